@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests, the Windows cross-build and the
+# data-set builder need on a fresh Debian machine. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+
+pkgs=(
+  build-essential g++ cmake ninja-build pkg-config python3
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang llvm lld libclang-rt-14-dev
+  g++-mingw-w64-i686 mingw-w64-i686-dev
+  wine wine32:i386
+  libhowardhinnant-date-dev libsqlite3-dev
+  tzdata iso-codes unicode-data
+  dpkg-dev file
+)
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# Node.js may come from another source that bundles npm; only ask Debian
+# for it when the commands are missing.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Node packages for the open-data builder, pinned by package-lock.json.
+if [ -f tools/builder/package-lock.json ] && [ ! -d tools/builder/node_modules ]; then
+  (cd tools/builder && npm ci --no-audit --no-fund --loglevel=error)
+fi

@@ -1,0 +1,79 @@
+// The only interface between the library and the operating system. The
+// POSIX half (posix/) and the Win32 half (win32/) each implement every
+// function here; nothing else in the library includes an OS header.
+//
+// Paths are the library's own texts: directories end in a backslash and file
+// names are appended directly. The POSIX half turns backslashes into slashes
+// and maps drive paths ("C:\DIR\") under a configurable root directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace xel::platform {
+
+struct File;  // an open file stream; opaque outside the platform layer
+
+// Opens a file for binary reading, first denying write access to other
+// openers and, if that fails, plainly. Null when both opens fail.
+File* OpenForRead(const char* path);
+// Opens a file for reading in text mode: a CR LF pair reads as one LF.
+File* OpenTextForRead(const char* path);
+// Creates or truncates a file for binary writing. Null on failure.
+File* OpenForWrite(const char* path);
+void Close(File* file);
+
+// Reads up to size bytes; returns the number read (short at end of file or on error).
+std::size_t Read(File* file, void* buffer, std::size_t size);
+// Writes size bytes; returns false unless all were written.
+bool Write(File* file, const void* buffer, std::size_t size);
+// Moves to an absolute offset from the start; false on failure (negative offsets fail).
+bool Seek(File* file, std::int64_t offset);
+// Current offset, or -1.
+std::int64_t Tell(File* file);
+// Size of the open file in bytes, or -1.
+std::int64_t Size(File* file);
+// Flushes buffered writes to the file; false on failure.
+bool Flush(File* file);
+
+struct FileCloser {
+  void operator()(File* f) const { Close(f); }
+};
+using FileHandle = std::unique_ptr<File, FileCloser>;
+
+// FindFirstFileA + FindClose: true when a directory entry matches the
+// pattern (its last component may hold the wildcards * and ?, matched
+// case-insensitively as Windows does); *size receives the size of the first
+// match when size is not null.
+bool FindFile(const char* pattern, std::uint64_t* size);
+
+// GetPrivateProfileStringA: copies the value of key in [section] of the
+// profile file fileName (a bare name lives in the Windows directory) into
+// out (at most outSize - 1 characters and a NUL), or defaultValue when there
+// is none. Returns the number of characters copied.
+std::size_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                             std::size_t outSize, const char* fileName);
+
+// The registry value CommonFilesDir of
+// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion. True with
+// the text in out (NUL-terminated, cut to outSize - 1) when it was read.
+bool GetCommonFilesDir(char* out, std::size_t outSize);
+
+// CharToOemA: converts Windows-1252 text to the OEM code page (437),
+// byte for byte; out receives strlen(in) + 1 bytes and may equal in.
+void AnsiToOem(const char* in, char* out);
+
+struct LocalDateTime {
+  int year, month, day, hour, minute, second;
+};
+// GetLocalTime: the local date and time of the machine.
+LocalDateTime GetLocalDateTime();
+
+// Replaces target with the file source in one step where the OS allows
+// (rename over); false on failure, target then unchanged.
+bool ReplaceFile(const char* source, const char* target);
+// Deletes a file; false when it could not.
+bool RemoveFile(const char* path);
+
+}  // namespace xel::platform

@@ -1,0 +1,133 @@
+// The library's one process-wide state and the records it holds. Every
+// subsystem reads and fills these members; none keeps state of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace xel {
+
+// Where a catalogue entry's cities come from; kinds 0-3 also index files.
+enum FileKind : std::uint8_t {
+  kUsFile = 0,
+  kInternationalFile = 1,
+  kInternationalHospitals = 2,
+  kUsHospitals = 3,
+  kPersonalAtlas = 4,
+};
+
+inline constexpr int kMaxCountries = 350;
+inline constexpr int kMaxAlternates = 350;
+inline constexpr int kChangesRows = 300;
+inline constexpr int kNoZone = 30000;
+inline constexpr int kZoneLinkBase = 12000;
+inline constexpr int kCodeTableBase = 50;
+inline constexpr int kDirectoryBufferSize = 256;
+inline constexpr int kCityNameSize = 64;   // every city-name buffer
+inline constexpr int kCountryNameSize = 61;
+inline constexpr int kAbbrevSize = 7;
+inline constexpr int kLegacyFormat = 10;
+inline constexpr int kCurrentFormat = 20;
+
+struct CountryEntry {
+  char name[kCountryNameSize];
+  char abbrev[kAbbrevSize];
+  std::uint8_t fileKind;
+  std::int32_t cityTableOffset;
+  std::int32_t cityCount;
+  std::int32_t countySectionOffset;
+  std::int32_t firstCounty;
+  std::int32_t lastCounty;
+};
+
+struct AlternateEntry {
+  char name[kCountryNameSize];
+  char abbrev[kAbbrevSize];
+  std::uint16_t countryIndex;
+};
+
+struct PersonalRecord {
+  char name[61];
+  std::int8_t dupFlag;
+  std::int32_t county;
+  std::int32_t timeTableCode;
+  std::int32_t zone;
+  std::int32_t latitude;
+  std::int32_t longitude;
+};
+
+struct SoundexSession {
+  std::int16_t id;
+  char code[5];
+  std::int32_t country;
+  std::int32_t resumePosition;
+  // Index of the next city to examine in the search's country; bounds the
+  // scan to that country whatever the file holds after it.
+  std::int32_t resumeIndex;
+  SoundexSession* next;
+};
+
+struct ChangeEntry {
+  std::int32_t time;  // PackedDateTime, local or universal
+  std::int32_t zone;
+  std::int32_t kind;
+};
+
+struct ZezuvState {
+  // Data set.
+  platform::FileHandle files[4];
+  std::int32_t formatVersion;
+  char revisionDate[12];
+  const unsigned char* foldTable;  // ansiFoldTable or oemFoldTable, or null
+
+  // Catalogue.
+  CountryEntry countries[kMaxCountries];
+  std::int32_t countryCount;
+  std::int32_t usCountryCount;
+  std::int32_t mexicoCountry;
+  AlternateEntry alternates[kMaxAlternates];
+  std::int32_t alternateCount;
+
+  // Selection.
+  std::int32_t currentCountry;
+  std::unique_ptr<std::int32_t[]> cityOffsetTable;
+  std::int32_t cityOffsetTableLength;  // entries allocated in cityOffsetTable
+
+  // County data, time tables, personal atlas.
+  std::unique_ptr<unsigned char[]> countyTable;
+  std::int32_t countyTableSize;  // bytes held in countyTable
+  std::unique_ptr<std::uint16_t[]> timeIndex;
+  std::int32_t timeIndexCount;  // positions held in timeIndex; beyond it: no table
+  std::unique_ptr<std::uint32_t[]> changeTimes;
+  std::unique_ptr<std::int16_t[]> changeValues;
+  std::int32_t changeCount;
+  char personalPath[kDirectoryBufferSize];
+  std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords;
+
+  // Settings, sessions and results.
+  std::int32_t returnAbbreviations;
+  std::int32_t dupReturnFlag;
+  std::int32_t illinoisTreatment;
+  std::int32_t halfHourDst;
+  SoundexSession* soundexSessions;  // owned list, freed by FreeZezuvData
+  ChangeEntry changesTable[kChangesRows];
+  std::int32_t changesCount;
+};
+
+// The one state. Defined in zezuv_state.cpp.
+ZezuvState& State();
+
+// Gives every member its after-attach value; releases nothing.
+void ResetZezuvState();
+// Closes and frees everything a data set and a personal atlas hold; safe to repeat.
+void FreeZezuvData();
+
+// Personal-atlas entry of the catalogue, or null when none is loaded.
+CountryEntry* PersonalEntry();
+
+// True while the state reads a current-format data set.
+inline bool IsCurrentFormat() { return State().formatVersion >= kCurrentFormat; }
+
+}  // namespace xel

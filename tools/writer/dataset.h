@@ -1,0 +1,92 @@
+// The data-set writer's model: one atlas described in memory, written out in
+// the current format (write_current.cpp) or the legacy format
+// (write_legacy.cpp). Tests, tools and the open-data builder build their
+// data sets through this model; nothing else writes atlas files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xelw {
+
+struct City {
+  std::string name;        // 8-bit text in the code page of the written format
+  int county = 0;          // county number, 0 = none
+  int dupFlag = 0;         // 0..3
+  int extraFlags = 0;      // bits 2-7 of a current record's flag byte
+  int latitude = 0;        // seconds of arc
+  int longitude = 0;       // seconds of arc
+  int timeTableCode = 0;
+  int zone = 0;            // ZoneValue (units of 4 s, positive west) or link
+};
+
+struct County {
+  int number = 0;
+  std::string name;
+};
+
+enum class Source { Us, International, InternationalHospitals, UsHospitals };
+
+struct Country {
+  std::string name;    // up to 60 characters
+  std::string abbrev;  // up to 6 characters
+  Source source = Source::International;
+  std::vector<County> counties;
+  std::vector<City> cities;  // sorted by the writer unless keepCityOrder
+};
+
+struct Alternate {
+  std::string name;
+  std::string abbrev;
+  int country = 0;  // position of the country in DataSet::countries
+};
+
+// One time-table entry: from this moment (PackedDateTime) this value holds.
+struct TimeEntry {
+  std::uint32_t time = 0;
+  std::int16_t value = 0;
+};
+
+// The time tables as the library holds them: an index of entry positions
+// and the entry list. Entry 0 is never a table start; every table ends with
+// an entry of time 2147483647.
+struct TimeTables {
+  std::vector<std::uint16_t> index;
+  std::vector<TimeEntry> entries;
+};
+
+struct DataSet {
+  int version = 20;                   // version word of the US file
+  std::string usRevision = "20261216";
+  std::string internationalRevision = "20261216";
+  std::string timeTableRevision = "20261216";
+  std::vector<Country> countries;     // US entries must come first
+  std::vector<Alternate> alternates;
+  TimeTables timeTables;
+  bool writeTimeTables = true;
+  bool keepCityOrder = false;         // true: write cities as given (for damaged-order tests)
+};
+
+// Builds TimeTables: Add() a table (its entries in time order, without the
+// closing entry) at an index position; the builder appends the closing entry.
+class TimeTableBuilder {
+ public:
+  TimeTableBuilder();
+  // Stores the table at index position `position` (code - 50, or link - 12000).
+  void Add(int position, const std::vector<TimeEntry>& entries);
+  const TimeTables& tables() const { return tables_; }
+
+ private:
+  TimeTables tables_;
+};
+
+// Writes "xelua.dat" (when the set has US entries or version asks), "xelia.dat"
+// and "xeltt.dat" into directory (a POSIX folder). False with a message on failure.
+bool WriteCurrentDataSet(const DataSet& set, const std::string& directory, std::string* error);
+
+// Sorts every country's cities in the collation order of the current
+// (ANSI) or legacy (OEM) format, equal names keeping their order.
+void SortCities(DataSet* set, bool legacy);
+
+}  // namespace xelw
