@@ -1,0 +1,22 @@
+// Reading the city records of the selected country, from either file format
+// or from the personal atlas.
+#pragma once
+
+#include <cstdint>
+
+namespace xel {
+
+// Name (64-byte buffer, trailing blanks removed) and dupFlag 0-3 of city
+// `index` of the selected country; -3 when its file is not open or the
+// record cannot be read. No bounds checks on index beyond what keeps
+// memory safe (an index outside the country answers -3).
+int ReadCityName(int index, char* name);
+
+// County number and dupFlag of the city last read with ReadCityName.
+void ReadCountyAndFlag(int index, int* county, int* dupFlag);
+
+// The six CityFields of city `index` of the selected country; false when
+// the record cannot be read (fields then zero).
+bool ReadCityFields(int index, std::int32_t* fields);
+
+}  // namespace xel
