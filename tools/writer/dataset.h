@@ -39,7 +39,7 @@ struct Country {
 struct Alternate {
   std::string name;
   std::string abbrev;
-  int country = 0;  // position of the country in DataSet::countries
+  int country = 0;  // position of the country in DataSet::countries (US entries allowed)
 };
 
 // One time-table entry: from this moment (PackedDateTime) this value holds.
@@ -81,8 +81,11 @@ class TimeTableBuilder {
   TimeTables tables_;
 };
 
-// Writes "xelua.dat" (when the set has US entries or version asks), "xelia.dat"
-// and "xeltt.dat" into directory (a POSIX folder). False with a message on failure.
+// Writes "xelua.dat" and "xelia.dat" (both always, possibly with no entries)
+// and, when writeTimeTables, "xeltt.dat" into directory (a POSIX folder).
+// Cities are sorted first unless keepCityOrder. False with a message, and no
+// file written, when the set does not fit the format (name lengths, hospital
+// sources, US entries after international ones, 16-bit fields).
 bool WriteCurrentDataSet(const DataSet& set, const std::string& directory, std::string* error);
 
 // Sorts every country's cities in the collation order of the current
