@@ -1,0 +1,256 @@
+// Exact search by name in the selected country, and FindCityA, which takes a
+// "city, county, country" text apart and looks the place up.
+#include <cstdint>
+#include <cstring>
+
+#include "cities/city_records.h"
+#include "cities/collation.h"
+#include "common/text.h"
+#include "platform/platform.h"
+#include "state/zezuv_state.h"
+#include "xelatlas.h"
+
+namespace xel {
+namespace {
+
+// Results of FindCityA.
+enum FindCityResult : int {
+  kFindNoCity = -1,
+  kFindNoCountry = -2,
+  kFindNoPersonalAtlas = -3,
+  kFindNoCounty = -4,
+  kFindNoDataSet = -5,
+};
+
+// FindCityA's work buffer: the whole text is cut to 255 bytes.
+constexpr std::size_t kWorkBufferSize = 256;
+
+// Outcome of the binary search over the selected country's cities.
+struct SearchHit {
+  int index;     // the hit, or -1
+  int insertAt;  // where the key would go when there is no hit
+};
+
+// Copies name into a 64-byte search key (cut at 63 bytes), converted to the
+// OEM code page when the data set stores its names that way.
+void MakeSearchKey(const char* name, char key[kCityNameSize]) {
+  CopyText(key, kCityNameSize, name);
+  if (!IsCurrentFormat()) platform::AnsiToOem(key, key);
+}
+
+int SelectedCityCount() {
+  const ZezuvState& s = State();
+  return s.countries[s.currentCountry].cityCount;
+}
+
+// Binary search of key among the selected country's cities. A record that
+// cannot be read ends the search as a miss, insertion index at lo.
+SearchHit BinarySearchCity(const char* key) {
+  int lo = 0;
+  int hi = SelectedCityCount() - 1;
+  int mid = 0;
+  int c = 0;
+  char name[kCityNameSize];
+  while (lo <= hi) {
+    mid = lo + (hi - lo) / 2;
+    if (ReadCityName(mid, name) < 0) return {-1, lo};
+    c = CompareNames(key, name);
+    if (c == 0) return {mid, 0};
+    if (c < 0) {
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return {-1, c > 0 ? mid + 1 : mid};
+}
+
+// True when city `index` has the key's name; *acceptable then says whether it
+// may be chosen for countyNumber (its county when one is given, else a
+// dupFlag of 0 or 1).
+bool SameNameAndAcceptable(int index, const char* key, int countyNumber, bool* acceptable) {
+  char name[kCityNameSize];
+  if (ReadCityName(index, name) < 0 || CompareNames(key, name) != 0) return false;
+  int county = 0;
+  int dupFlag = 0;
+  ReadCountyAndFlag(index, &county, &dupFlag);
+  *acceptable = countyNumber != 0 ? county == countyNumber : dupFlag <= 1;
+  return true;
+}
+
+// Removes the blanks at the end of text[0 .. end) and terminates it there.
+void CutBefore(char* text, std::size_t end) {
+  while (end > 0 && text[end - 1] == ' ') --end;
+  text[end] = '\0';
+}
+
+const char* SkipBlanks(const char* text) {
+  while (*text == ' ') ++text;
+  return text;
+}
+
+// Position of the last comma in text[0 .. end), or -1.
+long LastCommaBefore(const char* text, std::size_t end) {
+  for (std::size_t i = end; i > 0; --i) {
+    if (text[i - 1] == ',') return static_cast<long>(i - 1);
+  }
+  return -1;
+}
+
+bool PersonalAtlasLoaded() {
+  const ZezuvState& s = State();
+  return s.countryCount > 0 && s.countries[s.countryCount - 1].fileKind == kPersonalAtlas;
+}
+
+}  // namespace
+}  // namespace xel
+
+using namespace xel;
+
+// Stores the host's choice of country abbreviations in FindCityA's results.
+void SetReturnAbbreviations(int value) { State().returnAbbreviations = value; }
+
+// Stores the host's choice of keeping the dupFlag in FindCityA's county field.
+void SetDupReturnFlag(int value) { State().dupReturnFlag = value; }
+
+// Index of a city named `name` in the selected country (whichever of equal
+// names the search meets first); -1 with *insertAt the insertion index when
+// none, -2 when no country is selected (*insertAt 0).
+int GetIndexOfCityA(const char* name, int* insertAt) {
+  int scratch = 0;
+  if (insertAt == nullptr) insertAt = &scratch;
+  *insertAt = 0;
+  if (State().currentCountry < 0) return -2;
+  char key[kCityNameSize];
+  MakeSearchKey(name != nullptr ? name : "", key);
+  SearchHit hit = BinarySearchCity(key);
+  if (hit.index < 0) *insertAt = hit.insertAt;
+  return hit.index;
+}
+
+// Index of the city named `name` in county countyNumber (0: the first with
+// dupFlag 0 or 1, else the lowest of the name) of the selected country; -1
+// when none, with *insertAt the insertion index or the first of the equal
+// names (untouched when no country is selected).
+int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
+  int scratch = 0;
+  if (insertAt == nullptr) insertAt = &scratch;
+  if (State().currentCountry < 0) return -1;
+  char key[kCityNameSize];
+  MakeSearchKey(name != nullptr ? name : "", key);
+  SearchHit hit = BinarySearchCity(key);
+  if (hit.index < 0) {
+    *insertAt = hit.insertAt;
+    return -1;
+  }
+  const int m = hit.index;
+  bool acceptable = false;
+  // The hit was the last record read, so its county and flag are at hand.
+  int county = 0;
+  int dupFlag = 0;
+  ReadCountyAndFlag(m, &county, &dupFlag);
+  if (countyNumber != 0 ? county == countyNumber : dupFlag <= 1) return m;
+
+  int first = m;
+  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(i, key, countyNumber, &acceptable); --i) {
+    if (acceptable) return i;
+    first = i;
+  }
+  const int count = SelectedCityCount();
+  for (int i = m + 1; i < count && SameNameAndAcceptable(i, key, countyNumber, &acceptable); ++i) {
+    if (acceptable) return i;
+  }
+  *insertAt = first;
+  return countyNumber != 0 ? -1 : first;
+}
+
+// Looks up a "city, county, country" text (or a bare city in the personal
+// atlas): the city's index with its CityFields, the searched city text and the
+// county and country as the catalogue spells them; a negative code otherwise,
+// with the outputs the steps before the failure wrote (all empty after -2, -3
+// and -5; only the country after -4; city, typed county and country after -1).
+//
+// The text is cut to 255 bytes and the city part to 63 bytes (the search key);
+// the county and country parts that match a catalogue name are no longer than
+// those names, and every output is written with its buffer's bound.
+int FindCityA(const char* text, char* city, char* county, char* country, int* fields) {
+  ZezuvState& s = State();
+  city[0] = '\0';
+  county[0] = '\0';
+  country[0] = '\0';
+  if (s.countryCount <= 0) return kFindNoDataSet;
+  fields[5] = 0;
+
+  char work[kWorkBufferSize];
+  CopyText(work, sizeof work, text);
+  TrimTrailingBlanks(work);
+  std::size_t end = std::strlen(work);
+
+  // Country part: after the last comma, or after the one before it for a
+  // country name that holds a comma itself; no comma means the personal atlas.
+  long c1 = LastCommaBefore(work, end);
+  if (c1 < 0) {
+    if (!PersonalAtlasLoaded()) return kFindNoPersonalAtlas;
+    s.currentCountry = s.countryCount - 1;
+    CopyText(city, kCityNameSize, work);
+    CopyText(country, kCountryNameSize, s.countries[s.currentCountry].name);
+  } else {
+    long cut = c1;
+    const char* countryText = SkipBlanks(work + c1 + 1);
+    if (SetCountryByNameA(countryText) < 0) {
+      long c0 = LastCommaBefore(work, static_cast<std::size_t>(c1));
+      if (c0 < 0) return kFindNoCountry;
+      countryText = SkipBlanks(work + c0 + 1);
+      if (SetCountryByNameA(countryText) < 0) return kFindNoCountry;
+      cut = c0;
+    }
+    CopyText(country, kCountryNameSize, countryText);
+    CutBefore(work, static_cast<std::size_t>(cut));
+  }
+
+  // County part: after the last comma, or after the one before it for a
+  // county name that holds a comma; an unknown county with no comma before
+  // it stays part of the city text.
+  int countyNumber = 0;
+  end = std::strlen(work);
+  long k1 = LastCommaBefore(work, end);
+  if (k1 >= 0) {
+    long cut = k1;
+    const char* countyText = SkipBlanks(work + k1 + 1);
+    int n = GetCountyNumberFromNameA(countyText);
+    if (n < 0) {
+      long k0 = LastCommaBefore(work, static_cast<std::size_t>(k1));
+      if (k0 >= 0) {
+        countyText = SkipBlanks(work + k0 + 1);
+        n = GetCountyNumberFromNameA(countyText);
+        if (n < 0) return kFindNoCounty;
+        cut = k0;
+      }
+    }
+    if (n >= 0) {
+      countyNumber = n;
+      CopyText(county, kCityNameSize, countyText);
+      CutBefore(work, static_cast<std::size_t>(cut));
+    }
+  }
+
+  CopyText(city, kCityNameSize, work);
+  fields[5] = s.currentCountry;
+
+  int insertAt = 0;
+  int index = GetIndexOfCityInCountyA(city, countyNumber, &insertAt);
+  if (index < 0) return kFindNoCity;
+
+  GetDataFields(index, fields);
+  if (countyNumber != 0 && s.dupReturnFlag == 0) fields[0] %= 1000;
+
+  const CountryEntry& entry = s.countries[s.currentCountry];
+  CopyText(country, kCountryNameSize, s.returnAbbreviations != 0 ? entry.abbrev : entry.name);
+
+  int c = fields[0] % 1000;
+  if (c > 0) {
+    county[0] = '\0';
+    GetCountyNameFromNumberA(county, c);
+  }
+  return index;
+}
