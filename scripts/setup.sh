@@ -13,7 +13,7 @@ pkgs=(
   clang llvm lld libclang-rt-14-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
-  libhowardhinnant-date-dev libsqlite3-dev
+  libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
 )
