@@ -1,0 +1,288 @@
+// The time-change lookup: which clock held at a place at a local moment,
+// the US daylight rule, the Illinois history, and the calendar helpers.
+#include <cstdint>
+
+#include "state/zezuv_state.h"
+#include "timezones/time_tables.h"
+#include "timezones/zones.h"
+#include "xelatlas.h"
+
+namespace xel {
+
+namespace {
+
+// Moments of the Illinois history.
+constexpr std::uint32_t kIllinoisStandardFrom = 1175547720u;  // 1883-11-18 12:00
+constexpr std::uint32_t kIllinoisWarFrom = 1211917620u;       // 1942-02-09 02:00
+constexpr std::uint32_t kIllinoisWarUntil = 1214157120u;      // 1945-09-30 02:00
+constexpr std::uint32_t kIllinoisDaylightFrom = 1222753500u;  // 1959-07-01 00:00
+constexpr std::uint32_t kIllinoisTablesFrom = 1222933620u;    // 1959-10-25 02:00
+constexpr std::uint32_t kIllinoisCode60From = 1224523620u;    // 1962-04-29 02:00
+constexpr std::uint32_t kIllinoisCode52From = 1227645120u;    // 1967-04-30 02:00
+constexpr int kCentralZone = 5400;
+constexpr int kEasternZone = 4500;
+constexpr int kLastSupportedYear = 3440;
+
+// What one lookup found; the export decides what reaches the caller.
+struct LookupResult {
+  int answer = -1;
+  bool zoneResolved = false;
+  int zone = 0;
+  int marker = 0;
+};
+
+// Days from 1970-01-01 to year-month-day in the Gregorian calendar.
+long long DaysFromCivil(long long year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  long long era = (year >= 0 ? year : year - 399) / 400;
+  long long yoe = year - era * 400;
+  long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// The moment asked about; out-of-range fields never wrap around: anything
+// before year 0 is 0, anything past the last supported year lies just
+// before the closing entries of the tables.
+std::uint32_t MomentOf(int year, int month, int day, int hour, int minute) {
+  if (year < 0) return 0;
+  if (year > kLastSupportedYear) return kEndOfTable - 1;
+  long long v = ((static_cast<long long>(year) * 13 + month) * 32 + day) * 1500 + hour * 60 + minute;
+  if (v < 0) return 0;
+  if (v >= static_cast<long long>(kEndOfTable)) return kEndOfTable - 1;
+  return static_cast<std::uint32_t>(v);
+}
+
+// Position of the first entry from start whose time is not earlier than v,
+// or -1 when none lies before the end of the entries.
+std::int32_t ScanFrom(std::uint32_t start, std::uint32_t v) {
+  const ZezuvState& s = State();
+  for (std::uint32_t i = start; i < static_cast<std::uint32_t>(s.changeCount); ++i) {
+    if (s.changeTimes[i] >= v) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+// The US daylight rule for a local date: 1 in daylight time, else 0.
+int UsDaylightRule(int year, int month, int day, int hhmm) {
+  if (month >= 5 && month <= 9) return 1;
+  if (month == 4) {
+    int change = UsAprilChangeDay(year);
+    if (day != change) return day > change ? 1 : 0;
+    return hhmm >= 200 ? 1 : 0;
+  }
+  if (month == 10) {
+    int change = UsOctoberChangeDay(year);
+    if (day != change) return day < change ? 1 : 0;
+    return hhmm < 200 ? 1 : 0;
+  }
+  return 0;
+}
+
+LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone, int code) {
+  const ZezuvState& s = State();
+  LookupResult r;
+  r.marker = 0;
+  if (!TimeTablesReadable()) {
+    r.answer = -5;
+    return r;
+  }
+  if (hour < 0) {
+    hour = 12;
+    minute = 0;
+  }
+  const int hhmm = hour * 100 + minute;
+  const std::uint32_t v = MomentOf(year, month, day, hour, minute);
+  const std::uint32_t count = static_cast<std::uint32_t>(s.changeCount);
+
+  // Zone links: follow each zone table to the zone in force at v.
+  for (int hops = 0; zone > kZoneLinkBase; ++hops) {
+    std::uint32_t j = 0;
+    if (hops >= kMaxLinkHops || !TableAt(zone - kZoneLinkBase, &j) || j >= count) return r;
+    zone = s.changeValues[j];
+    std::int32_t i = ScanFrom(j, v);
+    if (i < 0) return r;
+    if (s.changeTimes[i] == v) {
+      zone = s.changeValues[i];
+    } else if (static_cast<std::uint32_t>(i) > j) {
+      zone = s.changeValues[i - 1];
+    }
+  }
+  r.zoneResolved = true;
+  r.zone = zone;
+  int ruleZone = zone;
+
+  if (code == 0) return r;
+  if (code < kCodeTableBase) {
+    r.answer = code;
+    return r;
+  }
+
+  int value = 0;
+  if (Uses1996Switch(code) && v >= kStartOf1996 && s.formatVersion <= kCurrentFormat) {
+    value = kRuleUsDaylight;
+  } else {
+    for (int hops = 0;; ++hops) {
+      std::uint32_t j = 0;
+      if (hops >= kMaxLinkHops || !TableAt(code - kCodeTableBase, &j) || j == 0 || j >= count) return r;
+      if (s.changeValues[j] == kIllinoisTable) {
+        r.zone = kCentralZone;
+        ruleZone = kCentralZone;
+        if ((year >= 1916 && v < kIllinoisWarFrom) || (v >= kIllinoisWarUntil && v < kIllinoisDaylightFrom)) {
+          r.marker = -1;
+        }
+        if (s.illinoisTreatment != 0) {
+          ++j;
+        } else if (v < kIllinoisStandardFrom) {
+          r.zone = kNoZone;
+          r.answer = 4;
+          return r;
+        } else if (v < kIllinoisWarFrom) {
+          r.answer = 0;
+          return r;
+        } else if (v < kIllinoisWarUntil) {
+          r.answer = 2;
+          return r;
+        } else if (v < kIllinoisDaylightFrom) {
+          r.answer = 0;
+          return r;
+        } else if (v < kIllinoisTablesFrom) {
+          r.answer = 1;
+          return r;
+        } else {
+          // From the end of 1959 the history continues in the table of the
+          // code in force at that date, walked like any linked table.
+          code = v < kIllinoisCode60From ? 59 : v < kIllinoisCode52From ? 60 : 52;
+          continue;
+        }
+      } else if (s.changeValues[j] == kTableMarker) {
+        ++j;
+      }
+      if (j >= count) return r;
+      if (v < s.changeTimes[j]) {
+        r.zone = kNoZone;
+        r.answer = 4;
+        return r;
+      }
+      std::int32_t i = ScanFrom(j, v);
+      if (i < 0) return r;
+      value = s.changeTimes[i] == v ? s.changeValues[i] : s.changeValues[i - 1];
+      if (value > 50 && value < kNoZone) {
+        code = value;
+        continue;
+      }
+      break;
+    }
+  }
+
+  if (value <= 50) {
+    switch (value) {
+      case 4:
+        if (s.halfHourDst != 0) {
+          r.answer = 5;
+        } else {
+          r.zone -= 450;
+          r.answer = 0;
+        }
+        break;
+      case 6:
+        r.zone -= 300;
+        r.answer = 0;
+        break;
+      case 7:
+        r.zone -= 600;
+        r.answer = 0;
+        break;
+      default:
+        r.answer = value;
+        break;
+    }
+    return r;
+  }
+  switch (value) {
+    case kRuleUsDaylight:
+      r.answer = UsDaylightRule(year, month, day, hhmm);
+      break;
+    case kRuleCentralDaylight:
+      r.answer = ruleZone == kCentralZone ? 1 : 0;
+      break;
+    case kRuleEasternStandard:
+      r.answer = ruleZone == kEasternZone ? 0 : UsDaylightRule(year, month, day, hhmm);
+      break;
+    default:
+      r.answer = -1;
+      break;
+  }
+  return r;
+}
+
+}  // namespace
+
+bool TimeTablesReadable() {
+  const ZezuvState& s = State();
+  return s.timeIndex != nullptr && s.changeTimes != nullptr && s.changeValues != nullptr && s.changeCount > 0;
+}
+
+bool TableAt(std::int32_t position, std::uint32_t* start) {
+  const ZezuvState& s = State();
+  if (position < 0 || position >= s.timeIndexCount) return false;
+  *start = TableStart(position);
+  return true;
+}
+
+bool Uses1996Switch(int timeTableCode) {
+  return timeTableCode == 2524 || timeTableCode == 2526 || timeTableCode == 2528 || timeTableCode == 2529;
+}
+
+int FirstSunday(int month, int year) {
+  long long days = DaysFromCivil(year, month, 1);
+  int weekday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 0 = Sunday; 1970-01-01 was a Thursday
+  return weekday == 0 ? 1 : 8 - weekday;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int UsAprilChangeDay(int year) {
+  int first = FirstSunday(4, year);
+  if (year >= 1987) return first;
+  return first + 28 <= 30 ? first + 28 : first + 21;
+}
+
+int UsOctoberChangeDay(int year) {
+  int first = FirstSunday(10, year);
+  return first + 28 <= 31 ? first + 28 : first + 21;
+}
+
+int TimeChangeLookup(int year, int month, int day, int hour, int minute, int zone, int timeTableCode,
+                     std::int16_t* zoneOut, std::int16_t* illinoisMarkerOut) {
+  LookupResult r = Lookup(year, month, day, hour, minute, zone, timeTableCode);
+  if (illinoisMarkerOut != nullptr) *illinoisMarkerOut = static_cast<std::int16_t>(r.marker);
+  if (r.zoneResolved && zoneOut != nullptr) *zoneOut = static_cast<std::int16_t>(r.zone);
+  return r.answer;
+}
+
+}  // namespace xel
+
+// Returns 0 with the clock type in *clockTypeOut, or the lookup's negative
+// answer (clockTypeOut untouched); the abbreviation is formed in both cases.
+short XELATLAS_CALL XELtimechangelookupA(short month, short day, short year, short hour, short minute, short zone,
+                                         short timeTableCode, short* zoneOut, short* clockTypeOut,
+                                         short* illinoisMarkerOut, char* abbreviation) {
+  if (abbreviation != nullptr) abbreviation[0] = '\0';
+  xel::LookupResult r = xel::Lookup(year, month, day, hour, minute, zone, timeTableCode);
+  if (illinoisMarkerOut != nullptr) *illinoisMarkerOut = static_cast<short>(r.marker);
+  // Before the zone is resolved the caller's zone stands in for the abbreviation.
+  short zoneInForce = r.zoneResolved ? static_cast<short>(r.zone) : zone;
+  if (r.zoneResolved && zoneOut != nullptr) *zoneOut = zoneInForce;
+  short result = static_cast<short>(r.answer);
+  if (r.answer >= 0) {
+    if (clockTypeOut != nullptr) *clockTypeOut = static_cast<short>(r.answer);
+    result = 0;
+  }
+  xel::FormatZoneAbbreviation(abbreviation, xel::kAbbrevSize, zoneInForce, r.answer <= 5 ? r.answer : 0);
+  return result;
+}
+
+void XELATLAS_CALL SetIllinoisTreatment(int value) { xel::State().illinoisTreatment = value; }
+
+void XELATLAS_CALL SetHalfHourDST(int value) { xel::State().halfHourDst = value; }
