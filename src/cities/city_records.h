@@ -6,6 +6,12 @@
 
 namespace xel {
 
+// Legacy city records by FileKind 0-3: record size and name width. Kinds 0
+// and 3 carry a seconds word after the five numbers.
+inline constexpr int cityRecordSize[4] = {36, 34, 70, 72};
+inline constexpr int cityNameLength[4] = {24, 24, 60, 60};
+inline constexpr int kNoSeconds = 9999;
+
 // Name (64-byte buffer, trailing blanks removed) and dupFlag 0-3 of city
 // `index` of the selected country; -3 when its file is not open or the
 // record cannot be read. No bounds checks on index beyond what keeps

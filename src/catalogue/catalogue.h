@@ -1,0 +1,30 @@
+// The country catalogue, the selection of one country and its counties.
+#pragma once
+
+#include <cstdint>
+
+#include "state/zezuv_state.h"
+
+namespace xel {
+
+// The selected catalogue entry, or null when no valid entry is selected.
+CountryEntry* SelectedCountry();
+
+// Fills cityOffsetTable with the record offsets of the selected entry's
+// cities (nothing for the personal atlas or a city file that is not open).
+// At most cityOffsetTableLength entries are filled; entries a short read
+// does not reach become 0, which the city readers treat as unreadable.
+void BuildCityOffsetTable();
+
+// Name of county `number` of catalogue entry `country` into name (64
+// bytes), as GetCountyNameFromNumberA answers for the selected entry: 1 when
+// found, -1 for an invalid entry, -2 for no such county, -3 for the personal
+// atlas or fewer than two counties; name is empty on failure. Neither the
+// selection nor cityOffsetTable changes.
+int GetCountyNameForCountry(int country, int number, char* name);
+
+// Legacy county records ("county.bin", held whole as countyTable).
+inline constexpr int kLegacyCountyRecordSize = 26;
+inline constexpr int kLegacyCountyNameWidth = 24;
+
+}  // namespace xel

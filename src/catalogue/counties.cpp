@@ -1,0 +1,211 @@
+// County names and numbers of a catalogue entry: the legacy county table
+// held in memory, or the county section of a current city file.
+#include <cstdint>
+
+#include "catalogue/catalogue.h"
+#include "common/le_reader.h"
+#include "common/text.h"
+#include "state/zezuv_state.h"
+#include "xelatlas.h"
+
+namespace xel {
+
+namespace {
+
+// Names of the Mexican states by county number 1-32 (Windows-1252); a
+// legacy set shows these for its Mexico entry instead of the county table.
+constexpr const char* mexicanStateNames[33] = {
+    nullptr,
+    "Aguascalientes",   "Baja California Norte", "Baja California Sur", "Campeche",
+    "Chiapas",          "Chihuahua",             "Coahuila",            "Coalima",
+    "District Federal", "Durango",               "Guanajuato",          "Guerrero",
+    "Hidalgo",          "Jalisco",               "M\xE9xico",           "Michoac\xE1n",
+    "Morelos",          "Nayarit",               "Nuevo Le\xF3n",       "Oaxaca",
+    "Puebla",           "Queretaro",             "Quintana Roo",        "San Luis Potos\xED",
+    "Sinaloa",          "Sonora",                "Tabasco",             "Tamaulipas",
+    "Tlaxcala",         "Veracruz",              "Yucat\xE1n",          "Zacatecas",
+};
+
+// The state name of a number, or null outside 1-32; a Mexico record with
+// such a number keeps its own name from the county table.
+const char* MexicanStateName(int number) {
+  return number >= 1 && number <= 32 ? mexicanStateNames[number] : nullptr;
+}
+
+// Fewer than two counties: the lookups by number and by name do not serve it.
+bool TooFewForLookup(const CountryEntry& entry) { return entry.firstCounty >= entry.lastCounty; }
+
+// One county as read from either format.
+struct County {
+  int number;
+  char name[kCityNameSize];
+};
+
+// Walks the counties of one entry in order, in the format of the loaded set.
+// Legacy records outside countyTable and a county section that ends early
+// (short read) end the walk: such counties are absent.
+class CountyCursor {
+ public:
+  CountyCursor(const CountryEntry& entry, bool isMexico)
+      : entry_(entry), isMexico_(isMexico), position_(entry.firstCounty) {
+    if (IsCurrentFormat()) {
+      file_ = entry.fileKind < kPersonalAtlas ? State().files[entry.fileKind].get() : nullptr;
+      ok_ = file_ != nullptr && entry.countySectionOffset >= 0 &&
+            platform::Seek(file_, entry.countySectionOffset);
+    }
+  }
+
+  // Reads the next county into out; false at the end of the range or when
+  // the county cannot be read.
+  bool Next(County* out) {
+    out->number = 0;
+    out->name[0] = '\0';
+    if (!ok_ || position_ > entry_.lastCounty) return false;
+    ok_ = IsCurrentFormat() ? NextCurrent(out) : NextLegacy(out);
+    if (ok_) ++position_;
+    return ok_;
+  }
+
+ private:
+  bool NextCurrent(County* out) {
+    std::int16_t number;
+    if (!ReadI16(file_, &number) || !ReadCountedText(file_, out->name, sizeof out->name)) {
+      out->name[0] = '\0';
+      return false;
+    }
+    out->number = number;
+    return true;
+  }
+
+  bool NextLegacy(County* out) {
+    const ZezuvState& s = State();
+    const std::int64_t start = static_cast<std::int64_t>(position_) * kLegacyCountyRecordSize;
+    if (s.countyTable == nullptr || position_ < 0 || start + kLegacyCountyRecordSize > s.countyTableSize) {
+      return false;
+    }
+    const unsigned char* record = s.countyTable.get() + start;
+    out->number = LoadI16(record);
+    const char* state = isMexico_ ? MexicanStateName(out->number) : nullptr;
+    if (state != nullptr) {
+      CopyText(out->name, sizeof out->name, state);
+    } else {
+      char field[kLegacyCountyNameWidth + 1];
+      for (int i = 0; i < kLegacyCountyNameWidth; ++i) field[i] = static_cast<char>(record[2 + i]);
+      field[kLegacyCountyNameWidth] = '\0';
+      CopyText(out->name, sizeof out->name, field);
+      TrimTrailingBlanks(out->name);
+    }
+    return true;
+  }
+
+  const CountryEntry& entry_;
+  bool isMexico_;
+  std::int64_t position_;
+  platform::File* file_ = nullptr;
+  bool ok_ = true;
+};
+
+// The legacy Mexico entry answers with the state names (the current format
+// has no such rule).
+bool UsesStateNames(int country) { return !IsCurrentFormat() && country == State().mexicoCountry; }
+
+int CountyNameFromNumber(int country, int number, char* name) {
+  if (name != nullptr) name[0] = '\0';
+  const ZezuvState& s = State();
+  if (country < 0 || country >= s.countryCount) return -1;
+  const CountryEntry& entry = s.countries[country];
+  if (entry.fileKind == kPersonalAtlas || TooFewForLookup(entry)) return -3;
+  CountyCursor cursor(entry, UsesStateNames(country));
+  County county;
+  while (cursor.Next(&county)) {
+    if (county.number == number) {
+      if (name != nullptr) CopyText(name, kCityNameSize, county.name);
+      return 1;
+    }
+  }
+  return -2;
+}
+
+}  // namespace
+
+int GetCountyNameForCountry(int country, int number, char* name) {
+  return CountyNameFromNumber(country, number, name);
+}
+
+}  // namespace xel
+
+using xel::State;
+
+// lastCounty - firstCounty + 1 of the selected entry (never below 0); -1
+// when none is selected.
+short XELATLAS_CALL GetCountyCount() {
+  const xel::CountryEntry* entry = xel::SelectedCountry();
+  if (entry == nullptr) return -1;
+  const std::int64_t count = static_cast<std::int64_t>(entry->lastCounty) - entry->firstCounty + 1;
+  if (count < 0) return 0;
+  return static_cast<short>(count > INT16_MAX ? INT16_MAX : count);
+}
+
+// Number of county `index` of the selected entry with its name written (64
+// bytes at most); -1 no selection, -2 index out of range, the personal atlas
+// or a county that cannot be read, -3 when the entry's city file is not open
+// (current sets); name is empty on failure.
+short XELATLAS_CALL GetCountyAtIndexA(char* name, int index) {
+  if (name != nullptr) name[0] = '\0';
+  const xel::CountryEntry* entry = xel::SelectedCountry();
+  if (entry == nullptr) return -1;
+  if (index < 0 || static_cast<std::int64_t>(entry->firstCounty) + index > entry->lastCounty ||
+      entry->fileKind == xel::kPersonalAtlas) {
+    return -2;
+  }
+  if (xel::IsCurrentFormat() && (entry->fileKind > xel::kUsHospitals || State().files[entry->fileKind] == nullptr)) {
+    return -3;
+  }
+  const bool stateNames = xel::UsesStateNames(State().currentCountry);
+  xel::County county;
+  if (xel::IsCurrentFormat()) {
+    // The section's entries vary in length: read up to the wanted one.
+    xel::CountyCursor cursor(*entry, stateNames);
+    for (int i = 0; i <= index; ++i) {
+      if (!cursor.Next(&county)) return -2;
+    }
+  } else {
+    // Legacy records are fixed-size: go straight to the wanted one.
+    xel::CountryEntry one = *entry;
+    one.firstCounty = entry->firstCounty + index;
+    one.lastCounty = one.firstCounty;
+    xel::CountyCursor cursor(one, stateNames);
+    if (!cursor.Next(&county)) return -2;
+  }
+  if (name != nullptr) xel::CopyText(name, xel::kCityNameSize, county.name);
+  return static_cast<short>(county.number);
+}
+
+// 1 with the name of county `number` of the selected entry written; -1 no
+// selection, -2 no such county, -3 the personal atlas or fewer than two
+// counties; name is empty on failure.
+int XELATLAS_CALL GetCountyNameFromNumberA(char* name, int number) {
+  return xel::CountyNameFromNumber(State().currentCountry, number, name);
+}
+
+// Number of the first county of the selected entry whose name equals name
+// (ASCII letters folded; in a legacy Mexico entry the state name counts too);
+// -1 no selection, -2 no such county, -3 the personal atlas or fewer than
+// two counties.
+int XELATLAS_CALL GetCountyNumberFromNameA(const char* name) {
+  const xel::CountryEntry* entry = xel::SelectedCountry();
+  if (entry == nullptr) return -1;
+  if (entry->fileKind == xel::kPersonalAtlas || xel::TooFewForLookup(*entry)) return -3;
+  if (name == nullptr) return -2;
+  // The cursor gives the county table's own name; the state name is checked
+  // beside it.
+  const bool stateNames = xel::UsesStateNames(State().currentCountry);
+  xel::CountyCursor cursor(*entry, false);
+  xel::County county;
+  while (cursor.Next(&county)) {
+    if (xel::EqualsAsciiNoCase(county.name, name)) return county.number;
+    const char* state = stateNames ? xel::MexicanStateName(county.number) : nullptr;
+    if (state != nullptr && xel::EqualsAsciiNoCase(state, name)) return county.number;
+  }
+  return -2;
+}

@@ -1,0 +1,162 @@
+// The country catalogue and its alternate names, and the selection of one
+// catalogue entry with the city-offset table that serves it.
+#include <cstdint>
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+#include "cities/city_records.h"
+#include "common/le_reader.h"
+#include "common/text.h"
+#include "state/zezuv_state.h"
+#include "xelatlas.h"
+
+namespace xel {
+
+namespace {
+
+// True when the text held in a fixed field (terminated within fieldSize
+// bytes or cut there) equals text, folding only the ASCII letters.
+bool FieldEquals(const char* field, std::size_t fieldSize, const char* text) {
+  char copy[kCountryNameSize];
+  CopyText(copy, fieldSize < sizeof copy ? fieldSize : sizeof copy, field);
+  return EqualsAsciiNoCase(copy, text);
+}
+
+// Selects a valid index, rebuilding the offset table only when the
+// selection changes.
+void Select(int index) {
+  ZezuvState& s = State();
+  if (index == s.currentCountry) return;
+  s.currentCountry = index;
+  BuildCityOffsetTable();
+}
+
+// Index of the first entry matched by the four passes (names, abbreviations,
+// alternate names, alternate abbreviations), or -1.
+int MatchCountry(const char* text) {
+  const ZezuvState& s = State();
+  for (int i = 0; i < s.countryCount; ++i) {
+    if (FieldEquals(s.countries[i].name, kCountryNameSize, text)) return i;
+  }
+  for (int i = 0; i < s.countryCount; ++i) {
+    if (FieldEquals(s.countries[i].abbrev, kAbbrevSize, text)) return i;
+  }
+  // An alternate that stands for no valid entry is passed over.
+  for (int i = 0; i < s.alternateCount; ++i) {
+    if (s.alternates[i].countryIndex < s.countryCount &&
+        FieldEquals(s.alternates[i].name, kCountryNameSize, text)) {
+      return s.alternates[i].countryIndex;
+    }
+  }
+  for (int i = 0; i < s.alternateCount; ++i) {
+    if (s.alternates[i].countryIndex < s.countryCount &&
+        FieldEquals(s.alternates[i].abbrev, kAbbrevSize, text)) {
+      return s.alternates[i].countryIndex;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+CountryEntry* SelectedCountry() {
+  ZezuvState& s = State();
+  if (s.currentCountry < 0 || s.currentCountry >= s.countryCount) return nullptr;
+  return &s.countries[s.currentCountry];
+}
+
+void BuildCityOffsetTable() {
+  ZezuvState& s = State();
+  const CountryEntry* entry = SelectedCountry();
+  if (entry == nullptr || entry->fileKind >= kPersonalAtlas) return;
+  platform::File* file = s.files[entry->fileKind].get();
+  if (file == nullptr || s.cityOffsetTable == nullptr) return;
+
+  std::int32_t* table = s.cityOffsetTable.get();
+  std::int32_t count = entry->cityCount;
+  if (count > s.cityOffsetTableLength) count = s.cityOffsetTableLength;
+  if (count <= 0) return;
+
+  if (IsCurrentFormat()) {
+    // One read of the whole list into the table, then the bytes are turned
+    // into numbers in place; what a failed seek or a short read does not
+    // reach becomes 0, an offset no record can have (the header lies there).
+    std::size_t got = 0;
+    if (entry->cityTableOffset >= 0 && platform::Seek(file, entry->cityTableOffset)) {
+      got = platform::Read(file, table, static_cast<std::size_t>(count) * 4) / 4;
+    }
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
+    for (std::size_t i = 0; i < got; ++i) {
+      unsigned char b[4];
+      std::memcpy(b, bytes + 4 * i, 4);
+      table[i] = LoadI32(b);
+    }
+    for (std::size_t i = got; i < static_cast<std::size_t>(count); ++i) table[i] = 0;
+    return;
+  }
+
+  // Legacy records are fixed-size and contiguous. An offset past what a
+  // signed 32-bit file offset can hold becomes -1, which no reader seeks to.
+  const std::int64_t size = cityRecordSize[entry->fileKind];
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int64_t offset = static_cast<std::int64_t>(entry->cityTableOffset) + size * i;
+    table[i] = offset >= 0 && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : -1;
+  }
+}
+
+}  // namespace xel
+
+using xel::State;
+
+// Number of catalogue entries, the personal atlas included.
+int XELATLAS_CALL GetCountryCount() { return State().countryCount; }
+
+// Length of the entry's name with name and abbreviation copied (61 and 7
+// bytes at most); 0 with both outputs empty for an invalid index.
+int XELATLAS_CALL GetCountryAtIndexA(char* name, char* abbreviation, int index) {
+  if (name != nullptr) name[0] = '\0';
+  if (abbreviation != nullptr) abbreviation[0] = '\0';
+  const xel::ZezuvState& s = State();
+  if (index < 0 || index >= s.countryCount) return 0;
+  const xel::CountryEntry& entry = s.countries[index];
+  if (abbreviation != nullptr) xel::CopyText(abbreviation, xel::kAbbrevSize, entry.abbrev);
+  if (name == nullptr) return static_cast<int>(xel::BoundedLength(entry.name, xel::kCountryNameSize - 1));
+  return static_cast<int>(xel::CopyText(name, xel::kCountryNameSize, entry.name));
+}
+
+// 1 when index is selected (at once when it already was); -1 for an index
+// outside the catalogue, the selection then unchanged.
+int XELATLAS_CALL SetCountryByIndex(int index) {
+  xel::ZezuvState& s = State();
+  if (index == s.currentCountry) return 1;
+  if (index < 0 || index >= s.countryCount) return -1;
+  s.currentCountry = index;
+  xel::BuildCityOffsetTable();
+  return 1;
+}
+
+// Catalogue index selected by name, abbreviation or alternate; -1 when
+// nothing matches, the selection then unchanged.
+int XELATLAS_CALL SetCountryByNameA(const char* name) {
+  if (name == nullptr) return -1;
+  const int index = xel::MatchCountry(name);
+  if (index < 0) return -1;
+  xel::Select(index);
+  return index;
+}
+
+// Number of alternate names.
+int XELATLAS_CALL GetAlternateCount() { return State().alternateCount; }
+
+// The alternate's countryIndex with its name and abbreviation copied; -1
+// with both outputs empty for an invalid index.
+int XELATLAS_CALL GetAlternateAtIndexA(char* name, char* abbreviation, int index) {
+  if (name != nullptr) name[0] = '\0';
+  if (abbreviation != nullptr) abbreviation[0] = '\0';
+  const xel::ZezuvState& s = State();
+  if (index < 0 || index >= s.alternateCount) return -1;
+  const xel::AlternateEntry& entry = s.alternates[index];
+  if (name != nullptr) xel::CopyText(name, xel::kCountryNameSize, entry.name);
+  if (abbreviation != nullptr) xel::CopyText(abbreviation, xel::kAbbrevSize, entry.abbrev);
+  return entry.countryIndex;
+}

@@ -1,0 +1,236 @@
+// City records of the selected country: read on demand from the open city
+// file (legacy fixed-size records or current variable-length records), or
+// from the personal atlas in memory.
+#include "cities/city_records.h"
+
+#include <cstdint>
+
+#include "catalogue/catalogue.h"
+#include "common/le_reader.h"
+#include "common/text.h"
+#include "state/zezuv_state.h"
+#include "xelatlas.h"
+
+namespace xel {
+
+namespace {
+
+// Where city `index` of the selected entry lives: a personal record, or a
+// file and the record's offset in it.
+struct CityPlace {
+  const PersonalRecord* personal = nullptr;
+  platform::File* file = nullptr;
+  int kind = 0;
+  std::int64_t offset = 0;
+};
+
+enum class Reach { Ok, NotOpen, Unreadable };
+
+// Finds city `index` of the selected entry. Unreadable covers an index
+// outside the entry or outside cityOffsetTable and an offset no record can
+// have (a current offset of 0 marks a list that could not be read).
+Reach Locate(int index, CityPlace* place) {
+  const ZezuvState& s = State();
+  const CountryEntry* entry = SelectedCountry();
+  if (entry == nullptr || index < 0 || index >= entry->cityCount) return Reach::Unreadable;
+  if (entry->fileKind == kPersonalAtlas) {
+    if (s.personalRecords == nullptr || s.personalRecords[index] == nullptr) return Reach::Unreadable;
+    place->personal = s.personalRecords[index].get();
+    return Reach::Ok;
+  }
+  if (entry->fileKind > kUsHospitals || s.files[entry->fileKind] == nullptr) return Reach::NotOpen;
+  if (s.cityOffsetTable == nullptr || index >= s.cityOffsetTableLength) return Reach::Unreadable;
+  const std::int32_t offset = s.cityOffsetTable[index];
+  if (offset < 0 || (IsCurrentFormat() && offset == 0)) return Reach::Unreadable;
+  place->file = s.files[entry->fileKind].get();
+  place->kind = entry->fileKind;
+  place->offset = offset;
+  return Reach::Ok;
+}
+
+int LegacyCounty(std::int16_t countyWord) { return countyWord % 1000; }
+int LegacyFlag(std::int16_t countyWord) { return (countyWord / 1000) & 3; }
+
+// Reads the name of a file record into name (64 bytes, at most 63 kept,
+// trailing blanks removed) and leaves the file just behind it (legacy: the
+// padded field; current: the stored NUL). False on a failed seek or read.
+bool ReadNameAt(const CityPlace& place, char* name) {
+  name[0] = '\0';
+  if (!platform::Seek(place.file, place.offset)) return false;
+  if (IsCurrentFormat()) {
+    // The length byte is cut to the buffer; the stored text is still read
+    // whole so the file position lands on the flags byte.
+    if (!ReadCountedText(place.file, name, kCityNameSize)) return false;
+  } else {
+    char field[61];
+    const int width = cityNameLength[place.kind];
+    if (!ReadBytes(place.file, field, static_cast<std::size_t>(width))) return false;
+    field[width] = '\0';
+    CopyText(name, kCityNameSize, field);
+  }
+  TrimTrailingBlanks(name);
+  return true;
+}
+
+// Reads the county number and dupFlag that follow a record's name; the file
+// is just behind the name.
+bool ReadCountyAndFlagAfterName(platform::File* file, int* county, int* dupFlag) {
+  if (IsCurrentFormat()) {
+    std::uint8_t flags;
+    std::int16_t number;
+    if (!ReadU8(file, &flags) || !ReadI16(file, &number)) return false;
+    *county = number;
+    *dupFlag = flags & 3;
+    return true;
+  }
+  std::int16_t countyWord;
+  if (!ReadI16(file, &countyWord)) return false;
+  *county = LegacyCounty(countyWord);
+  *dupFlag = LegacyFlag(countyWord);
+  return true;
+}
+
+bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
+  const int width = cityNameLength[place.kind];
+  const bool hasSeconds = cityRecordSize[place.kind] - width > 10;
+  unsigned char raw[12];
+  const std::size_t size = hasSeconds ? 12 : 10;
+  if (!platform::Seek(place.file, place.offset + width) || !ReadBytes(place.file, raw, size)) return false;
+  const std::int16_t countyWord = LoadI16(raw);
+  fields[0] = LegacyCounty(countyWord) + LegacyFlag(countyWord) * 1000;
+  fields[1] = LoadI16(raw + 2) * 60;
+  fields[2] = LoadI16(raw + 4) * 60;
+  fields[3] = LoadI16(raw + 6);
+  fields[4] = LoadI16(raw + 8);
+  if (hasSeconds) {
+    const std::int16_t seconds = LoadI16(raw + 10);
+    if (seconds != kNoSeconds) {
+      fields[1] += seconds / 100;
+      fields[2] += seconds % 100;
+    }
+  }
+  return true;
+}
+
+bool ReadCurrentFields(const CityPlace& place, std::int32_t* fields) {
+  std::uint8_t length;
+  if (!platform::Seek(place.file, place.offset) || !ReadU8(place.file, &length)) return false;
+  unsigned char raw[15];
+  if (!platform::Seek(place.file, place.offset + 2 + length) || !ReadBytes(place.file, raw, sizeof raw)) {
+    return false;
+  }
+  fields[0] = LoadI16(raw + 1) + (raw[0] & 3) * 1000;
+  fields[1] = LoadI32(raw + 3);
+  fields[2] = LoadI32(raw + 7);
+  fields[3] = LoadI16(raw + 11);
+  fields[4] = LoadI16(raw + 13);
+  return true;
+}
+
+// Personal records keep the flag byte as stored; CityFields[0] carries it
+// as it is, computed without overflow.
+void PersonalFields(const PersonalRecord& r, std::int32_t* fields) {
+  fields[0] = static_cast<std::int32_t>(static_cast<std::int64_t>(r.county) + 1000LL * r.dupFlag);
+  fields[1] = r.latitude;
+  fields[2] = r.longitude;
+  fields[3] = r.timeTableCode;
+  fields[4] = r.zone;
+}
+
+}  // namespace
+
+int ReadCityName(int index, char* name) {
+  name[0] = '\0';
+  CityPlace place;
+  if (Locate(index, &place) != Reach::Ok) return -3;
+  if (place.personal != nullptr) {
+    CopyText(name, sizeof place.personal->name, place.personal->name);
+    // Only the low two bits are the flag: a stored byte such as 0xFF must
+    // not read as an error code.
+    return place.personal->dupFlag & 3;
+  }
+  int county = 0;
+  int dupFlag = 0;
+  if (!ReadNameAt(place, name) || !ReadCountyAndFlagAfterName(place.file, &county, &dupFlag)) {
+    name[0] = '\0';
+    return -3;
+  }
+  return dupFlag;
+}
+
+// Reads the record again by index (one seek, one short read) rather than
+// relying on where an earlier read left the file; 0 and 0 when it cannot
+// be read. Personal places always answer county 0 and dupFlag 0.
+void ReadCountyAndFlag(int index, int* county, int* dupFlag) {
+  *county = 0;
+  *dupFlag = 0;
+  CityPlace place;
+  if (Locate(index, &place) != Reach::Ok || place.personal != nullptr) return;
+  char name[kCityNameSize];
+  int c = 0;
+  int f = 0;
+  if (ReadNameAt(place, name) && ReadCountyAndFlagAfterName(place.file, &c, &f)) {
+    *county = c;
+    *dupFlag = f;
+  }
+}
+
+bool ReadCityFields(int index, std::int32_t* fields) {
+  for (int i = 0; i < 6; ++i) fields[i] = 0;
+  CityPlace place;
+  if (Locate(index, &place) != Reach::Ok) return false;
+  bool ok = true;
+  if (place.personal != nullptr) {
+    PersonalFields(*place.personal, fields);
+  } else {
+    ok = IsCurrentFormat() ? ReadCurrentFields(place, fields) : ReadLegacyFields(place, fields);
+  }
+  if (!ok) {
+    for (int i = 0; i < 6; ++i) fields[i] = 0;
+    return false;
+  }
+  fields[5] = State().currentCountry;
+  return true;
+}
+
+}  // namespace xel
+
+using xel::State;
+
+// cityCount of the selected entry; -1 when none is selected.
+int XELATLAS_CALL GetCityCount() {
+  const xel::CountryEntry* entry = xel::SelectedCountry();
+  return entry == nullptr ? -1 : entry->cityCount;
+}
+
+// dupFlag 0-3 of city `index` with its name in name (64 bytes) and, for
+// dupFlag 1, the marker after it; -1 no selection, -2 index out of range,
+// -3 city file not open or record unreadable; name empty on failure.
+int XELATLAS_CALL GetCityAtIndexA(char* name, int index, const char* marker) {
+  if (name != nullptr) name[0] = '\0';
+  const xel::CountryEntry* entry = xel::SelectedCountry();
+  if (entry == nullptr) return -1;
+  if (index < 0 || index >= entry->cityCount) return -2;
+  char city[xel::kCityNameSize];
+  const int dupFlag = xel::ReadCityName(index, city);
+  if (dupFlag < 0) return -3;
+  if (name == nullptr) return dupFlag;
+  xel::CopyText(name, xel::kCityNameSize, city);
+  // The name buffer holds 64 bytes: a marker that would pass them is cut so
+  // that name, marker and NUL fit.
+  if (dupFlag == 1 && marker != nullptr) xel::AppendText(name, xel::kCityNameSize, marker);
+  return dupFlag;
+}
+
+// 0 with the six CityFields of city `index` in fields; -1 no selection, -2
+// index out of range, -3 when the city file is not open or the record
+// cannot be read. fields is untouched on failure.
+int XELATLAS_CALL GetDataFields(int index, int* fields) {
+  const xel::CountryEntry* entry = xel::SelectedCountry();
+  if (entry == nullptr) return -1;
+  if (index < 0 || index >= entry->cityCount || fields == nullptr) return -2;
+  std::int32_t values[6];
+  if (!xel::ReadCityFields(index, values)) return -3;
+  for (int i = 0; i < 6; ++i) fields[i] = values[i];
+  return 0;
+}
