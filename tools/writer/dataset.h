@@ -88,6 +88,22 @@ class TimeTableBuilder {
 // sources, US entries after international ones, 16-bit fields).
 bool WriteCurrentDataSet(const DataSet& set, const std::string& directory, std::string* error);
 
+// Writes a legacy data set into directory (a POSIX folder): "usandx.txt",
+// "usandx.bin", "intndx.txt", "intndx.bin", "uhospndx.bin" and "ihospndx.bin"
+// (the hospital indexes only when the set has hospital entries), the four
+// city files, "cntyusa.txt", "cntyint.txt", "county.bin" and, when
+// writeTimeTables, "timndx.bin" and "timtab.bin". Names (OEM bytes) are
+// written as the index files hold them; the loader's renames (DC, the comma
+// rule, the fix-ups, " Hospitals") happen on load. The k-th UsHospitals
+// country holds the hospitals of the k-th US entry; the first two
+// InternationalHospitals countries are Guam's and the Pacific Islands'.
+// Only alternates of the international entry named "Canada" are written
+// (the format carries no others; England's British names are implied).
+// Cities are sorted first unless keepCityOrder. Text files end lines with
+// CR LF. False with a message, and no file written, when the set does not
+// fit the format.
+bool WriteLegacyDataSet(const DataSet& set, const std::string& directory, std::string* error);
+
 // Sorts every country's cities in the collation order of the current
 // (ANSI) or legacy (OEM) format, equal names keeping their order.
 void SortCities(DataSet* set, bool legacy);
