@@ -122,7 +122,7 @@ int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records
 
 // Reads the records of a current file that lie whole inside it; a record
 // whose offset or length points outside the file is left out, and a count
-// larger than the offset list the file holds is cut to it.
+// larger than the file could hold is cut to what fits.
 int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* outOfMemory) {
   unsigned char header[kCurrentPersonalHeaderSize];
   std::int64_t n = 0;
@@ -133,8 +133,9 @@ int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* record
   }
   if (n < 0 || listOffset < 0 || listOffset > size) {
     n = 0;
-  } else if (n > (size - listOffset) / 4) {
-    n = (size - listOffset) / 4;
+  } else if (n > (size - listOffset) / (4 + kCurrentRecordMinSize)) {
+    // Every place takes its list slot and at least a minimal record.
+    n = (size - listOffset) / (4 + kCurrentRecordMinSize);
   }
   records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n]);
   if (*records == nullptr) {
