@@ -1,5 +1,143 @@
-// PLACEHOLDER: replaced by the time-table readers.
+// Readers of the time-table files of both formats, and the bounded access
+// to a table's first entry.
 #include "timezones/time_tables.h"
-bool xel::LoadTimeTables(const char*, char*) { return false; }
-bool xel::TimeTablesPresent() { return false; }
-std::uint32_t xel::TableStart(std::int32_t) { return 0; }
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "common/le_reader.h"
+#include "common/paths.h"
+#include "platform/platform.h"
+#include "state/zezuv_state.h"
+
+namespace xel {
+namespace {
+
+constexpr std::size_t kTimeHeaderSize = 24;
+constexpr std::size_t kEntrySize = 6;
+constexpr std::int32_t kLegacyIndexPositions = 3200;
+constexpr std::size_t kLegacyRecordSize = 8;
+
+void DropTables() {
+  ZezuvState& s = State();
+  s.timeIndex.reset();
+  s.timeIndexCount = 0;
+  s.changeTimes.reset();
+  s.changeValues.reset();
+  s.changeCount = 0;
+}
+
+// Allocates zero-filled entry arrays for count entries; false (all three
+// tables dropped) when memory is short.
+bool AllocateEntries(std::int32_t count) {
+  ZezuvState& s = State();
+  std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 1;
+  s.changeTimes.reset(new (std::nothrow) std::uint32_t[n]());
+  s.changeValues.reset(new (std::nothrow) std::int16_t[n]());
+  if (s.changeTimes == nullptr || s.changeValues == nullptr) {
+    DropTables();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Reads "xeltt.dat". The tables hold only what the file really contains:
+// changeCount is the number of entries read in full (0 whenever the tables
+// are absent), and a negative count in the header means no tables.
+bool LoadTimeTables(const char* directory, char revision[9]) {
+  ZezuvState& s = State();
+  DropTables();
+  platform::FileHandle file(OpenDataFile(directory, "xeltt.dat"));
+  if (file == nullptr) return false;
+
+  unsigned char header[kTimeHeaderSize] = {};
+  std::size_t got = platform::Read(file.get(), header, sizeof header);
+  std::memcpy(revision, header + 2, 8);
+  revision[8] = '\0';
+  if (got < sizeof header) return true;
+
+  std::int32_t indexOffset = LoadI32(header + 12);
+  std::int16_t indexLength = LoadI16(header + 16);
+  std::int16_t entryCount = LoadI16(header + 22);
+  if (indexLength < 0 || entryCount < 0) return true;
+  if (!platform::Seek(file.get(), indexOffset)) return true;
+
+  std::size_t positions = indexLength > 0 ? static_cast<std::size_t>(indexLength) : 1;
+  s.timeIndex.reset(new (std::nothrow) std::uint16_t[positions]());
+  if (s.timeIndex == nullptr) return true;
+  s.timeIndexCount = indexLength;
+  for (std::int32_t p = 0; p < indexLength; ++p) {
+    if (!ReadU16(file.get(), &s.timeIndex[p])) break;
+  }
+
+  if (!AllocateEntries(entryCount)) return true;
+  std::int32_t read = 0;
+  unsigned char entry[kEntrySize];
+  while (read < entryCount && ReadBytes(file.get(), entry, sizeof entry)) {
+    s.changeTimes[read] = LoadU32(entry);
+    s.changeValues[read] = LoadI16(entry + 4);
+    ++read;
+  }
+  s.changeCount = read;
+  return true;
+}
+
+// Reads "timndx.bin" and "timtab.bin". A short index leaves its missing
+// positions 0; a trailing part of a record is ignored, and changeCount is
+// the number of records read in full.
+void LoadLegacyTimeTables(const char* directory) {
+  ZezuvState& s = State();
+  DropTables();
+
+  platform::FileHandle indexFile(OpenDataFile(directory, "timndx.bin"));
+  if (indexFile != nullptr) {
+    s.timeIndex.reset(new (std::nothrow) std::uint16_t[kLegacyIndexPositions]());
+    if (s.timeIndex == nullptr) return;
+    s.timeIndexCount = kLegacyIndexPositions;
+    for (std::int32_t p = 0; p < kLegacyIndexPositions; ++p) {
+      if (!ReadU16(indexFile.get(), &s.timeIndex[p])) break;
+    }
+    indexFile.reset();
+  }
+
+  platform::FileHandle entryFile(OpenDataFile(directory, "timtab.bin"));
+  if (entryFile == nullptr) return;
+  std::int64_t size = platform::Size(entryFile.get());
+  if (size <= 0) return;
+  std::int64_t records = size / static_cast<std::int64_t>(kLegacyRecordSize);
+  if (records > INT32_MAX) records = INT32_MAX;
+  std::int32_t count = static_cast<std::int32_t>(records);
+  if (!AllocateEntries(count)) return;
+
+  std::int32_t read = 0;
+  unsigned char record[kLegacyRecordSize];
+  while (read < count && ReadBytes(entryFile.get(), record, sizeof record)) {
+    std::int64_t year = LoadI16(record);
+    std::int64_t monthDay = LoadI16(record + 2);
+    std::int64_t hourMinute = LoadI16(record + 4);
+    std::int64_t packed =
+        ((year * 13 + monthDay / 100) * 32 + monthDay % 100) * 1500 + (hourMinute / 100) * 60 + hourMinute % 100;
+    s.changeTimes[read] = static_cast<std::uint32_t>(packed);
+    s.changeValues[read] = LoadI16(record + 6);
+    ++read;
+  }
+  s.changeCount = read;
+}
+
+bool TimeTablesPresent() {
+  const ZezuvState& s = State();
+  return s.timeIndex != nullptr && s.changeTimes != nullptr && s.changeValues != nullptr && s.changeCount > 0;
+}
+
+// An index value at or beyond the entry list starts no table, like 0.
+std::uint32_t TableStart(std::int32_t position) {
+  const ZezuvState& s = State();
+  if (!TimeTablesPresent() || position < 0 || position >= s.timeIndexCount) return 0;
+  std::uint32_t start = s.timeIndex[position];
+  return start < static_cast<std::uint32_t>(s.changeCount) ? start : 0;
+}
+
+}  // namespace xel
