@@ -411,6 +411,27 @@ TEST(PersonalAtlasFile, LegacyNamesKeepTwentyFourBytes) {
   EXPECT_EQ(Names()[0], "ABCDEFGHIJKLMNOPQRSTUV");
 }
 
+// More places than the atlas can count: the file is neither loaded nor
+// overwritten.
+TEST(PersonalAtlasFile, OversizedLegacyFileIsLeftAlone) {
+  TempDir dir;
+  std::string record = "Home" + std::string(20, ' ') + Le16(0) + Le16(1) + Le16(1) + Le16(50) + Le16(0) + Le16(0);
+  std::string bytes;
+  for (int i = 0; i <= xel::kMaxPersonalPlaces; ++i) bytes += record;
+  WriteFileBytes(dir.file("PSLATL.BIN"), bytes);
+  LoadPersonalOnly(kLegacy, dir.dir());
+  EXPECT_EQ(xel::PersonalEntry(), nullptr);
+  EXPECT_EQ(Add("Cabin", 0, 60, 60), -1);
+  EXPECT_EQ(ReadFileBytes(dir.file("PSLATL.BIN")).size(), bytes.size());
+
+  // One place fewer loads whole; the atlas is then full.
+  WriteFileBytes(dir.file("PSLATL.BIN"), bytes.substr(record.size()));
+  LoadPersonalOnly(kLegacy, dir.dir());
+  ASSERT_NE(xel::PersonalEntry(), nullptr);
+  EXPECT_EQ(xel::PersonalEntry()->cityCount, xel::kMaxPersonalPlaces);
+  EXPECT_EQ(Add("Cabin", 0, 60, 60), -2);
+}
+
 // Damage to a current file: each case breaks one thing in a three-place
 // file and lists the places that still load.
 TEST(PersonalAtlasFile, DamagedCurrentFileLoadsWholeRecords) {

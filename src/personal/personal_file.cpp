@@ -96,13 +96,17 @@ std::size_t EncodeCurrentRecord(const PersonalRecord& r, unsigned char* b) {
 }
 
 // Reads the whole 36-byte records of a legacy file into records; returns
-// how many were read.
-int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* outOfMemory) {
+// how many were read. A file of more places than the atlas can hold is
+// refused (*refused set) rather than cut, so no rewrite can drop its tail.
+int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* refused) {
   std::int64_t n = size / kLegacyPersonalRecordSize;
-  if (n > kMaxPersonalPlaces) n = kMaxPersonalPlaces;
+  if (n > kMaxPersonalPlaces) {
+    *refused = true;
+    return 0;
+  }
   records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n]);
   if (*records == nullptr) {
-    *outOfMemory = true;
+    *refused = true;
     return 0;
   }
   int loaded = 0;
@@ -111,7 +115,7 @@ int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records
     if (!ReadBytes(f, b, sizeof b)) break;
     std::unique_ptr<PersonalRecord> r(new (std::nothrow) PersonalRecord{});
     if (r == nullptr) {
-      *outOfMemory = true;
+      *refused = true;
       return 0;
     }
     DecodeLegacyRecord(b, r.get());
@@ -123,7 +127,7 @@ int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records
 // Reads the records of a current file that lie whole inside it; a record
 // whose offset or length points outside the file is left out, and a count
 // larger than the file could hold is cut to what fits.
-int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* outOfMemory) {
+int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* refused) {
   unsigned char header[kCurrentPersonalHeaderSize];
   std::int64_t n = 0;
   std::int64_t listOffset = 0;
@@ -139,7 +143,7 @@ int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* record
   }
   records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n]);
   if (*records == nullptr) {
-    *outOfMemory = true;
+    *refused = true;
     return 0;
   }
   int loaded = 0;
@@ -152,7 +156,7 @@ int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* record
     if (offset + len + kCurrentRecordMinSize > size) continue;
     std::unique_ptr<PersonalRecord> r(new (std::nothrow) PersonalRecord{});
     if (r == nullptr) {
-      *outOfMemory = true;
+      *refused = true;
       return 0;
     }
     // The name is cut to the record's 60 bytes; the position still moves
@@ -236,7 +240,8 @@ void AppendPersonalEntry(int cityCount) {
 }
 
 // A directory text too long for the path, a file that exists but cannot be
-// read, or memory too short for the records leave personalPath empty: no
+// read, a legacy file of more than 32767 places, or memory too short for
+// the records leave personalPath empty: no
 // personal atlas is loaded and no later change may overwrite that file
 // (adds then answer -1). A full catalogue (350 entries) leaves the file
 // unloaded but personalPath set; adds then answer -2, as there is no room
@@ -263,10 +268,10 @@ void LoadPersonalZezuv(const char* directory) {
   if (size < 0) return;
 
   RecordArray records;
-  bool outOfMemory = false;
-  int count = IsCurrentFormat() ? ReadCurrentRecords(file.get(), size, &records, &outOfMemory)
-                                : ReadLegacyRecords(file.get(), size, &records, &outOfMemory);
-  if (outOfMemory) return;
+  bool refused = false;
+  int count = IsCurrentFormat() ? ReadCurrentRecords(file.get(), size, &records, &refused)
+                                : ReadLegacyRecords(file.get(), size, &records, &refused);
+  if (refused) return;
 
   CopyText(s.personalPath, sizeof s.personalPath, path);
   s.personalRecords = std::move(records);
