@@ -124,7 +124,7 @@ LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone
   } else {
     for (int hops = 0;; ++hops) {
       std::uint32_t j = 0;
-      if (hops >= kMaxLinkHops || !TableAt(code - kCodeTableBase, &j) || j == 0 || j >= count) return r;
+      if (hops >= kMaxLinkHops || !TableAt(code - kCodeTableBase, &j) || j >= count) return r;
       if (s.changeValues[j] == kIllinoisTable) {
         r.zone = kCentralZone;
         ruleZone = kCentralZone;
@@ -223,11 +223,11 @@ bool TimeTablesReadable() {
   return s.timeIndex != nullptr && s.changeTimes != nullptr && s.changeValues != nullptr && s.changeCount > 0;
 }
 
+// Entry 0 never starts a table, so an index value of 0 (like a position
+// outside the index) means there is no table, for zone links too.
 bool TableAt(std::int32_t position, std::uint32_t* start) {
-  const ZezuvState& s = State();
-  if (position < 0 || position >= s.timeIndexCount) return false;
   *start = TableStart(position);
-  return true;
+  return *start != 0;
 }
 
 bool Uses1996Switch(int timeTableCode) {

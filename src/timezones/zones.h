@@ -46,8 +46,8 @@ void FormatZoneAbbreviation(char* out, std::size_t size, int zone, int clockType
 // least one entry.
 bool TimeTablesReadable();
 
-// Entry position of the table at index position p in *start; false when p
-// lies outside the index (no table there).
+// Entry position of the table at index position p in *start; false when
+// there is no table there (outside the index, or an index value of 0).
 bool TableAt(std::int32_t position, std::uint32_t* start);
 
 // True for the codes that follow the US daylight rule from 1996 on in data
