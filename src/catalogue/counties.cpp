@@ -42,8 +42,9 @@ struct County {
 };
 
 // Walks the counties of one entry in order, in the format of the loaded set.
-// Legacy records outside countyTable and a county section that ends early
-// (short read) end the walk: such counties are absent.
+// Legacy records outside countyTable are absent (the walk skips those before
+// it and ends at its end); a county section that ends early (short read)
+// ends the walk.
 class CountyCursor {
  public:
   CountyCursor(const CountryEntry& entry, bool isMexico)
@@ -60,6 +61,8 @@ class CountyCursor {
   bool Next(County* out) {
     out->number = 0;
     out->name[0] = '\0';
+    // Legacy positions before the table hold no record: the walk starts at 0.
+    if (!IsCurrentFormat() && position_ < 0) position_ = 0;
     if (!ok_ || position_ > entry_.lastCounty) return false;
     ok_ = IsCurrentFormat() ? NextCurrent(out) : NextLegacy(out);
     if (ok_) ++position_;
