@@ -516,3 +516,88 @@ TEST(PersonalAtlasReload, SurvivesSetPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Selects the personal entry and reads place `index` back through the
+// exported city readers.
+void ExpectServedPlace(int index, const char* name, int dupFlag, const int* fiveFields) {
+  int personal = GetCountryCount() - 1;
+  ASSERT_GE(SetCountryByIndex(personal), 0);
+  char city[64];
+  EXPECT_EQ(GetCityAtIndexA(city, index, ""), dupFlag);
+  EXPECT_STREQ(city, name);
+  int fields[6] = {};
+  ASSERT_EQ(GetDataFields(index, fields), 0);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(fields[k], fiveFields[k]) << "field " << k;
+  EXPECT_EQ(fields[5], personal);
+}
+
+// A place read with GetDataFields goes back into AddToPersonalA unchanged
+// and is served from the personal entry with the same fields.
+TEST(PersonalAtlasServed, DataSetPlaceCopiedIntoThePersonalAtlas) {
+  TempDir data;
+  ASSERT_GE(xeltest::WriteAndLoadCurrent(xeltest::SmallUsAndWorld(), data), kCurrent);
+  ASSERT_GE(SetCountryByNameA("IL"), 0);
+  int insertAt = 0;
+  int index = GetIndexOfCityInCountyA("Springfield", 2, &insertAt);
+  ASSERT_GE(index, 0);
+  int fields[6] = {};
+  ASSERT_EQ(GetDataFields(index, fields), 0);
+  ASSERT_EQ(fields[0], 1002);  // Sangamon, dupFlag 1
+
+  EXPECT_EQ(AddToPersonalA("Springfield", fields), 1);
+  EXPECT_EQ(Add("Alton", 3, 140000, 324000, 51, 5400), 2);
+  ExpectServedPlace(1, "Springfield", 1, fields);
+  const int alton[5] = {3, 140000, 324000, 51, 5400};
+  ExpectServedPlace(0, "Alton", 0, alton);
+
+  ASSERT_GE(SetPathsA(data.dir().c_str(), ""), kCurrent);
+  ExpectServedPlace(1, "Springfield", 1, fields);
+  EXPECT_EQ(GetCityCount(), 2);
+}
+
+// A directory holding only a personal atlas file is a current set of one
+// entry.
+TEST(PersonalAtlasServed, DirectoryWithOnlyThePersonalFile) {
+  TempDir dir;
+  LoadPersonalOnly(kCurrent, dir.dir());
+  ASSERT_EQ(Add("Home", 5, 3600, 7200, 50, 5400), 1);
+  EXPECT_EQ(SetPathsA(dir.dir().c_str(), ""), kCurrent);
+  EXPECT_EQ(GetCountryCount(), 1);
+  char name[61], abbrev[7];
+  EXPECT_GE(GetCountryAtIndexA(name, abbrev, 0), 0);
+  EXPECT_STREQ(name, "Personal Zezuv");
+  EXPECT_STREQ(abbrev, "Prsnl");
+  const int home[5] = {5, 3600, 7200, 50, 5400};
+  ExpectServedPlace(0, "Home", 0, home);
+}
+
+// A legacy data set keeps its places in "PSLATL.BIN" across SetPaths.
+TEST(PersonalAtlasReload, LegacySetSurvivesSetPaths) {
+  TempDir data;
+  std::string error;
+  ASSERT_TRUE(xelw::WriteLegacyDataSet(xeltest::SmallUsAndWorld(), data.path(), &error)) << error;
+  ASSERT_EQ(SetPathsA(data.dir().c_str(), ""), kLegacy);
+  int setCountries = GetCountryCount();
+  EXPECT_EQ(xel::PersonalEntry(), nullptr);
+
+  EXPECT_EQ(Add("Zion", 1003, 146571, 266421, 50, 5400), 1);
+  EXPECT_EQ(Add("Route 66", 0, -3601, -7261, 51, 4500), 2);
+  EXPECT_EQ(Add("Route", 0, 60, 60, 51, 4500), 3);  // digits are ignored: after "Route 66"
+  EXPECT_EQ(ReadFileBytes(data.file("PSLATL.BIN")).size(), 3u * 36);
+  EXPECT_FALSE(std::filesystem::exists(data.file("xelpa.dat")));
+
+  ASSERT_EQ(SetPathsA(data.path().c_str(), ""), kLegacy);
+  EXPECT_EQ(GetCountryCount(), setCountries + 1);
+  std::vector<std::string> expected = {"Route 66", "Route", "Zion"};
+  EXPECT_EQ(Names(), expected);
+  const int zion[5] = {1003, 146571, 266421, 50, 5400};
+  ExpectServedPlace(2, "Zion", 1, zion);
+  EXPECT_EQ(DeleteFromPersonalByNameA("ROUTE"), 2);
+  ASSERT_EQ(SetPathsA(data.dir().c_str(), ""), kLegacy);
+  expected = {"Route 66", "Zion"};
+  EXPECT_EQ(Names(), expected);
+}
+
+}  // namespace
