@@ -360,6 +360,59 @@ TEST_F(CitySearch, OverlongTextsAreCutNeverOverrun) {
   EXPECT_EQ(GetIndexOfCityA(longName.c_str(), &insertAt), 3);
 }
 
+// A legacy set stores OEM names, ends a name at a comma and converts the
+// Windows-1252 search key to OEM.
+TEST(LegacyCitySearch, FindsOemNamesWithTheLegacyCollation) {
+  xelw::DataSet set;
+  Country illinois = Land("Illinois", "IL", {{1, "COOK"}, {2, "SANGAMON"}, {3, "CLARK"}},
+                          {Place("Chicago", 1, 0), Place("Springfield", 2, 1), Place("Springfield", 3, 2)});
+  illinois.source = Source::Us;
+  set.countries.push_back(illinois);
+  set.countries.push_back(Land("France", "F", {}, {Place("Paris", 0, 0), Place("Nice", 0, 0)}));
+  set.countries.push_back(Land("Croatia", "HR", {}, {Place("Sibenik", 0, 0), Place("Zagreb", 0, 0)}));
+  set.countries.push_back(Land("Canada", "CDN", {{1, "ONTARIO"}, {2, "QUEBEC"}},
+                               {Place("Montr\x82" "al", 2, 0), Place("Ottawa", 1, 0)}));
+  xeltest::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(xelw::WriteLegacyDataSet(set, dir.path(), &error)) << error;
+  ASSERT_EQ(SetPathsA(dir.dir().c_str(), ""), 10);
+  SetReturnAbbreviations(0);
+  SetDupReturnFlag(0);
+
+  struct Case {
+    const char* text;
+    int result;
+    const char* city;
+    const char* county;
+    const char* country;
+    int field0;
+  } cases[] = {
+      {"Springfield, SANGAMON, IL", 1, "Springfield", "SANGAMON", "Illinois", 2},
+      {"Springfield, Clark, IL", 2, "Springfield", "CLARK", "Illinois", 3},
+      {"Springfield, IL", 1, "Springfield", "SANGAMON", "Illinois", 1002},
+      // The comma ends a legacy name: the unknown county part is harmless.
+      {"Paris, Nowhere, France", 1, "Paris, Nowhere", "", "France", 0},
+      // The key is converted to OEM: the Windows-1252 S-caron becomes S
+      // (unconverted, that byte would fold as the OEM e-grave).
+      {"\x8Aibenik, HR", 0, "\x8Aibenik", "", "Croatia", 0},
+      // Accented Windows-1252 letters meet their OEM spelling.
+      {"Montr\xE9" "al, QUEBEC, CDN", 0, "Montr\xE9" "al", "QUEBEC", "Canada", 2},
+      {"Route 66 Paris, F", -1, "Route 66 Paris", "", "F", 777},
+  };
+  for (const Case& c : cases) {
+    Outputs out;
+    EXPECT_EQ(FindCityA(c.text, out.city, out.county, out.country, out.fields), c.result) << c.text;
+    EXPECT_TRUE(out.GuardsIntact());
+    EXPECT_STREQ(out.city, c.city) << c.text;
+    EXPECT_STREQ(out.county, c.county) << c.text;
+    EXPECT_STREQ(out.country, c.country) << c.text;
+    EXPECT_EQ(out.fields[0], c.field0) << c.text;
+  }
+  int insertAt = -9;
+  ASSERT_GE(SetCountryByNameA("HR"), 0);
+  EXPECT_EQ(GetIndexOfCityA("Sibenik 2", &insertAt), 0) << "digits are ignored in a legacy set";
+}
+
 // The ANSI-to-OEM conversion of legacy search keys: every character that
 // code page 437 also holds maps to it exactly (pairs taken from the Python
 // cp1252 and cp437 codecs); letters it lacks lose their accent; other
