@@ -385,6 +385,9 @@ struct IntLineCase {
   int alternates;  // alternates from intndx.txt and the British names
 };
 
+void PrintTo(const IntLineCase& c, std::ostream* os) { *os << c.what; }
+
+
 const std::vector<std::string> kStandardNames = {"The Bahamas", "Canada", "United Arab Emirates", "England", "Mexico"};
 
 class IntndxLines : public LegacyLoader, public ::testing::WithParamInterface<IntLineCase> {};
