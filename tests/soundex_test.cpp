@@ -263,4 +263,45 @@ TEST_F(Soundex, BareNameSearchesThePersonalAtlas) {
   EXPECT_EQ(SoundexClose(other), 1);
 }
 
+// A legacy set: fixed-size records read one after another, OEM names folded
+// with the legacy table, the query used as typed. Spain and Estland lie next
+// to each other in the international file and hold only E200 names, so
+// whichever comes first is followed by a sound-alike of the other.
+TEST(LegacySoundex, ScansFixedRecordsWithinTheCountry) {
+  xelw::DataSet set;
+  xelw::Country spain;
+  spain.name = "Spain";
+  spain.abbrev = "E";
+  spain.counties = {{1, "ANDALUCIA"}, {2, "ARAGON"}};
+  spain.cities = {Place("\x90" "cija", 1), Place("Ecijo", 2)};
+  xelw::Country estland;
+  estland.name = "Estland";
+  estland.abbrev = "EST";
+  estland.cities = {Place("Ezzo", 0), Place("Ezza", 0)};
+  set.countries = {spain, estland};
+  xeltest::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(xelw::WriteLegacyDataSet(set, dir.path(), &error)) << error;
+  ASSERT_EQ(SetPathsA(dir.dir().c_str(), ""), 10);
+
+  Outputs out;
+  short id = SoundexFirstCityA("\xC9" "cija | Spain", out.city, out.county);
+  ASSERT_EQ(id, 1);
+  EXPECT_EQ(std::string(xel::State().soundexSessions->code), "E200");
+  EXPECT_STREQ(out.city, "\x90" "cija");
+  EXPECT_STREQ(out.county, "ANDALUCIA");
+  EXPECT_EQ(SoundexNextCityA(id, out.city, out.county), 1);
+  EXPECT_STREQ(out.city, "Ecijo");
+  EXPECT_STREQ(out.county, "ARAGON");
+  EXPECT_EQ(SoundexNextCityA(id, out.city, out.county), -1) << "never a city of another country";
+
+  short other = SoundexFirstCityA("Ezzo | EST", out.city, out.county);
+  ASSERT_EQ(other, 2);
+  EXPECT_STREQ(out.city, "Ezza");
+  EXPECT_EQ(SoundexNextCityA(other, out.city, out.county), 1);
+  EXPECT_STREQ(out.city, "Ezzo");
+  EXPECT_EQ(SoundexNextCityA(other, out.city, out.county), -1) << "never a city of another country";
+  EXPECT_TRUE(out.GuardsIntact());
+}
+
 }  // namespace
