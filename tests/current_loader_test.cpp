@@ -317,6 +317,19 @@ TEST_F(CurrentLoaderTest, UsVersionWordBecomesTheFormat) {
   EXPECT_EQ(State().formatVersion, 21);
 }
 
+// A word below 20 would turn every reader to the legacy layout, and 0 would
+// report a loaded set as none found: the format stays 20.
+TEST_F(CurrentLoaderTest, VersionWordBelowTwentyKeepsTheCurrentFormat) {
+  for (int version : {0, 10, 19, -21}) {
+    SCOPED_TRACE(version);
+    DataSet set = xeltest::SmallUsAndWorld();
+    set.version = version;
+    TempDir dir;
+    EXPECT_EQ(xeltest::WriteAndLoadCurrent(set, dir), 20);
+    EXPECT_EQ(State().countryCount, 6);
+  }
+}
+
 TEST_F(CurrentLoaderTest, MexicoIsFoundOnlyByItsExactName) {
   DataSet set = xeltest::SmallUsAndWorld();
   set.countries[4].name = "MEXICO";

@@ -122,9 +122,11 @@ void LoadCurrentZezuv(const char* directory) {
   s.files[kUsFile].reset(OpenDataFile(directory, "xelua.dat"));
   if (s.files[kUsFile] != nullptr) {
     FileHeader h;
-    // A header cut short contributes nothing, not even its version word.
+    // A header cut short contributes nothing, not even its version word. A
+    // version word below 20 would have every reader take these files for a
+    // legacy set (and 0 would read as "no data set"), so it leaves 20.
     if (ReadHeader(s.files[kUsFile].get(), &h)) {
-      s.formatVersion = h.version;
+      if (h.version >= kCurrentFormat) s.formatVersion = h.version;
       StoreRevision(h.revision);
       bestRevision = RevisionValue(h.revision);
       usRecords = h.records > 0 ? h.records : 0;
