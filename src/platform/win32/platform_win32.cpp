@@ -1,0 +1,190 @@
+// Win32 half of the platform layer: file streams of the C runtime with
+// Windows share modes, and the Win32 calls for directory searches, profile
+// files, the registry, code-page conversion and the local clock.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <io.h>
+#include <share.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+// windows.h maps these names to their A/W forms; the platform layer's own
+// functions carry the plain names.
+#undef AnsiToOem
+#undef GetProfileString
+#undef ReplaceFile
+
+#include "platform/platform.h"
+
+namespace xel::platform {
+
+struct File {
+  std::FILE* stream;
+};
+
+namespace {
+
+File* Wrap(std::FILE* f) {
+  if (f == nullptr) return nullptr;
+  File* file = new (std::nothrow) File{f};
+  if (file == nullptr) std::fclose(f);
+  return file;
+}
+
+// Opens with write access denied to other openers; when another process
+// already holds the file open for writing that open fails, and the plain
+// open is tried instead.
+std::FILE* OpenSharedRead(const char* path, const char* mode) {
+  std::FILE* f = _fsopen(path, mode, _SH_DENYWR);
+  if (f == nullptr) f = std::fopen(path, mode);
+  return f;
+}
+
+}  // namespace
+
+File* OpenForRead(const char* path) {
+  if (path == nullptr) return nullptr;
+  return Wrap(OpenSharedRead(path, "rb"));
+}
+
+// The runtime's text mode turns CR LF into LF and ends the text at a Ctrl-Z.
+File* OpenTextForRead(const char* path) {
+  if (path == nullptr) return nullptr;
+  return Wrap(OpenSharedRead(path, "rt"));
+}
+
+File* OpenForWrite(const char* path) {
+  if (path == nullptr) return nullptr;
+  return Wrap(std::fopen(path, "wb"));
+}
+
+void Close(File* file) {
+  if (file == nullptr) return;
+  std::fclose(file->stream);
+  delete file;
+}
+
+std::size_t Read(File* file, void* buffer, std::size_t size) {
+  if (file == nullptr || size == 0) return 0;
+  return std::fread(buffer, 1, size, file->stream);
+}
+
+bool Write(File* file, const void* buffer, std::size_t size) {
+  if (file == nullptr) return false;
+  return size == 0 || std::fwrite(buffer, 1, size, file->stream) == size;
+}
+
+bool Seek(File* file, std::int64_t offset) {
+  if (file == nullptr || offset < 0) return false;
+  return _fseeki64(file->stream, offset, SEEK_SET) == 0;
+}
+
+std::int64_t Tell(File* file) {
+  if (file == nullptr) return -1;
+  return _ftelli64(file->stream);
+}
+
+std::int64_t Size(File* file) {
+  if (file == nullptr) return -1;
+  return _filelengthi64(_fileno(file->stream));
+}
+
+bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
+
+// Folders that match the pattern are passed over: only files count.
+bool FindFile(const char* pattern, std::uint64_t* size) {
+  if (pattern == nullptr || *pattern == '\0') return false;
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(pattern, &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      found = true;
+      break;
+    }
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+  if (found && size != nullptr) {
+    *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  return found;
+}
+
+std::size_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                             std::size_t outSize, const char* fileName) {
+  if (out == nullptr || outSize == 0) return 0;
+  out[0] = '\0';
+  if (section == nullptr || key == nullptr || fileName == nullptr) {
+    if (defaultValue != nullptr) {
+      std::size_t n = strnlen(defaultValue, outSize - 1);
+      std::memcpy(out, defaultValue, n);
+      out[n] = '\0';
+      return n;
+    }
+    return 0;
+  }
+  DWORD limit = outSize > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(outSize);
+  DWORD n = GetPrivateProfileStringA(section, key, defaultValue != nullptr ? defaultValue : "", out, limit, fileName);
+  if (n >= limit) n = limit - 1;
+  out[n] = '\0';
+  return n;
+}
+
+bool GetCommonFilesDir(char* out, std::size_t outSize) {
+  if (out == nullptr || outSize == 0) return false;
+  out[0] = '\0';
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  // The value is read whole into a buffer of its own size, then cut to fit.
+  DWORD bytes = 0;
+  bool ok = false;
+  if (RegQueryValueExA(key, "CommonFilesDir", nullptr, nullptr, nullptr, &bytes) == ERROR_SUCCESS) {
+    char* value = new (std::nothrow) char[bytes + 1];
+    if (value != nullptr) {
+      DWORD got = bytes;
+      if (RegQueryValueExA(key, "CommonFilesDir", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &got) ==
+          ERROR_SUCCESS) {
+        if (got > bytes) got = bytes;
+        value[got] = '\0';
+        std::size_t n = strnlen(value, outSize - 1);
+        std::memcpy(out, value, n);
+        out[n] = '\0';
+        ok = true;
+      }
+      delete[] value;
+    }
+  }
+  RegCloseKey(key);
+  return ok;
+}
+
+void AnsiToOem(const char* in, char* out) {
+  if (in == nullptr || out == nullptr) return;
+  CharToOemA(in, out);
+}
+
+LocalDateTime GetLocalDateTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+bool ReplaceFile(const char* source, const char* target) {
+  if (source == nullptr || target == nullptr) return false;
+  return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool RemoveFile(const char* path) {
+  if (path == nullptr) return false;
+  return DeleteFileA(path) != 0;
+}
+
+}  // namespace xel::platform
