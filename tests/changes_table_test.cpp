@@ -273,6 +273,15 @@ TEST_F(ChangesTableTest, NoTimeTablesLeaveTheStartRow) {
   EXPECT_EQ(Rows(1)[0], (Change{0, 12005, 2}));
 }
 
+TEST_F(ChangesTableTest, TableWithoutClosingEntry) {
+  xelw::TimeTableBuilder b;
+  b.Add(0, {{PackDateTime(1883, 11, 18, 12, 0), 0}, {PackDateTime(1918, 3, 31, 2, 0), 1}});
+  xeltest::InstallTimeTables(b.tables());
+  xel::State().changeCount -= 1;
+  ASSERT_EQ(BuildChangesTable(4500, 50, 2000, 0, 0), 2);
+  EXPECT_EQ(Rows(2).back(), At(1918, 3, 31, 2, 0, 4500, 1));
+}
+
 TEST_F(ChangesTableTest, RowIndexOutOfRange) {
   ASSERT_EQ(BuildChangesTable(4500, 50, 1970, 0, 0), 4);
   for (int index : {-1, 4, 300, 1 << 30}) {

@@ -221,6 +221,22 @@ TEST_F(LookupTest, NoTimeTables) {
   Check({"no tables, code below 50", 1990, 7, 1, 12, 0, 4500, 7, -5, 0, -999, "EST "});
 }
 
+TEST_F(LookupTest, TableWithoutClosingEntry) {
+  // The last table of the list lost its closing entry: the scans stop at the
+  // end of the entries instead of reading past them.
+  xelw::TimeTableBuilder codes;
+  codes.Add(0, {{kStandardTime, 0}});
+  xeltest::InstallTimeTables(codes.tables());
+  xel::State().changeCount -= 1;
+  Check({"code", 1990, 7, 1, 12, 0, 4500, 50, -1, 0, 4500, "EST "});
+  xelw::TimeTableBuilder zones;
+  zones.Add(1, {{kStandardTime, 5400}});
+  xeltest::InstallTimeTables(zones.tables());
+  xel::State().changeCount -= 1;
+  Check({"zone link", 1990, 7, 1, 12, 0, 12001, 1, -1, 0, -999, "13.33"});
+  Check({"zone link, exactly its last entry", 1883, 11, 18, 12, 0, 12001, 1, 0, 1, 5400, "CDT "});
+}
+
 TEST_F(LookupTest, NullOutputsAreSkipped) {
   EXPECT_EQ(XELtimechangelookupA(7, 1, 1990, 12, 0, 4500, 50, nullptr, nullptr, nullptr, nullptr), 0);
 }
