@@ -112,6 +112,8 @@ bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
   return true;
 }
 
+// A stored county of 1000 or more is passed on as it is; CityFields[0] then
+// no longer tells county and flag apart.
 bool ReadCurrentFields(const CityPlace& place, std::int32_t* fields) {
   std::uint8_t length;
   if (!platform::Seek(place.file, place.offset) || !ReadU8(place.file, &length)) return false;

@@ -18,7 +18,9 @@ inline constexpr int kNoSeconds = 9999;
 // memory safe (an index outside the country answers -3).
 int ReadCityName(int index, char* name);
 
-// County number and dupFlag of the city last read with ReadCityName.
+// County number and dupFlag of city `index` of the selected country, read
+// again from its record (0 and 0 when it cannot be read, and always for a
+// personal place).
 void ReadCountyAndFlag(int index, int* county, int* dupFlag);
 
 // The six CityFields of city `index` of the selected country; false when
