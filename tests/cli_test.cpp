@@ -30,9 +30,7 @@ std::string Quote(const std::string& s) {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("XELATLAS_BINARY_DIR");
-    ASSERT_NE(bin, nullptr);
-    tool_ = std::string(bin) + "/tools/cli/xelatlas";
+    tool_ = std::string(XELATLAS_BINARY_DIR) + "/tools/cli/xelatlas";
     ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(xeltest::SmallUsAndWorld(), data_));
   }
 
