@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -522,6 +523,20 @@ TEST_F(CurrentLoaderTest, DirectoryWithoutClosingBackslashLoadsTheSame) {
   EXPECT_EQ(State().countryCount, 6);
   EXPECT_EQ(State().alternateCount, 2);
   EXPECT_TRUE(xel::TimeTablesPresent());
+}
+
+TEST_F(CurrentLoaderTest, EmptyTextsLookInTheCurrentDirectory) {
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(xeltest::SmallUsAndWorld(), dir));
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  int format = SetPathsA("", "");
+  int countries = State().countryCount;
+  bool tables = xel::TimeTablesPresent();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(format, 20);
+  EXPECT_EQ(countries, 6);
+  EXPECT_TRUE(tables);
 }
 
 TEST_F(CurrentLoaderTest, PersonalAtlasFileAloneSelectsTheCurrentFormat) {
