@@ -186,7 +186,9 @@ TEST_P(PersonalAtlasFormats, DeletingTheLastPlaceLeavesAnEmptyEntryAndFile) {
   EXPECT_EQ(xel::PersonalEntry()->cityCount, 0);
   std::string bytes = ReadFileBytes(file());
   ASSERT_EQ(bytes.size(), EmptySize());
-  if (format() >= kCurrent) EXPECT_EQ(bytes.substr(10), Le16(0) + Le32(16));
+  if (format() >= kCurrent) {
+    EXPECT_EQ(bytes.substr(10), Le16(0) + Le32(16));
+  }
 
   // The empty file loads as an entry with no places; adding writes one place.
   Load();

@@ -241,11 +241,10 @@ void AppendPersonalEntry(int cityCount) {
 
 // A directory text too long for the path, a file that exists but cannot be
 // read, a legacy file of more than 32767 places, or memory too short for
-// the records leave personalPath empty: no
-// personal atlas is loaded and no later change may overwrite that file
-// (adds then answer -1). A full catalogue (350 entries) leaves the file
-// unloaded but personalPath set; adds then answer -2, as there is no room
-// for the entry.
+// the records leave personalPath empty: no personal atlas is loaded and no
+// later change may overwrite that file (adds then answer -1). A full
+// catalogue (350 entries) leaves the file unloaded but personalPath set;
+// adds then answer -2, as there is no room for the entry.
 void LoadPersonalZezuv(const char* directory) {
   ZezuvState& s = State();
   if (PersonalEntry() != nullptr) --s.countryCount;
