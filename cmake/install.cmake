@@ -1,0 +1,50 @@
+# Installing the library for host developers: header, versioned shared
+# library, command-line tool, bundled data set, CMake package, pkg-config
+# file, and a Debian package of the same through CPack.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS xelatlas EXPORT xelatlasTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/include/xelatlas.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT development)
+if(TARGET xelatlas_cli)
+  install(TARGETS xelatlas_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+endif()
+if(DEFINED XELATLAS_BUNDLED_DATA_DIR)
+  install(DIRECTORY ${XELATLAS_BUNDLED_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/xelatlas
+    COMPONENT runtime OPTIONAL)
+endif()
+
+install(EXPORT xelatlasTargets NAMESPACE xelatlas::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/xelatlas COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/xelatlasConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/xelatlasConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/xelatlas)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/xelatlasConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/xelatlasConfig.cmake ${PROJECT_BINARY_DIR}/xelatlasConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/xelatlas COMPONENT development)
+
+# pkg-config: paths relative to the .pc file's prefix so that a relocated
+# install (a temporary prefix, a Debian package) stays right.
+file(RELATIVE_PATH XELATLAS_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" XELATLAS_PC_TO_PREFIX "${XELATLAS_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/xelatlas.pc.in ${PROJECT_BINARY_DIR}/xelatlas.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/xelatlas.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT development)
+
+set(CPACK_PACKAGE_NAME xelatlas)
+set(CPACK_PACKAGE_VENDOR "xelatlas developers")
+set(CPACK_PACKAGE_CONTACT "xelatlas developers <xelatlas@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Place lookup and civil-time history library")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

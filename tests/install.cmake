@@ -1,0 +1,10 @@
+# Installing into a temporary prefix and building the example host against
+# it, once through find_package and once through pkg-config.
+if(NOT WIN32)
+  add_executable(write_fixture ${CMAKE_CURRENT_SOURCE_DIR}/tools/write_fixture.cpp)
+  target_link_libraries(write_fixture PRIVATE xeltest_support)
+  add_test(NAME InstallAndBuildHost
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test_install.sh ${PROJECT_BINARY_DIR}
+            $<TARGET_FILE:write_fixture> ${CMAKE_CXX_COMPILER})
+  set_tests_properties(InstallAndBuildHost PROPERTIES TIMEOUT 600)
+endif()
