@@ -367,6 +367,7 @@ int main(int argc, char** argv) {
   log.Progress("[4/5] places");
   std::map<std::string, int> leftOut;
   std::vector<std::vector<long long>> population(set.countries.size());
+  std::vector<std::vector<std::string>> cityZone(set.countries.size());
   int placesKept = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
     const json& p = places[i];
@@ -426,6 +427,7 @@ int main(int argc, char** argv) {
     city.timeTableCode = code.timeTableCode;
     set.countries[country].cities.push_back(city);
     population[country].push_back(placePopulation[i]);
+    cityZone[country].push_back(canonical);
     ++placesKept;
   }
 
@@ -441,10 +443,13 @@ int main(int argc, char** argv) {
     });
     std::vector<xelw::City> sorted;
     std::vector<long long> pops;
+    std::vector<std::string> zones;
     for (int k : order) {
       sorted.push_back(cities[k]);
       pops.push_back(population[c][k]);
+      zones.push_back(cityZone[c][k]);
     }
+    cityZone[c] = std::move(zones);
     for (std::size_t a = 0; a < sorted.size();) {
       std::size_t b = a + 1;
       while (b < sorted.size() &&
@@ -492,8 +497,27 @@ int main(int argc, char** argv) {
 
   // Stage 5: write.
   log.Progress("[5/5] writing " + opt.output);
+  set.keepCityOrder = true;  // already in collation order, equal names by source order
   set.usRevision = set.internationalRevision = set.timeTableRevision = RevisionFromVersion(tz.version());
   if (!xelw::WriteCurrentDataSet(set, opt.output, &error)) return fail(error);
+  {
+    // Every place with its IANA zone and the text that finds it, for the
+    // accuracy checks: catalogue index, city index, zone, "city, county,
+    // country" (the county only where the country has two or more).
+    std::ofstream t(opt.output + "/places.tsv");
+    for (std::size_t c = 0; c < set.countries.size(); ++c) {
+      const xelw::Country& country = set.countries[c];
+      std::map<int, std::string> countyName;
+      for (const auto& k : country.counties) countyName[k.number] = k.name;
+      for (std::size_t k = 0; k < country.cities.size(); ++k) {
+        const xelw::City& city = country.cities[k];
+        std::string query = city.name;
+        if (city.county != 0 && country.counties.size() >= 2) query += ", " + countyName[city.county];
+        query += ", " + country.abbrev;
+        t << c << '\t' << k << '\t' << cityZone[c][k] << '\t' << query << '\n';
+      }
+    }
+  }
   {
     std::ofstream v(opt.output + "/TZDATA_VERSION");
     v << tz.version() << '\n';

@@ -79,6 +79,10 @@ ZoneHistory EncodeZone(const std::string& name, const std::vector<Period>& perio
   }
   for (std::size_t i = first; i < periods.size(); ++i) {
     const Period& p = periods[i];
+    if (p.localMeanTime) {
+      AppendChange(&h.clock, PackLocalSeconds(p.start + periods[i - 1].utoff), kLocalMeanTimeAgain);
+      continue;
+    }
     const int shift = std::min(0, lowestSave[p.line]);
     const int stdoff = p.stdoff + shift;
     const int save = p.save - shift;
@@ -145,6 +149,10 @@ SharedTables ShareTails(const std::vector<std::vector<xelw::TimeEntry>>& sequenc
     const std::size_t branches = n.children.size() + (n.start ? 1 : 0);
     n.marked = n.start || (branches >= 2 && n.depth >= minShared);
   }
+  // A return to local mean time links to the table that starts after it.
+  for (Node& n : nodes) {
+    if (n.value == kLocalMeanTimeAgain && n.parent > 0) nodes[n.parent].marked = nodes[n.parent].start = true;
+  }
   nodes[0].marked = false;
 
   auto chainOf = [&](int node, std::vector<int>* hops) {
@@ -184,8 +192,17 @@ SharedTables ShareTails(const std::vector<std::vector<xelw::TimeEntry>>& sequenc
   for (std::size_t t = 0; t < order.size(); ++t) {
     int n = order[t];
     std::vector<SharedEntry>& table = out.tables[t];
+    auto lmtLink = [&](int node) { return nodes[node].value == kLocalMeanTimeAgain && nodes[node].parent > 0; };
+    if (lmtLink(n)) {
+      table.push_back(SharedEntry{nodes[n].time, 0, tableOfNode[nodes[n].parent]});
+      continue;
+    }
     table.push_back(SharedEntry{nodes[n].time, nodes[n].value, -1});
     for (int p = nodes[n].parent; p > 0; p = nodes[p].parent) {
+      if (lmtLink(p)) {
+        table.push_back(SharedEntry{nodes[p].time, 0, tableOfNode[nodes[p].parent]});
+        break;
+      }
       if (nodes[p].marked) {
         table.push_back(SharedEntry{nodes[p].time, 0, tableOfNode[p]});
         break;

@@ -22,6 +22,10 @@ enum ClockValue : int {
   kHalfHourDaylight = 4,
   kTwentyMinuteDaylight = 6,
   kFortyMinuteDaylight = 7,
+  // Not a table value: local mean time again from this entry until the
+  // next, written as a link to a table that starts at the next entry (the
+  // lookup answers local mean time before a table's first entry).
+  kLocalMeanTimeAgain = -32000,
 };
 
 // Index positions whose time-table codes (2524, 2526, 2528, 2529) the
