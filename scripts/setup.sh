@@ -12,7 +12,8 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang llvm lld libclang-rt-14-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev
-  wine wine32:i386
+  g++-mingw-w64-x86-64-win32
+  wine wine32:i386 wine64
   libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
   tzdata iso-codes unicode-data
   dpkg-dev file

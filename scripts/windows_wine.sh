@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Runs the Windows test host under Wine and compares its output with the
+# same scenario run against the native library.
+#
+#   windows_wine.sh prefix <prefix folder>
+#       Creates a fresh Wine prefix (the slow first start of Wine).
+#   windows_wine.sh scenario <prefix folder> <windows build folder> <arch>
+#                   <native host> <data-set writer> <work folder>
+#       Writes a current and a legacy data set with the native writer, then
+#       runs two scenarios on both sides and compares them line for line:
+#       attach-empty (nothing to find: the load finds no data set) and full
+#       (the load finds the current set through "xelatlas.ini" in the
+#       Windows folder; both sets are walked; personal atlases are written).
+#
+# Exit 77 (skipped) when the cross-compiler is not installed (no build), or
+# when the machine's kernel refuses 32-bit programs, which 32-bit Wine is;
+# set XELATLAS_REQUIRE_WINE32=1 to fail instead in that case.
+set -euo pipefail
+
+export WINEDEBUG=-all
+# No Mono or Gecko installer prompts while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY || true
+
+wine_timeout=300
+
+# Z: is the root of the Unix file system in every Wine prefix.
+windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+wine_for_arch() {  # arch -> wine command on stdout
+  if [ "$1" = x86_64 ] && command -v wine64 >/dev/null 2>&1; then
+    echo wine64
+  elif [ -x /usr/lib/wine/wine64 ] && [ "$1" = x86_64 ]; then
+    echo /usr/lib/wine/wine64
+  else
+    echo wine
+  fi
+}
+
+# The 64-bit loader creates a prefix that serves both 32- and 64-bit programs.
+make_prefix() {
+  local prefix="$1" wine
+  wine="$(wine_for_arch x86_64)"
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  export WINEPREFIX="$prefix"
+  timeout "$wine_timeout" "$wine" wineboot --init >/dev/null 2>&1 || true
+  timeout 60 wineserver -w || true
+  if [ ! -d "$prefix/drive_c/windows" ]; then
+    echo "windows_wine.sh: Wine did not create the prefix $prefix" >&2
+    exit 1
+  fi
+  echo "Wine prefix ready: $prefix"
+}
+
+run_scenario() {
+  local prefix="$1" build="$2" arch="$3" native="$4" writer="$5" work="$6"
+  if [ ! -f "$build/xelatlas.dll" ] || [ ! -f "$build/xelatlas_host.exe" ]; then
+    if ! command -v "$arch-w64-mingw32-g++" >/dev/null 2>&1; then
+      echo "windows_wine.sh: no $arch cross-compiler, nothing was built" >&2
+      exit 77
+    fi
+    echo "windows_wine.sh: $build holds no xelatlas.dll and host" >&2
+    exit 1
+  fi
+  local wine
+  wine="$(wine_for_arch "$arch")"
+  if ! command -v "$wine" >/dev/null 2>&1; then
+    echo "windows_wine.sh: $wine is not installed (scripts/setup.sh installs it)" >&2
+    exit 1
+  fi
+  if [ "$arch" = i686 ]; then
+    local err rc
+    set +e
+    err="$("$wine" --version 2>&1 >/dev/null)"
+    rc=$?
+    set -e
+    if [ "$rc" = 126 ] && [[ "$err" == *"Exec format error"* ]]; then
+      echo "windows_wine.sh: this kernel cannot run 32-bit programs (32-bit emulation is off), so 32-bit Wine cannot start" >&2
+      [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && exit 1
+      exit 77
+    fi
+  fi
+  if [ ! -d "$prefix/drive_c/windows" ]; then
+    echo "windows_wine.sh: no Wine prefix at $prefix" >&2
+    exit 1
+  fi
+  export WINEPREFIX="$prefix"
+
+  rm -rf "$work"
+  mkdir -p "$work/data/current" "$work/data/legacy" "$work/empty" "$work/windir" \
+    "$work/native/pcur" "$work/native/pleg" "$work/wine/pcur" "$work/wine/pleg"
+  work="$(cd "$work" && pwd)"
+  "$writer" "$work/data/current" "$work/data/legacy"
+
+  # Native side: the POSIX platform layer reads the Windows folder and the
+  # registry value from the environment; neither is set for attach-empty.
+  (
+    cd "$work/empty"
+    unset XELATLAS_WINDOWS_DIR XELATLAS_COMMON_FILES_DIR XELATLAS_DRIVE_ROOT
+    "$native" - attach-empty >"$work/native-attach-empty.txt"
+    printf '[XELATLAS]\r\npath=%s/\r\n' "$work/data/current" >"$work/windir/xelatlas.ini"
+    XELATLAS_WINDOWS_DIR="$work/windir" "$native" - full "$work/data/current\\" "$work/data/legacy\\" \
+      "$work/native/pcur\\" "$work/native/pleg\\" >"$work/native-full.txt"
+  )
+
+  # Wine side: the same, with the profile file in the prefix's Windows folder.
+  local dll ini="$prefix/drive_c/windows/xelatlas.ini"
+  dll="$(windows_path "$build/xelatlas.dll")"
+  rm -f "$ini"
+  (
+    cd "$work/empty"
+    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" attach-empty \
+      >"$work/wine-attach-empty.raw"
+    printf '[XELATLAS]\r\npath=%s\\\r\n' "$(windows_path "$work/data/current")" >"$ini"
+    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" full \
+      "$(windows_path "$work/data/current")\\" "$(windows_path "$work/data/legacy")\\" \
+      "$(windows_path "$work/wine/pcur")\\" "$(windows_path "$work/wine/pleg")\\" >"$work/wine-full.raw"
+  ) || { rm -f "$ini"; echo "windows_wine.sh: the host failed under Wine" >&2; exit 1; }
+  rm -f "$ini"
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+
+  local status=0 name
+  for name in attach-empty full; do
+    tr -d '\r' <"$work/wine-$name.raw" >"$work/wine-$name.txt"
+    if ! diff -u "$work/native-$name.txt" "$work/wine-$name.txt" >"$work/$name.diff"; then
+      echo "scenario $name: Wine output differs from native (- native, + Wine):" >&2
+      head -n 200 "$work/$name.diff" >&2
+      status=1
+    else
+      echo "scenario $name: $(wc -l <"$work/wine-$name.txt") lines, identical"
+    fi
+  done
+
+  # Both sides could agree on a wrong answer: a few lines must read so.
+  expect() {  # file, fixed text
+    if ! grep -qF -- "$2" "$work/$1"; then
+      echo "$1 lacks the line: $2" >&2
+      status=1
+    fi
+  }
+  expect wine-attach-empty.txt "attach: countries 0 alternates 0 revision ''"
+  expect wine-attach-empty.txt "SetPathsA('', ''): 0"
+  expect wine-full.txt "  countries 6 revision '20261216'"
+  expect wine-full.txt "SetPathsA: 20"
+  expect wine-full.txt "SetPathsW: 10"
+  expect wine-full.txt "revision '20261216' | '20261216'"
+  expect wine-full.txt "revision '19961120' | '19961120'"
+  expect wine-full.txt "find 'Springfield, Sangamon, IL': "
+  for dir in wine/pcur wine/pleg; do
+    if [ -z "$(ls -A "$work/$dir")" ]; then
+      echo "no personal atlas file was written in $dir" >&2
+      status=1
+    fi
+  done
+  exit "$status"
+}
+
+case "${1:-}" in
+  prefix) make_prefix "${2:?prefix folder}" ;;
+  scenario)
+    shift
+    [ "$#" = 6 ] || { echo "usage: windows_wine.sh scenario <prefix> <build> <arch> <native host> <writer> <work>" >&2; exit 2; }
+    run_scenario "$@"
+    ;;
+  *)
+    echo "usage: windows_wine.sh prefix <folder> | scenario ..." >&2
+    exit 2
+    ;;
+esac
