@@ -5,8 +5,8 @@
 #
 #   bash scripts/build_dataset.sh [--builder PATH] [--out DIR] [--build-dir DIR]
 #
-# --builder: the xelatlas-build program (default: built in --build-dir,
-#            "build" unless XELATLAS_BUILD_DIR says otherwise).
+# --builder: the xelatlas-build program (default: brought up to date in
+#            --build-dir, "build" unless XELATLAS_BUILD_DIR says otherwise).
 # --out:     the data-set folder (default tools/builder/cache/dataset).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,15 +28,22 @@ NODE_DIR="$ROOT/tools/builder"
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 
+CACHE="$ROOT/tools/builder/cache"
+mkdir -p "$CACHE"
+
+if [ -z "$BUILDER" ]; then
+  BUILDER="$BUILD_DIR/tools/builder/xelatlas-build"
+  # An out-of-date builder would write an out-of-date set: build it first.
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD_DIR" --target xelatlas-build >&2
+fi
+
 exec 9>"$OUT.lock"
 flock 9
 
-# Everything that decides the bytes of the set.
+# Everything that decides the bytes of the set, the builder program included.
 key_files=(
-  "$NODE_DIR/package-lock.json" "$TZDATA" "$ISO"
-  "$NODE_DIR"/*.js "$NODE_DIR"/*.cpp "$NODE_DIR"/*.h
-  "$ROOT"/tools/writer/*.cpp "$ROOT"/tools/writer/*.h
-  "$ROOT"/src/api/text_conversion.cpp "$ROOT"/src/api/narrow_tables.inc "$ROOT"/src/cities/collation.cpp
+  "$NODE_DIR/package-lock.json" "$NODE_DIR/places_zones.js" "$TZDATA" "$ISO" "$BUILDER"
 )
 KEY="$(cat "${key_files[@]}" | sha256sum | cut -d' ' -f1)"
 if [ -f "$OUT/INPUTS" ] && [ "$(cat "$OUT/INPUTS")" = "$KEY" ] &&
@@ -46,25 +53,21 @@ if [ -f "$OUT/INPUTS" ] && [ "$(cat "$OUT/INPUTS")" = "$KEY" ] &&
   exit 0
 fi
 
+# The Node step depends only on the npm packages and its own script; its
+# output is shared by every data-set folder.
+exec 8>"$CACHE/zones.lock"
+flock 8
 if [ ! -d "$NODE_DIR/node_modules/geo-tz" ]; then
   (cd "$NODE_DIR" && npm ci --no-audit --no-fund --loglevel=error) >&2
 fi
-if [ -z "$BUILDER" ]; then
-  BUILDER="$BUILD_DIR/tools/builder/xelatlas-build"
-  if [ ! -x "$BUILDER" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$BUILD_DIR" --target xelatlas-build >&2
-  fi
-fi
-
-# The Node step depends only on the npm packages and its own script.
 ZONES_KEY="$(cat "$NODE_DIR/package-lock.json" "$NODE_DIR/places_zones.js" | sha256sum | cut -c1-16)"
-ZONES="$OUT.zones-$ZONES_KEY.tsv"
+ZONES="$CACHE/zones-$ZONES_KEY.tsv"
 if [ ! -f "$ZONES" ]; then
   echo "finding the zone of every place (node)" >&2
-  rm -f "$OUT".zones-*.tsv
+  rm -f "$CACHE"/zones-*.tsv
   (cd "$NODE_DIR" && node places_zones.js "$ZONES") >&2
 fi
+flock -u 8
 
 rm -f "$OUT/INPUTS"
 "$BUILDER" --node-modules "$NODE_DIR/node_modules" --places-zones "$ZONES" \

@@ -18,7 +18,7 @@ if(TARGET xelbuilder)
         --script ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh
         --builder $<TARGET_FILE:xelatlas-build>
         --checker $<TARGET_FILE:builder_accuracy_check>
-        --out ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset
+        --out ${CMAKE_CURRENT_BINARY_DIR}/builder_dataset
         --work ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(builder_accuracy PROPERTIES TIMEOUT 1200)
   endif()

@@ -12,6 +12,9 @@ FindCityA finds at least 99 % of the places.
 """
 import argparse
 import datetime
+import filecmp
+import glob
+import os
 import random
 import subprocess
 import sys
@@ -39,6 +42,18 @@ def main():
         print("building the data set failed")
         return 1
     dataset = built.stdout.strip().splitlines()[-1]
+
+    # The same inputs give the same bytes.
+    root = os.path.dirname(os.path.dirname(os.path.abspath(args.script)))
+    zones_files = sorted(glob.glob(root + "/tools/builder/cache/zones-*.tsv"))
+    again = args.work + "/builder_dataset_again"
+    os.makedirs(again, exist_ok=True)
+    rebuilt = subprocess.run([args.builder, "--node-modules", root + "/tools/builder/node_modules", "--places-zones", zones_files[-1], "--out", again],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    same = rebuilt.returncode == 0 and all(
+        filecmp.cmp(os.path.join(dataset, f), os.path.join(again, f), shallow=False)
+        for f in ("xelua.dat", "xelia.dat", "xeltt.dat"))
+    print("second build gives the same bytes" if same else "second build differs")
 
     places = []
     with open(dataset + "/places.tsv", encoding="latin-1") as f:
@@ -86,7 +101,7 @@ def main():
           f"(LMT {figures['lmt_agreed']}/{figures['lmt']})")
     print(f"FindCityA: {figures['found']}/{figures['asked']} = {100 * strict_share:.3f} % found as "
           f"themselves, {100 * find_share:.3f} % counting twins of the same name and county")
-    failed = 0
+    failed = 0 if same else 1
     if figures["checked"] < 20000 or time_share < 0.999:
         print("FAIL: fewer than 99.9 % of the time samples agree")
         failed += 1
