@@ -221,7 +221,7 @@ SharedTables ShareTails(const std::vector<std::vector<xelw::TimeEntry>>& sequenc
 bool BuildTimeTables(const std::vector<ZoneHistory>& histories, xelw::TimeTables* tables,
                      std::vector<EncodedPlaceTime>* codes, EncodingStats* stats, std::string* error) {
   constexpr int kMinShared = 3;
-  constexpr int kMaxChain = 10;
+  constexpr int kMaxChain = 8;
   std::vector<std::vector<xelw::TimeEntry>> zoneSeqs;
   std::vector<int> zoneSeqOf(histories.size(), -1);
   std::vector<std::vector<xelw::TimeEntry>> clockSeqs;
