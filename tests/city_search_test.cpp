@@ -331,6 +331,19 @@ TEST_F(CitySearch, EmptyCatalogueAnswersNoDataSet) {
   EXPECT_EQ(out.fields[5], 777) << "fields untouched";
 }
 
+TEST_F(CitySearch, NullOutputsAndTextAreServedWithoutWritingThroughThem) {
+  Outputs out;
+  int expected = Find("Springfield, IL", &out);
+  ASSERT_GE(expected, 0);
+  EXPECT_EQ(FindCityA("Springfield, IL", nullptr, nullptr, nullptr, nullptr), expected);
+  EXPECT_EQ(FindCityA(nullptr, nullptr, nullptr, nullptr, nullptr), -3);
+  EXPECT_EQ(SoundexFirstCityA(nullptr, nullptr, nullptr), -3);
+  short id = SoundexFirstCityA("Springfeld | IL", nullptr, nullptr);
+  ASSERT_GE(id, 1);
+  SoundexNextCityA(id, nullptr, nullptr);
+  EXPECT_EQ(SoundexClose(id), 1);
+}
+
 TEST_F(CitySearch, OverlongTextsAreCutNeverOverrun) {
   Outputs out;
   // The comma lies beyond the 255-byte work buffer: no country part remains.

@@ -173,7 +173,19 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
 // The text is cut to 255 bytes and the city part to 63 bytes (the search key);
 // the county and country parts that match a catalogue name are no longer than
 // those names, and every output is written with its buffer's bound.
+//
+// A null output is served by a scratch buffer of this call, so a host that
+// does not want one of the answers cannot make the library write through null.
 int FindCityA(const char* text, char* city, char* county, char* country, int* fields) {
+  char cityScratch[kCityNameSize];
+  char countyScratch[kCityNameSize];
+  char countryScratch[kCityNameSize];
+  int fieldsScratch[6];
+  if (text == nullptr) text = "";
+  if (city == nullptr) city = cityScratch;
+  if (county == nullptr) county = countyScratch;
+  if (country == nullptr) country = countryScratch;
+  if (fields == nullptr) fields = fieldsScratch;
   ZezuvState& s = State();
   city[0] = '\0';
   county[0] = '\0';
@@ -241,7 +253,8 @@ int FindCityA(const char* text, char* city, char* county, char* country, int* fi
   int index = GetIndexOfCityInCountyA(city, countyNumber, &insertAt);
   if (index < 0) return kFindNoCity;
 
-  GetDataFields(index, fields);
+  // A record whose name reads but whose fields do not is not an answer.
+  if (GetDataFields(index, fields) < 0) return kFindNoCity;
   if (countyNumber != 0 && s.dupReturnFlag == 0) fields[0] %= 1000;
 
   const CountryEntry& entry = s.countries[s.currentCountry];

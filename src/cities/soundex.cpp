@@ -60,25 +60,33 @@ struct ScannedRecord {
 // the following record would lie beyond the reach of a 32-bit offset.
 bool ReadRecordAt(platform::File* f, int kind, std::int64_t offset, ScannedRecord* out) {
   out->name[0] = '\0';
-  if (f == nullptr || kind < 0 || kind > 3 || !platform::Seek(f, offset)) return false;
+  if (f == nullptr || kind < 0 || kind > 3 || offset < 0) return false;
+  // One positioned read for most records: a current record is its length
+  // byte, the name with its NUL, the flags byte and the county.
+  constexpr std::size_t kFirstRead = 64;
+  unsigned char rec[2 + 127 + 3];
   char raw[256];
   if (IsCurrentFormat()) {
-    std::uint8_t length = 0;
-    if (!ReadU8(f, &length) || length == 0 || length >= 128) return false;
-    if (!ReadBytes(f, raw, static_cast<std::size_t>(length) + 1)) return false;
+    std::size_t got = platform::ReadAt(f, offset, rec, kFirstRead);
+    if (got < 1) return false;
+    const std::size_t length = rec[0];
+    if (length == 0 || length >= 128) return false;
+    const std::size_t need = 2 + length + 3;
+    if (got < need && got == kFirstRead) {
+      got += platform::ReadAt(f, offset + kFirstRead, rec + kFirstRead, need - kFirstRead);
+    }
+    if (got < need) return false;
+    for (std::size_t i = 0; i < length; ++i) raw[i] = static_cast<char>(rec[1 + i]);
     raw[length < kCityNameSize ? length : kCityNameSize - 1] = '\0';
-    std::uint8_t flags = 0;
-    std::int16_t county = 0;
-    if (!ReadU8(f, &flags) || !ReadI16(f, &county)) return false;
-    out->county = county % 1000;
-    out->next = offset + length + 17;
+    out->county = LoadI16(rec + 2 + length + 1) % 1000;
+    out->next = offset + static_cast<std::int64_t>(length) + 17;
   } else {
-    const int width = kLegacyNameLength[kind];
-    std::int16_t countyWord = 0;
-    if (!ReadBytes(f, raw, static_cast<std::size_t>(width)) || !ReadI16(f, &countyWord)) return false;
+    const std::size_t width = static_cast<std::size_t>(kLegacyNameLength[kind]);
+    if (platform::ReadAt(f, offset, rec, width + 2) != width + 2) return false;
+    for (std::size_t i = 0; i < width; ++i) raw[i] = static_cast<char>(rec[i]);
     raw[width] = '\0';
     TrimTrailingBlanks(raw);
-    out->county = countyWord % 1000;
+    out->county = LoadI16(rec + width) % 1000;
     out->next = offset + kLegacyRecordSize[kind];
   }
   CopyText(out->name, sizeof out->name, raw);
@@ -203,7 +211,14 @@ using namespace xel;
 // country), -3 (no bar and no personal atlas) or -5 (no data set). After -1
 // and -2 city holds the searched city part, county stays empty. The text is
 // cut to 103 bytes and the city part to 63.
+//
+// A null output is served by a scratch buffer of this call.
 short SoundexFirstCityA(const char* text, char* city, char* county) {
+  char cityScratch[kCityNameSize];
+  char countyScratch[kCityNameSize];
+  if (text == nullptr) text = "";
+  if (city == nullptr) city = cityScratch;
+  if (county == nullptr) county = countyScratch;
   ZezuvState& s = State();
   city[0] = '\0';
   county[0] = '\0';
@@ -263,6 +278,10 @@ short SoundexFirstCityA(const char* text, char* city, char* county) {
 // stays open, and answers -1 again); -6 when no open search has that id.
 // Outputs are empty unless 1 is returned; the selection is not changed.
 short SoundexNextCityA(short id, char* city, char* county) {
+  char cityScratch[kCityNameSize];
+  char countyScratch[kCityNameSize];
+  if (city == nullptr) city = cityScratch;
+  if (county == nullptr) county = countyScratch;
   ZezuvState& s = State();
   city[0] = '\0';
   county[0] = '\0';
