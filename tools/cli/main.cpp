@@ -109,14 +109,18 @@ double ParseDecimal(const std::string& text, const std::string& what, double lo,
 std::string DataDirectory(const Options& o) {
   if (!o.data.empty()) return o.data;
   if (const char* env = std::getenv("XELATLAS_DATA"); env != nullptr && *env != '\0') return env;
+  std::vector<std::filesystem::path> candidates;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) candidates.push_back(self.parent_path().parent_path() / "share" / "xelatlas");
 #ifdef XELATLAS_BUNDLED_DATA
-  for (const char* candidate : {XELATLAS_BUNDLED_DATA}) {
-    if (std::filesystem::exists(std::filesystem::path(candidate) / "xelua.dat") ||
-        std::filesystem::exists(std::filesystem::path(candidate) / "xelia.dat")) {
-      return candidate;
+  for (const char* candidate : {XELATLAS_BUNDLED_DATA}) candidates.emplace_back(candidate);
+#endif
+  for (const auto& candidate : candidates) {
+    if (std::filesystem::exists(candidate / "xelua.dat") || std::filesystem::exists(candidate / "xelia.dat")) {
+      return candidate.string();
     }
   }
-#endif
   throw UsageError("no data set: build the bundled one (bash scripts/run.sh) or give --data DIR");
 }
 
@@ -145,6 +149,8 @@ void Load(const Options& o) {
 }
 
 std::string ZoneName(int zone) {
+  // Above 12000 the zone is a history of zones, not one zone.
+  if (zone > 12000 && zone != kNoZone) return "zone history table " + std::to_string(zone - 12000);
   XelWideChar name[64];
   GetZoneNameW(name, zone);
   return FromWide(name);
@@ -244,6 +250,22 @@ int CmdFind(const Options& o) {
   s << "  zone       " << j["zoneName"].get<std::string>();
   if (j.contains("zoneHours")) s << "  (UTC" << Hours(-p.fields[4] * 4) << ")";
   s << "\n  time table " << p.fields[3] << "\n";
+  // A zone history names no single zone: show the one in force today.
+  if (p.fields[4] > 12000 && p.fields[4] != kNoZone) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    short zoneOut = 0, clock = 0, marker = 0;
+    XelWideChar abbreviation[12];
+    if (XELtimechangelookupW(static_cast<short>(tm.tm_mon + 1), static_cast<short>(tm.tm_mday),
+                             static_cast<short>(tm.tm_year + 1900), 12, 0, static_cast<short>(p.fields[4]),
+                             static_cast<short>(p.fields[3]), &zoneOut, &clock, &marker, abbreviation) == 0 &&
+        zoneOut != kNoZone) {
+      j["zoneToday"] = zoneOut;
+      j["zoneTodayName"] = ZoneName(zoneOut);
+      s << "  zone today " << ZoneName(zoneOut) << "  (UTC" << Hours(-zoneOut * 4) << ")\n";
+    }
+  }
   Print(o, j, s.str());
   return 0;
 }
