@@ -79,11 +79,10 @@ void BuildCityOffsetTable() {
 
   if (IsCurrentFormat()) {
     // One read of the whole list into the table, then the bytes are turned
-    // into numbers in place; what a failed seek or a short read does not
-    // reach becomes 0, an offset no record can have (the header lies there).
+    // into numbers in place; what a short read does not reach becomes 0, an offset no record can have (the header lies there).
     std::size_t got = 0;
-    if (entry->cityTableOffset >= 0 && platform::Seek(file, entry->cityTableOffset)) {
-      got = platform::Read(file, table, static_cast<std::size_t>(count) * 4) / 4;
+    if (entry->cityTableOffset >= 0) {
+      got = platform::ReadAt(file, entry->cityTableOffset, table, static_cast<std::size_t>(count) * 4) / 4;
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
     for (std::size_t i = 0; i < got; ++i) {

@@ -51,42 +51,56 @@ Reach Locate(int index, CityPlace* place) {
 int LegacyCounty(std::int16_t countyWord) { return countyWord % 1000; }
 int LegacyFlag(std::int16_t countyWord) { return (countyWord / 1000) & 3; }
 
-// Reads the name of a file record into name (64 bytes, at most 63 kept,
-// trailing blanks removed) and leaves the file just behind it (legacy: the
-// padded field; current: the stored NUL). False on a failed seek or read.
-bool ReadNameAt(const CityPlace& place, char* name) {
-  name[0] = '\0';
-  if (!platform::Seek(place.file, place.offset)) return false;
-  if (IsCurrentFormat()) {
-    // The length byte is cut to the buffer; the stored text is still read
-    // whole so the file position lands on the flags byte.
-    if (!ReadCountedText(place.file, name, kCityNameSize)) return false;
-  } else {
-    char field[61];
-    const int width = cityNameLength[place.kind];
-    if (!ReadBytes(place.file, field, static_cast<std::size_t>(width))) return false;
-    field[width] = '\0';
-    CopyText(name, kCityNameSize, field);
+// Longest current-format record: length byte, name, stored NUL, flags byte,
+// county and the four numbers (15 bytes from the flags byte on).
+constexpr std::size_t kCurrentTailSize = 15;
+constexpr std::size_t kRecordBufferSize = 2 + 255 + kCurrentTailSize;
+// What the first read fetches: the whole record when its name has at most 47 bytes.
+constexpr std::size_t kFirstReadSize = 64;
+
+// Reads a current-format record from its length byte through `tail` bytes
+// after its stored NUL into raw (kRecordBufferSize bytes), one positioned
+// read for most records; false when the file does not hold that much.
+bool ReadCurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* raw) {
+  std::size_t got = platform::ReadAt(place.file, place.offset, raw, kFirstReadSize);
+  if (got < 1) return false;
+  const std::size_t need = 2 + raw[0] + tail;
+  if (got < need && got == kFirstReadSize) {
+    got += platform::ReadAt(place.file, place.offset + static_cast<std::int64_t>(kFirstReadSize),
+                            raw + kFirstReadSize, need - kFirstReadSize);
   }
-  TrimTrailingBlanks(name);
-  return true;
+  return got >= need;
 }
 
-// Reads the county number and dupFlag that follow a record's name; the file
-// is just behind the name.
-bool ReadCountyAndFlagAfterName(platform::File* file, int* county, int* dupFlag) {
+// Reads the name of a file record into name (64 bytes, at most 63 kept,
+// trailing blanks removed) with its county number and dupFlag. False when
+// the file does not hold the record through its county (name then empty).
+bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dupFlag) {
+  name[0] = '\0';
+  unsigned char raw[kRecordBufferSize];
   if (IsCurrentFormat()) {
-    std::uint8_t flags;
-    std::int16_t number;
-    if (!ReadU8(file, &flags) || !ReadI16(file, &number)) return false;
-    *county = number;
-    *dupFlag = flags & 3;
-    return true;
+    if (!ReadCurrentRecord(place, 3, raw)) return false;
+    // The length byte is cut to the buffer; a NUL inside the stored text
+    // ends it early.
+    const std::size_t length = raw[0];
+    const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
+    std::size_t i = 0;
+    for (; i < keep && raw[1 + i] != 0; ++i) name[i] = static_cast<char>(raw[1 + i]);
+    name[i] = '\0';
+    *county = LoadI16(raw + 2 + length + 1);
+    *dupFlag = raw[2 + length] & 3;
+  } else {
+    const std::size_t width = static_cast<std::size_t>(cityNameLength[place.kind]);
+    if (platform::ReadAt(place.file, place.offset, raw, width + 2) != width + 2) return false;
+    char field[61];
+    for (std::size_t i = 0; i < width; ++i) field[i] = static_cast<char>(raw[i]);
+    field[width] = '\0';
+    CopyText(name, kCityNameSize, field);
+    const std::int16_t countyWord = LoadI16(raw + width);
+    *county = LegacyCounty(countyWord);
+    *dupFlag = LegacyFlag(countyWord);
   }
-  std::int16_t countyWord;
-  if (!ReadI16(file, &countyWord)) return false;
-  *county = LegacyCounty(countyWord);
-  *dupFlag = LegacyFlag(countyWord);
+  TrimTrailingBlanks(name);
   return true;
 }
 
@@ -95,7 +109,7 @@ bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
   const bool hasSeconds = cityRecordSize[place.kind] - width > 10;
   unsigned char raw[12];
   const std::size_t size = hasSeconds ? 12 : 10;
-  if (!platform::Seek(place.file, place.offset + width) || !ReadBytes(place.file, raw, size)) return false;
+  if (platform::ReadAt(place.file, place.offset + width, raw, size) != size) return false;
   const std::int16_t countyWord = LoadI16(raw);
   fields[0] = LegacyCounty(countyWord) + LegacyFlag(countyWord) * 1000;
   fields[1] = LoadI16(raw + 2) * 60;
@@ -115,12 +129,9 @@ bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
 // A stored county of 1000 or more is passed on as it is; CityFields[0] then
 // no longer tells county and flag apart.
 bool ReadCurrentFields(const CityPlace& place, std::int32_t* fields) {
-  std::uint8_t length;
-  if (!platform::Seek(place.file, place.offset) || !ReadU8(place.file, &length)) return false;
-  unsigned char raw[15];
-  if (!platform::Seek(place.file, place.offset + 2 + length) || !ReadBytes(place.file, raw, sizeof raw)) {
-    return false;
-  }
+  unsigned char buffer[kRecordBufferSize];
+  if (!ReadCurrentRecord(place, kCurrentTailSize, buffer)) return false;
+  const unsigned char* raw = buffer + 2 + buffer[0];
   fields[0] = LoadI16(raw + 1) + (raw[0] & 3) * 1000;
   fields[1] = LoadI32(raw + 3);
   fields[2] = LoadI32(raw + 7);
@@ -153,14 +164,11 @@ int ReadCityName(int index, char* name) {
   }
   int county = 0;
   int dupFlag = 0;
-  if (!ReadNameAt(place, name) || !ReadCountyAndFlagAfterName(place.file, &county, &dupFlag)) {
-    name[0] = '\0';
-    return -3;
-  }
+  if (!ReadNameAndCounty(place, name, &county, &dupFlag)) return -3;
   return dupFlag;
 }
 
-// Reads the record again by index (one seek, one short read) rather than
+// Reads the record again by index (one positioned read) rather than
 // relying on where an earlier read left the file; 0 and 0 when it cannot
 // be read. Personal places always answer county 0 and dupFlag 0.
 void ReadCountyAndFlag(int index, int* county, int* dupFlag) {
@@ -171,7 +179,7 @@ void ReadCountyAndFlag(int index, int* county, int* dupFlag) {
   char name[kCityNameSize];
   int c = 0;
   int f = 0;
-  if (ReadNameAt(place, name) && ReadCountyAndFlagAfterName(place.file, &c, &f)) {
+  if (ReadNameAndCounty(place, name, &c, &f)) {
     *county = c;
     *dupFlag = f;
   }

@@ -34,6 +34,13 @@ bool Seek(File* file, std::int64_t offset);
 std::int64_t Tell(File* file);
 // Size of the open file in bytes, or -1.
 std::int64_t Size(File* file);
+// Reads up to size bytes from offset on, for readers that fetch records on
+// demand from a file opened with OpenForRead; returns the number read (short
+// at end of file or on error, 0 for a negative offset). Where the platform
+// can, it reads from a read-only map of the file and leaves the file
+// position alone; otherwise it seeks and reads, so a caller that mixes it
+// with Read must Seek first.
+std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size);
 // Flushes buffered writes to the file; false on failure.
 bool Flush(File* file);
 

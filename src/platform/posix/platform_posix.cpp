@@ -13,6 +13,7 @@
 // found under its exact name is looked up case-insensitively in its folder,
 // as Windows file names are.
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +29,17 @@
 
 namespace xel::platform {
 
+// A file that ReadAt reads is mapped read-only and shared on its first ReadAt
+// (not at all when it is empty or mapping fails), so that records are then
+// served without a system call. Another process that truncates a mapped data
+// file makes a later record read fault; Windows prevents that by opening data
+// files with writers denied.
 struct File {
   std::FILE* stream;
   bool text;
+  const unsigned char* map = nullptr;
+  std::size_t mapSize = 0;
+  bool mapTried = false;
 };
 
 namespace {
@@ -144,6 +153,19 @@ File* Wrap(std::FILE* f, bool text) {
   return file;
 }
 
+// Maps a binary file for reading; the file works without a map when this fails.
+void MapForReading(File* file) {
+  file->mapTried = true;
+  struct stat st;
+  if (fstat(fileno(file->stream), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  if (static_cast<std::uint64_t>(st.st_size) > SIZE_MAX) return;
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fileno(file->stream), 0);
+  if (p == MAP_FAILED) return;
+  file->map = static_cast<const unsigned char*>(p);
+  file->mapSize = size;
+}
+
 }  // namespace
 
 // POSIX has no share modes: the deny-write open and the plain open are the same.
@@ -173,6 +195,7 @@ File* OpenForWrite(const char* path) {
 
 void Close(File* file) {
   if (file == nullptr) return;
+  if (file->map != nullptr) munmap(const_cast<unsigned char*>(file->map), file->mapSize);
   std::fclose(file->stream);
   delete file;
 }
@@ -224,6 +247,28 @@ std::int64_t Size(File* file) {
   struct stat st;
   if (fstat(fileno(file->stream), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+// Bytes the map holds are copied from it; the rest (a file that grew since
+// it was opened, or one without a map) is read with pread, which leaves the
+// stream's position and buffer alone as well.
+std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size) {
+  if (file == nullptr || size == 0 || offset < 0 || file->text) return 0;
+  if (!file->mapTried) MapForReading(file);
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  if (static_cast<std::uint64_t>(offset) < file->mapSize) {
+    const std::size_t at = static_cast<std::size_t>(offset);
+    done = file->mapSize - at < size ? file->mapSize - at : size;
+    std::memcpy(out, file->map + at, done);
+  }
+  while (done < size) {
+    const ssize_t n = pread(fileno(file->stream), out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
 }
 
 bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }

@@ -93,6 +93,12 @@ std::int64_t Size(File* file) {
   return _filelengthi64(_fileno(file->stream));
 }
 
+// A seek and a read: the file position moves, as the interface allows.
+std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size) {
+  if (file == nullptr || size == 0 || offset < 0 || !Seek(file, offset)) return 0;
+  return Read(file, buffer, size);
+}
+
 bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
 
 // Folders that match the pattern are passed over: only files count.
