@@ -1,0 +1,570 @@
+// Benchmarks of the calls hosts make in tight loops, side by side with what a
+// host developer would use instead, on the same places and moments drawn at
+// random with a fixed seed:
+//   - Hinnant's date/tz (system tzdata): local time to offset in the place's
+//     IANA zone, the peer of XELtimechangelookupA;
+//   - SQLite: a file-backed table of the places with an index on the folded
+//     "city, county, country" text and one prepared statement, the peer of
+//     FindCityA;
+//   - a sorted in-memory array of the folded texts searched with
+//     std::lower_bound, the in-memory floor of FindCityA.
+//
+//   xelatlas_bench [--data DIR] [--smoke] [Google Benchmark flags]
+//
+// The data set is --data, else $XELATLAS_BENCH_DATA, else the open-data set
+// of scripts/build_dataset.sh (tools/builder/cache/dataset), else a synthetic
+// set written into a temporary folder. Every set must hold "places.tsv"
+// (catalogue index, city index, IANA zone, query text) beside its files.
+// --smoke runs every benchmark once on a small synthetic set.
+#include <benchmark/benchmark.h>
+#include <date/tz.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cities/collation.h"
+#include "synthetic_set.h"
+#include "xelatlas.h"
+
+namespace {
+
+constexpr unsigned kSeed = 20261216;
+
+struct Place {
+  int country = 0;
+  int city = 0;
+  std::string zoneName;  // IANA zone, empty when unknown
+  std::string query;     // "city, county, country" in Windows-1252
+};
+
+// What a lookup answers besides the index: CityFields 0-4.
+struct Payload {
+  int fields[5];
+};
+
+struct Moment {
+  short year, month, day, hour, minute;
+  short zone, timeTableCode;
+  const date::time_zone* tz;
+};
+
+struct CityRef {
+  int country;
+  int city;
+  std::string name;
+};
+
+// Process memory from the kernel's own accounting, in kB (-1 unknown).
+struct Memory {
+  long rss = -1, anonymous = -1, privateDirty = -1, privateClean = -1;
+};
+
+Memory ReadMemory() {
+  Memory m;
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string key;
+  long value;
+  std::string unit;
+  while (in >> key >> value >> unit) {
+    if (key == "Rss:") m.rss = value;
+    if (key == "Anonymous:") m.anonymous = value;
+    if (key == "Private_Dirty:") m.privateDirty = value;
+    if (key == "Private_Clean:") m.privateClean = value;
+  }
+  return m;
+}
+
+std::string Fold(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(xel::ansiFoldTable[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+// Folds text into a caller's buffer (what a host does per lookup).
+std::size_t FoldInto(const std::string& text, char* out, std::size_t size) {
+  std::size_t n = std::min(text.size(), size - 1);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(xel::ansiFoldTable[static_cast<unsigned char>(text[i])]);
+  out[n] = '\0';
+  return n;
+}
+
+struct World {
+  std::string dataDir;      // POSIX folder of the data set
+  std::string personalDir;  // an empty folder: no personal atlas
+  std::string label;
+  std::vector<Place> places;
+  std::vector<Payload> payload;  // per place, as GetDataFields reads it
+
+  Memory beforeLoad, afterLoad;
+  double firstLoadMs = 0;
+  Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
+
+  std::vector<std::string> hits;    // query texts of existing places
+  std::vector<std::string> misses;  // the same texts with a changed city name
+  std::vector<CityRef> cities;      // sorted by country
+  std::vector<CityRef> changes;     // random order
+  std::vector<std::string> soundex;
+  std::vector<Moment> moments;
+
+  sqlite3* db = nullptr;
+  sqlite3_stmt* lookup = nullptr;
+  std::vector<std::pair<std::string, int>> sorted;  // folded query, place
+};
+
+World* g = nullptr;
+
+std::string MakeTempDir(const char* tag) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string("xelbench-") + tag + "-XXXXXX")).string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(2);
+  }
+  return buf.data();
+}
+
+bool HasDataSet(const std::string& dir) {
+  namespace fs = std::filesystem;
+  return fs::exists(fs::path(dir) / "xelua.dat") && fs::exists(fs::path(dir) / "xelia.dat") &&
+         fs::exists(fs::path(dir) / "places.tsv");
+}
+
+bool LoadPlaces(World* w) {
+  std::ifstream in(w->dataDir + "/places.tsv", std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t a = line.find('\t');
+    std::size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+    std::size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
+    if (c == std::string::npos) continue;
+    Place p;
+    p.country = std::atoi(line.substr(0, a).c_str());
+    p.city = std::atoi(line.substr(a + 1, b - a - 1).c_str());
+    p.zoneName = line.substr(b + 1, c - b - 1);
+    p.query = line.substr(c + 1);
+    if (!p.query.empty() && p.query.back() == '\r') p.query.pop_back();
+    w->places.push_back(std::move(p));
+  }
+  return !w->places.empty();
+}
+
+// Reads every place's CityFields through the library, country by country.
+void ReadPayloads(World* w) {
+  w->payload.assign(w->places.size(), Payload{});
+  std::vector<std::size_t> order(w->places.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return w->places[a].country < w->places[b].country; });
+  for (std::size_t i : order) {
+    const Place& p = w->places[i];
+    int fields[6] = {};
+    if (SetCountryByIndex(p.country) == 1 && GetDataFields(p.city, fields) == 0) {
+      std::memcpy(w->payload[i].fields, fields, sizeof w->payload[i].fields);
+    }
+  }
+}
+
+std::string CityName(const Place& p) {
+  char name[128] = {};
+  SetCountryByIndex(p.country);
+  GetCityAtIndexA(name, p.city, "");
+  return name;
+}
+
+// The query with one letter of its city part changed, or empty.
+std::string MakeMiss(const std::string& query, std::mt19937* rng) {
+  std::size_t comma = query.find(',');
+  std::size_t cityLength = comma == std::string::npos ? query.size() : comma;
+  if (cityLength < 3) return {};
+  std::size_t at = std::uniform_int_distribution<std::size_t>(1, cityLength - 1)(*rng);
+  std::string miss = query;
+  miss[at] = miss[at] == 'q' ? 'x' : 'q';
+  return miss;
+}
+
+void DrawSamples(World* w, bool smoke) {
+  std::mt19937 rng(kSeed);
+  const std::size_t n = w->places.size();
+  auto any = [&] { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const int lookups = smoke ? 16 : 4096;
+
+  char city[64], county[64], country[64];
+  int fields[6];
+  while (static_cast<int>(w->hits.size()) < lookups) w->hits.push_back(w->places[any()].query);
+  for (int tries = 0; static_cast<int>(w->misses.size()) < lookups && tries < lookups * 10; ++tries) {
+    std::string miss = MakeMiss(w->places[any()].query, &rng);
+    if (!miss.empty() && FindCityA(miss.c_str(), city, county, country, fields) == -1) w->misses.push_back(miss);
+  }
+
+  for (int i = 0; i < lookups; ++i) {
+    const Place& p = w->places[any()];
+    w->cities.push_back({p.country, p.city, CityName(p)});
+  }
+  std::stable_sort(w->cities.begin(), w->cities.end(),
+                   [](const CityRef& a, const CityRef& b) { return a.country < b.country; });
+  for (int i = 0; i < (smoke ? 8 : 1024); ++i) {
+    const Place& p = w->places[any()];
+    w->changes.push_back({p.country, p.city, {}});
+  }
+  for (int i = 0; i < (smoke ? 4 : 256); ++i) {
+    const Place& p = w->places[any()];
+    char name[64], abbrev[16];
+    GetCountryAtIndexA(name, abbrev, p.country);
+    w->soundex.push_back(CityName(p) + " | " + name);
+  }
+
+  // Moments 1900-2100 at places whose IANA zone the system tzdata knows.
+  std::map<std::string, const date::time_zone*> zones;
+  for (int tries = 0; static_cast<int>(w->moments.size()) < lookups && tries < lookups * 10; ++tries) {
+    const std::size_t i = any();
+    const Place& p = w->places[i];
+    if (p.zoneName.empty()) continue;
+    auto found = zones.find(p.zoneName);
+    if (found == zones.end()) {
+      const date::time_zone* tz = nullptr;
+      try {
+        tz = date::locate_zone(p.zoneName);
+      } catch (const std::exception&) {
+        tz = nullptr;
+      }
+      found = zones.emplace(p.zoneName, tz).first;
+    }
+    if (found->second == nullptr) continue;
+    Moment m;
+    m.year = static_cast<short>(std::uniform_int_distribution<int>(1900, 2100)(rng));
+    m.month = static_cast<short>(std::uniform_int_distribution<int>(1, 12)(rng));
+    m.day = static_cast<short>(std::uniform_int_distribution<int>(1, 28)(rng));
+    m.hour = static_cast<short>(std::uniform_int_distribution<int>(0, 23)(rng));
+    m.minute = static_cast<short>(std::uniform_int_distribution<int>(0, 59)(rng));
+    m.zone = static_cast<short>(w->payload[i].fields[4]);
+    m.timeTableCode = static_cast<short>(w->payload[i].fields[3]);
+    m.tz = found->second;
+    w->moments.push_back(m);
+  }
+  // date/tz reads each zone's file on its first use; that is not what is timed.
+  for (const Moment& m : w->moments) {
+    (void)m.tz->get_info(date::local_days{date::year{2000} / 1 / 1});
+  }
+}
+
+void Check(int rc, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", what, g->db ? sqlite3_errmsg(g->db) : "");
+    std::exit(2);
+  }
+}
+
+// The places in a file-backed table with an index on the folded text.
+void BuildSqlite(World* w, const std::string& folder) {
+  const std::string path = folder + "/places.sqlite";
+  Check(sqlite3_open(path.c_str(), &w->db), "open");
+  Check(sqlite3_exec(w->db,
+                     "CREATE TABLE place(key TEXT NOT NULL, country INT, city INT, county INT, latitude INT,"
+                     " longitude INT, code INT, zone INT);"
+                     "BEGIN;",
+                     nullptr, nullptr, nullptr),
+        "create");
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(w->db, "INSERT INTO place VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", -1, &insert, nullptr),
+        "prepare insert");
+  for (std::size_t i = 0; i < w->places.size(); ++i) {
+    const Place& p = w->places[i];
+    const std::string key = Fold(p.query);
+    sqlite3_bind_text(insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, p.country);
+    sqlite3_bind_int(insert, 3, p.city);
+    for (int f = 0; f < 5; ++f) sqlite3_bind_int(insert, 4 + f, w->payload[i].fields[f]);
+    Check(sqlite3_step(insert), "insert");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Check(sqlite3_exec(w->db, "COMMIT; CREATE INDEX place_key ON place(key);", nullptr, nullptr, nullptr), "index");
+  // A fresh connection, as a host that opens its database at start.
+  sqlite3_close(w->db);
+  Check(sqlite3_open_v2(path.c_str(), &w->db, SQLITE_OPEN_READONLY, nullptr), "reopen");
+  Check(sqlite3_prepare_v2(w->db,
+                           "SELECT city, county, latitude, longitude, code, zone FROM place WHERE key = ?1 LIMIT 1",
+                           -1, &w->lookup, nullptr),
+        "prepare lookup");
+}
+
+void BuildSortedArray(World* w) {
+  w->sorted.reserve(w->places.size());
+  for (std::size_t i = 0; i < w->places.size(); ++i) w->sorted.emplace_back(Fold(w->places[i].query), static_cast<int>(i));
+  std::stable_sort(w->sorted.begin(), w->sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// ---- the library ----------------------------------------------------------
+
+void BM_FindCityA(benchmark::State& state, const std::vector<std::string>* texts) {
+  char city[64], county[64], country[64];
+  int fields[6];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& t = (*texts)[i++ % texts->size()];
+    benchmark::DoNotOptimize(FindCityA(t.c_str(), city, county, country, fields));
+    benchmark::DoNotOptimize(fields);
+  }
+}
+
+void BM_GetIndexOfCityA(benchmark::State& state) {
+  std::size_t i = 0;
+  int insertAt = 0;
+  for (auto _ : state) {
+    const CityRef& c = g->cities[i++ % g->cities.size()];
+    SetCountryByIndex(c.country);
+    benchmark::DoNotOptimize(GetIndexOfCityA(c.name.c_str(), &insertAt));
+  }
+}
+
+void BM_GetDataFields(benchmark::State& state) {
+  std::size_t i = 0;
+  int fields[6];
+  for (auto _ : state) {
+    const CityRef& c = g->cities[i++ % g->cities.size()];
+    SetCountryByIndex(c.country);
+    benchmark::DoNotOptimize(GetDataFields(c.city, fields));
+    benchmark::DoNotOptimize(fields);
+  }
+}
+
+void BM_Soundex(benchmark::State& state) {
+  std::size_t i = 0;
+  char city[64], county[64];
+  long matches = 0;
+  for (auto _ : state) {
+    const std::string& t = g->soundex[i++ % g->soundex.size()];
+    short id = SoundexFirstCityA(t.c_str(), city, county);
+    if (id > 0) {
+      ++matches;
+      while (SoundexNextCityA(id, city, county) == 1) ++matches;
+      SoundexClose(id);
+    }
+  }
+  state.counters["matches_per_search"] = benchmark::Counter(static_cast<double>(matches) / state.iterations());
+}
+
+void BM_XELtimechangelookupA(benchmark::State& state) {
+  std::size_t i = 0;
+  short zone, clock, marker;
+  char abbreviation[8];
+  for (auto _ : state) {
+    const Moment& m = g->moments[i++ % g->moments.size()];
+    benchmark::DoNotOptimize(XELtimechangelookupA(m.month, m.day, m.year, m.hour, m.minute, m.zone, m.timeTableCode,
+                                                  &zone, &clock, &marker, abbreviation));
+    benchmark::DoNotOptimize(zone);
+  }
+}
+
+void BM_MakeChangesTable(benchmark::State& state) {
+  std::size_t i = 0;
+  long rows = 0;
+  for (auto _ : state) {
+    const CityRef& c = g->changes[i++ % g->changes.size()];
+    const int n = MakeChangesTable(c.country, c.city, 2100, 1, 1);
+    if (n > 0) rows += n;
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows) / state.iterations());
+}
+
+void BM_SetPathsA(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SetPathsA(g->dataDir.c_str(), g->personalDir.c_str()));
+  }
+  state.counters["first_load_ms"] = g->firstLoadMs;
+  state.counters["anon_added_kB"] = static_cast<double>(g->afterLoad.anonymous - g->beforeLoad.anonymous);
+  state.counters["private_dirty_added_kB"] = static_cast<double>(g->afterLoad.privateDirty - g->beforeLoad.privateDirty);
+}
+
+// ---- the peers ------------------------------------------------------------
+
+void BM_HinnantLocalToOffset(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Moment& m = g->moments[i++ % g->moments.size()];
+    const auto local = date::local_days{date::year{m.year} / m.month / m.day} + std::chrono::hours{m.hour} +
+                       std::chrono::minutes{m.minute};
+    const date::local_info info = m.tz->get_info(local);
+    benchmark::DoNotOptimize(info.first.offset);
+    benchmark::DoNotOptimize(info.first.abbrev.data());
+  }
+}
+
+void BM_Sqlite(benchmark::State& state, const std::vector<std::string>* texts) {
+  std::size_t i = 0;
+  char key[256];
+  int fields[6];
+  for (auto _ : state) {
+    const std::string& t = (*texts)[i++ % texts->size()];
+    const std::size_t n = FoldInto(t, key, sizeof key);
+    sqlite3_bind_text(g->lookup, 1, key, static_cast<int>(n), SQLITE_STATIC);
+    if (sqlite3_step(g->lookup) == SQLITE_ROW) {
+      for (int f = 0; f < 6; ++f) fields[f] = sqlite3_column_int(g->lookup, f);
+    } else {
+      fields[0] = -1;
+    }
+    sqlite3_reset(g->lookup);
+    benchmark::DoNotOptimize(fields);
+  }
+}
+
+void BM_SortedArray(benchmark::State& state, const std::vector<std::string>* texts) {
+  std::size_t i = 0;
+  char key[256];
+  int fields[6];
+  for (auto _ : state) {
+    const std::string& t = (*texts)[i++ % texts->size()];
+    const std::size_t n = FoldInto(t, key, sizeof key);
+    const std::string_view k(key, n);
+    auto it = std::lower_bound(g->sorted.begin(), g->sorted.end(), k,
+                               [](const auto& e, std::string_view v) { return std::string_view(e.first) < v; });
+    if (it != g->sorted.end() && it->first == k) {
+      std::memcpy(fields, g->payload[it->second].fields, sizeof g->payload[it->second].fields);
+      fields[5] = g->places[it->second].country;
+    } else {
+      fields[0] = -1;
+    }
+    benchmark::DoNotOptimize(fields);
+  }
+}
+
+void Register() {
+  benchmark::RegisterBenchmark("FindCityA/hit", BM_FindCityA, &g->hits);
+  benchmark::RegisterBenchmark("SQLite_indexed/hit", BM_Sqlite, &g->hits);
+  benchmark::RegisterBenchmark("SortedArray_lower_bound/hit", BM_SortedArray, &g->hits);
+  benchmark::RegisterBenchmark("FindCityA/miss", BM_FindCityA, &g->misses);
+  benchmark::RegisterBenchmark("SQLite_indexed/miss", BM_Sqlite, &g->misses);
+  benchmark::RegisterBenchmark("SortedArray_lower_bound/miss", BM_SortedArray, &g->misses);
+  benchmark::RegisterBenchmark("GetIndexOfCityA", BM_GetIndexOfCityA);
+  benchmark::RegisterBenchmark("GetDataFields", BM_GetDataFields);
+  benchmark::RegisterBenchmark("SoundexFirst+Next_to_exhaustion", BM_Soundex);
+  benchmark::RegisterBenchmark("XELtimechangelookupA", BM_XELtimechangelookupA);
+  benchmark::RegisterBenchmark("Hinnant_local_to_offset", BM_HinnantLocalToOffset);
+  benchmark::RegisterBenchmark("MakeChangesTable", BM_MakeChangesTable);
+  benchmark::RegisterBenchmark("SetPathsA_full_set", BM_SetPathsA)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool smoke = false;
+  std::string data;
+  std::vector<char*> args;
+  args.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--smoke") {
+      smoke = true;
+    } else if (a == "--data" && i + 1 < argc) {
+      data = argv[++i];
+    } else if (a.rfind("--data=", 0) == 0) {
+      data = a.substr(7);
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  static char minTime[] = "--benchmark_min_time=0";
+  if (smoke) args.push_back(minTime);
+
+  World world;
+  g = &world;
+  // Before anything large is allocated: the baseline of the memory figures.
+  const std::string scratch = MakeTempDir("run");
+  world.personalDir = MakeTempDir("personal");
+
+  if (data.empty() && !smoke) {
+    const char* env = std::getenv("XELATLAS_BENCH_DATA");
+    if (env != nullptr && *env != '\0') {
+      data = env;
+    } else if (HasDataSet(XELATLAS_SOURCE_DIR "/tools/builder/cache/dataset")) {
+      data = XELATLAS_SOURCE_DIR "/tools/builder/cache/dataset";
+    }
+  }
+  if (!data.empty()) {
+    if (!HasDataSet(data)) {
+      std::fprintf(stderr, "xelatlas_bench: %s holds no data set with places.tsv\n", data.c_str());
+      return 2;
+    }
+    world.dataDir = data;
+    world.label = "open-data set " + data;
+  } else {
+    world.dataDir = scratch + "/synthetic";
+    std::filesystem::create_directory(world.dataDir);
+    std::string error;
+    const int count = smoke ? 20000 : 170000;
+    if (!xelbench::WriteSyntheticDataSet(world.dataDir, count, kSeed, &error)) {
+      std::fprintf(stderr, "xelatlas_bench: synthetic set: %s\n", error.c_str());
+      return 2;
+    }
+    world.label = "synthetic set of about " + std::to_string(count) + " places";
+  }
+
+  world.beforeLoad = ReadMemory();
+  const auto t0 = std::chrono::steady_clock::now();
+  const int format = SetPathsA(world.dataDir.c_str(), world.personalDir.c_str());
+  const auto t1 = std::chrono::steady_clock::now();
+  world.afterLoad = ReadMemory();
+  world.firstLoadMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  if (format < 20 || GetCountryCount() <= 0) {
+    std::fprintf(stderr, "xelatlas_bench: no current-format data set loaded from %s\n", world.dataDir.c_str());
+    return 2;
+  }
+  if (!LoadPlaces(&world)) {
+    std::fprintf(stderr, "xelatlas_bench: cannot read %s/places.tsv\n", world.dataDir.c_str());
+    return 2;
+  }
+  ReadPayloads(&world);
+  DrawSamples(&world, smoke);
+  world.beforeSqlite = ReadMemory();
+  BuildSqlite(&world, scratch);
+  world.afterSqlite = ReadMemory();
+  world.beforeArray = world.afterSqlite;
+  BuildSortedArray(&world);
+  world.afterArray = ReadMemory();
+
+  std::fprintf(stderr,
+               "data: %s\nplaces: %zu, countries: %d; samples: %zu hits, %zu misses, %zu moments\n"
+               "first SetPathsA: %.3f ms; memory added by the loaded set: anonymous %ld kB, private dirty %ld kB "
+               "(rss %ld kB)\n"
+               "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n",
+               world.label.c_str(), world.places.size(), GetCountryCount(), world.hits.size(), world.misses.size(),
+               world.moments.size(), world.firstLoadMs, world.afterLoad.anonymous - world.beforeLoad.anonymous,
+               world.afterLoad.privateDirty - world.beforeLoad.privateDirty, world.afterLoad.rss - world.beforeLoad.rss,
+               world.afterSqlite.anonymous - world.beforeSqlite.anonymous,
+               world.afterArray.anonymous - world.beforeArray.anonymous);
+  if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.cities.empty()) {
+    std::fprintf(stderr, "xelatlas_bench: the data set gave no samples\n");
+    return 2;
+  }
+
+  Register();
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
+  benchmark::AddCustomContext("data", world.label);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  sqlite3_finalize(world.lookup);
+  sqlite3_close(world.db);
+  std::filesystem::remove_all(scratch);
+  std::filesystem::remove_all(world.personalDir);
+  return 0;
+}
