@@ -263,6 +263,8 @@ TEST(NarrowName, TransliteratesOrReports) {
   EXPECT_EQ(out, "Z\xFCrich");
   EXPECT_EQ(xelb::NarrowName("\xC5\x81\xC3\xB3\x64\xC5\xBA", &out), xelb::NameResult::Ok);  // Łódź
   EXPECT_EQ(out, "L\xF3" "dz");
+  EXPECT_EQ(xelb::NarrowName("H\xCC\xB1olon", &out), xelb::NameResult::Ok);  // H with a combining macron below
+  EXPECT_EQ(out, "Holon");
   EXPECT_EQ(xelb::NarrowName("  Oslo ", &out), xelb::NameResult::Ok);
   EXPECT_EQ(out, "Oslo");
   EXPECT_EQ(xelb::NarrowName("\xE6\x9D\xB1\xE4\xBA\xAC", &out), xelb::NameResult::NotRepresentable);  // 東京

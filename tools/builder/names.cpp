@@ -1,5 +1,6 @@
 #include "names.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "api/text_conversion.h"
@@ -55,6 +56,11 @@ NameResult NarrowName(const std::string& utf8, std::string* out) {
   out->clear();
   std::vector<char16_t> units;
   if (!DecodeUtf8(utf8, &units)) return NameResult::NotUtf8;
+  // Combining diacritical marks carry accents that the 8-bit text drops
+  // anyway (a precomposed letter narrows to its base letter): leave them
+  // out so that the base letter stays.
+  units.erase(std::remove_if(units.begin(), units.end(), [](char16_t u) { return u >= 0x0300 && u <= 0x036F; }),
+              units.end());
   while (!units.empty() && IsBlank(units.back())) units.pop_back();
   std::size_t lead = 0;
   while (lead < units.size() && IsBlank(units[lead])) ++lead;

@@ -12,9 +12,9 @@ bool DecodeUtf8(const std::string& text, std::vector<char16_t>* units);
 
 enum class NameResult { Ok, NotUtf8, NotRepresentable, Empty };
 
-// The Windows-1252 form of a UTF-8 name with surrounding blanks removed;
-// NotRepresentable when some character has no 8-bit form (the library would
-// turn it into '?' or a blank).
+// The Windows-1252 form of a UTF-8 name with surrounding blanks and
+// combining marks removed; NotRepresentable when some character has no 8-bit
+// form (the library would turn it into '?' or a blank).
 NameResult NarrowName(const std::string& utf8, std::string* out);
 
 }  // namespace xelb
