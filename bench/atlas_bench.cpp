@@ -75,14 +75,16 @@ struct Memory {
 Memory ReadMemory() {
   Memory m;
   std::ifstream in("/proc/self/smaps_rollup");
-  std::string key;
-  long value;
-  std::string unit;
-  while (in >> key >> value >> unit) {
-    if (key == "Rss:") m.rss = value;
-    if (key == "Anonymous:") m.anonymous = value;
-    if (key == "Private_Dirty:") m.privateDirty = value;
-    if (key == "Private_Clean:") m.privateClean = value;
+  std::string line;
+  while (std::getline(in, line)) {
+    char key[64];
+    long value = 0;
+    if (std::sscanf(line.c_str(), "%63s %ld", key, &value) != 2) continue;
+    const std::string_view k(key);
+    if (k == "Rss:") m.rss = value;
+    if (k == "Anonymous:") m.anonymous = value;
+    if (k == "Private_Dirty:") m.privateDirty = value;
+    if (k == "Private_Clean:") m.privateClean = value;
   }
   return m;
 }
@@ -113,6 +115,7 @@ struct World {
   Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
 
   std::vector<std::string> hits;    // query texts of existing places
+  std::vector<std::string> grouped; // the same texts ordered by country
   std::vector<std::string> misses;  // the same texts with a changed city name
   std::vector<CityRef> cities;      // sorted by country
   std::vector<CityRef> changes;     // random order
@@ -205,7 +208,12 @@ void DrawSamples(World* w, bool smoke) {
 
   char city[64], county[64], country[64];
   int fields[6];
-  while (static_cast<int>(w->hits.size()) < lookups) w->hits.push_back(w->places[any()].query);
+  std::vector<std::size_t> hitPlaces;
+  while (static_cast<int>(hitPlaces.size()) < lookups) hitPlaces.push_back(any());
+  for (std::size_t i : hitPlaces) w->hits.push_back(w->places[i].query);
+  std::stable_sort(hitPlaces.begin(), hitPlaces.end(),
+                   [&](std::size_t a, std::size_t b) { return w->places[a].country < w->places[b].country; });
+  for (std::size_t i : hitPlaces) w->grouped.push_back(w->places[i].query);
   for (int tries = 0; static_cast<int>(w->misses.size()) < lookups && tries < lookups * 10; ++tries) {
     std::string miss = MakeMiss(w->places[any()].query, &rng);
     if (!miss.empty() && FindCityA(miss.c_str(), city, county, country, fields) == -1) w->misses.push_back(miss);
@@ -452,6 +460,11 @@ void Register() {
   benchmark::RegisterBenchmark("FindCityA/miss", BM_FindCityA, &g->misses);
   benchmark::RegisterBenchmark("SQLite_indexed/miss", BM_Sqlite, &g->misses);
   benchmark::RegisterBenchmark("SortedArray_lower_bound/miss", BM_SortedArray, &g->misses);
+  // The same hits in runs of one country: what a host pays once the
+  // country is selected (a new country rebuilds the city-offset table).
+  benchmark::RegisterBenchmark("FindCityA/hit_by_country", BM_FindCityA, &g->grouped);
+  benchmark::RegisterBenchmark("SQLite_indexed/hit_by_country", BM_Sqlite, &g->grouped);
+  benchmark::RegisterBenchmark("SortedArray_lower_bound/hit_by_country", BM_SortedArray, &g->grouped);
   benchmark::RegisterBenchmark("GetIndexOfCityA", BM_GetIndexOfCityA);
   benchmark::RegisterBenchmark("GetDataFields", BM_GetDataFields);
   benchmark::RegisterBenchmark("SoundexFirst+Next_to_exhaustion", BM_Soundex);

@@ -51,8 +51,8 @@ class CountyCursor {
       : entry_(entry), isMexico_(isMexico), position_(entry.firstCounty) {
     if (IsCurrentFormat()) {
       file_ = entry.fileKind < kPersonalAtlas ? State().files[entry.fileKind].get() : nullptr;
-      ok_ = file_ != nullptr && entry.countySectionOffset >= 0 &&
-            platform::Seek(file_, entry.countySectionOffset);
+      offset_ = entry.countySectionOffset;
+      ok_ = file_ != nullptr && offset_ >= 0;
     }
   }
 
@@ -70,13 +70,35 @@ class CountyCursor {
   }
 
  private:
+  // Bytes [at, at + n) of the file (n at most the window's size) from the
+  // window, refilled by one positioned read when they lie outside it; null
+  // when the file ends before them.
+  const unsigned char* Bytes(std::int64_t at, std::size_t n) {
+    const std::int64_t end = at + static_cast<std::int64_t>(n);
+    if (at < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
+      windowStart_ = at;
+      windowSize_ = platform::ReadAt(file_, at, window_, sizeof window_);
+    }
+    if (end > windowStart_ + static_cast<std::int64_t>(windowSize_)) return nullptr;
+    return window_ + (at - windowStart_);
+  }
+
+  // A county is its number, a length byte and the text with its stored NUL.
+  // The name is cut to its buffer.
   bool NextCurrent(County* out) {
-    std::int16_t number;
-    if (!ReadI16(file_, &number) || !ReadCountedText(file_, out->name, sizeof out->name)) {
+    const unsigned char* head = Bytes(offset_, 3);
+    const std::size_t need = head != nullptr ? 3 + static_cast<std::size_t>(head[2]) + 1 : 0;
+    const unsigned char* raw = head != nullptr ? Bytes(offset_, need) : nullptr;
+    if (raw == nullptr) {
       out->name[0] = '\0';
       return false;
     }
-    out->number = number;
+    const std::size_t length = raw[2];
+    const std::size_t keep = length < sizeof out->name - 1 ? length : sizeof out->name - 1;
+    for (std::size_t i = 0; i < keep; ++i) out->name[i] = static_cast<char>(raw[3 + i]);
+    out->name[keep] = '\0';
+    out->number = LoadI16(raw);
+    offset_ += static_cast<std::int64_t>(need);
     return true;
   }
 
@@ -105,6 +127,10 @@ class CountyCursor {
   bool isMexico_;
   std::int64_t position_;
   platform::File* file_ = nullptr;
+  std::int64_t offset_ = 0;  // next county of a current-format section
+  unsigned char window_[512];  // holds the longest county (259 bytes)
+  std::int64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
   bool ok_ = true;
 };
 

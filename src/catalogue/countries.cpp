@@ -1,5 +1,6 @@
 // The country catalogue and its alternate names, and the selection of one
 // catalogue entry with the city-offset table that serves it.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,12 +15,22 @@ namespace xel {
 
 namespace {
 
+unsigned char FoldAsciiLetter(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
 // True when the text held in a fixed field (terminated within fieldSize
-// bytes or cut there) equals text, folding only the ASCII letters.
+// bytes or cut at fieldSize - 1, at most 60) equals text, folding only the
+// ASCII letters. Compared in place: a catalogue scan meets mostly early
+// mismatches.
 bool FieldEquals(const char* field, std::size_t fieldSize, const char* text) {
-  char copy[kCountryNameSize];
-  CopyText(copy, fieldSize < sizeof copy ? fieldSize : sizeof copy, field);
-  return EqualsAsciiNoCase(copy, text);
+  const std::size_t limit = (fieldSize < kCountryNameSize ? fieldSize : kCountryNameSize) - 1;
+  std::size_t i = 0;
+  for (; i < limit && field[i] != '\0'; ++i) {
+    if (FoldAsciiLetter(field[i]) != FoldAsciiLetter(text[i])) return false;
+  }
+  return text[i] == '\0';
 }
 
 // Selects a valid index, rebuilding the offset table only when the
@@ -79,16 +90,20 @@ void BuildCityOffsetTable() {
 
   if (IsCurrentFormat()) {
     // One read of the whole list into the table, then the bytes are turned
-    // into numbers in place; what a short read does not reach becomes 0, an offset no record can have (the header lies there).
+    // into numbers in place (on a little-endian machine they already are);
+    // what a short read does not reach becomes 0, an offset no record can
+    // have (the header lies there).
     std::size_t got = 0;
     if (entry->cityTableOffset >= 0) {
       got = platform::ReadAt(file, entry->cityTableOffset, table, static_cast<std::size_t>(count) * 4) / 4;
     }
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
-    for (std::size_t i = 0; i < got; ++i) {
-      unsigned char b[4];
-      std::memcpy(b, bytes + 4 * i, 4);
-      table[i] = LoadI32(b);
+    if constexpr (std::endian::native != std::endian::little) {
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
+      for (std::size_t i = 0; i < got; ++i) {
+        unsigned char b[4];
+        std::memcpy(b, bytes + 4 * i, 4);
+        table[i] = LoadI32(b);
+      }
     }
     for (std::size_t i = got; i < static_cast<std::size_t>(count); ++i) table[i] = 0;
     return;
