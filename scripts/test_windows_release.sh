@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Makes the Windows release folder from a cross-built DLL and checks it the
+# way a host developer uses it:
+#   - xelatlas.def lists the header's functions under their decorated names;
+#   - xelatlas.lib gives Microsoft's linker (lld-link) every one of them: a
+#     DLL referring to all functions imports exactly those names;
+#   - the example host (examples/host/main.cpp) links with MinGW against
+#     libxelatlas.dll.a alone and imports decorated names only;
+#   - under Wine it runs on a writer-made data set and gives the expected
+#     answer. 32-bit Wine cannot start on a kernel without 32-bit emulation:
+#     the i686 host is then linked and checked, not run (set
+#     XELATLAS_REQUIRE_WINE32=1 to fail instead).
+#
+# Usage: test_windows_release.sh <arch> <windows build folder> <release folder>
+#                                <wine prefix> <write_fixture> <work folder>
+# Exit 77 (skipped) when the cross-compiler is not installed.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+[ "$#" = 6 ] || { echo "usage: test_windows_release.sh <arch> <build> <release> <prefix> <write_fixture> <work>" >&2; exit 2; }
+arch="$1" build="$2" release="$3" prefix="$4" write_fixture="$5" work="$6"
+triple="$arch-w64-mingw32"
+
+cxx="$(command -v "$triple-g++-win32" || command -v "$triple-g++" || true)"
+if [ -z "$cxx" ]; then
+  echo "test_windows_release.sh: $triple-g++ is not installed" >&2
+  exit 77
+fi
+if [ ! -f "$build/xelatlas.dll" ]; then
+  echo "test_windows_release.sh: $build holds no xelatlas.dll" >&2
+  exit 1
+fi
+
+XELATLAS_RELEASE_NO_BUILD=1 bash "$root/scripts/windows_release.sh" "$release" "$arch" "$build"
+
+rm -rf "$work"
+mkdir -p "$work"
+work="$(cd "$work" && pwd)"
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+for f in xelatlas.dll xelatlas.h xelatlas.def libxelatlas.dll.a xelatlas.lib api.md README.txt; do
+  [ -s "$release/$f" ] || fail "the release lacks $f"
+done
+if [ -f "$root/tools/builder/cache/dataset/xelua.dat" ]; then
+  for f in xelua.dat xelia.dat xeltt.dat ATTRIBUTION; do
+    cmp -s "$root/tools/builder/cache/dataset/$f" "$release/data/$f" || fail "data/$f is not the bundled data set's"
+  done
+fi
+
+# Imports from xelatlas.dll of a PE file, one name a line, sorted.
+dll_imports() {
+  llvm-objdump -p "$1" | awk '
+    /DLL Name:/ { t = ($NF == "xelatlas.dll"); next }
+    t && /Hint\/Ord/ { next }
+    t && NF == 2 && $1 ~ /^[0-9]+$/ { print $2; next }
+    t && NF == 0 { t = 0 }' | LC_ALL=C sort
+}
+
+XEL_ARCH="$arch" bash "$root/scripts/gen_def.sh" names >"$work/names"
+grep -E '^  [?]' "$release/xelatlas.def" | sed 's/^  //' | LC_ALL=C sort >"$work/def-names"
+diff -u "$work/names" "$work/def-names" >&2 || fail "xelatlas.def differs from the header's names (- header, + def)"
+
+# Microsoft's import library: every decorated name and its __imp_ pointer.
+llvm-nm "$release/xelatlas.lib" | awk '$2 == "T" && $3 ~ /^__imp_/ { sub(/^__imp_/, "", $3); print $3 }' |
+  LC_ALL=C sort >"$work/lib-names"
+diff -u "$work/names" "$work/lib-names" >&2 || fail "xelatlas.lib does not hold the header's names (- header, + lib)"
+
+if command -v lld-link >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
+  case "$arch" in i686) machine=x86 ;; *) machine=x64 ;; esac
+  XEL_ARCH="$arch" bash "$root/scripts/gen_def.sh" xmacro >"$work/exports.inc"
+  cat >"$work/refs.cpp" <<'EOF'
+#include "xelatlas.h"
+#define XEL_EXPORT(name, decorated) reinterpret_cast<void*>(&::name),
+extern "C" __declspec(dllexport) void* xelRef(int i) {
+  void* refs[] = {
+#include "exports.inc"
+  };
+  return refs[i];
+}
+EOF
+  clang++ --target="$arch-pc-windows-msvc" -std=c++17 -O1 -I"$release" -I"$work" -c "$work/refs.cpp" -o "$work/refs.obj"
+  if lld-link -nologo -dll -noentry -nodefaultlib -machine:"$machine" -out:"$work/refs.dll" \
+       "$work/refs.obj" "$release/xelatlas.lib" >"$work/lld-link.log" 2>&1; then
+    dll_imports "$work/refs.dll" >"$work/msvc-imports"
+    diff -u "$work/names" "$work/msvc-imports" >&2 ||
+      fail "a DLL linked against xelatlas.lib does not import the header's names (- header, + imported)"
+  else
+    cat "$work/lld-link.log" >&2
+    fail "lld-link cannot link against xelatlas.lib"
+  fi
+else
+  echo "lld-link or clang++ missing: xelatlas.lib checked by its symbols only"
+fi
+
+# The example host against the MinGW import library.
+"$cxx" -std=c++17 -O1 -I"$release" -o "$work/host.exe" "$root/examples/host/main.cpp" \
+  "$release/libxelatlas.dll.a" -static
+dll_imports "$work/host.exe" >"$work/host-imports"
+[ -s "$work/host-imports" ] || fail "host.exe imports nothing from xelatlas.dll"
+LC_ALL=C comm -13 "$work/names" "$work/host-imports" >"$work/host-unknown"
+[ -s "$work/host-unknown" ] && fail "host.exe imports names xelatlas.dll does not export: $(tr '\n' ' ' <"$work/host-unknown")"
+
+wine=wine
+if [ "$arch" = x86_64 ]; then
+  wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+fi
+run_host=1
+if [ "$arch" = i686 ]; then
+  set +e
+  err="$(wine --version 2>&1 >/dev/null)"
+  rc=$?
+  set -e
+  if [ "$rc" = 126 ] && [[ "$err" == *"Exec format error"* ]]; then
+    echo "i686 host linked and checked, not run: this kernel cannot run 32-bit programs, so 32-bit Wine cannot start"
+    [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && fail "32-bit Wine is required"
+    run_host=0
+  fi
+fi
+if [ "$run_host" = 1 ]; then
+  [ -d "$prefix/drive_c/windows" ] || { echo "no Wine prefix at $prefix" >&2; exit 1; }
+  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  unset DISPLAY || true
+  mkdir -p "$work/data" "$work/run"
+  "$write_fixture" "$work/data"
+  cp "$work/host.exe" "$release/xelatlas.dll" "$work/run/"
+  data_win="Z:$(printf '%s' "$work/data" | tr '/' '\\')\\"
+  set +e
+  (cd "$work/run" && timeout 300 "$wine" host.exe "$data_win" "Chicago, Cook, IL" 1918 7 1 12 0) >"$work/host.raw" 2>"$work/host.err"
+  rc=$?
+  set -e
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  tr -d '\r' <"$work/host.raw" >"$work/host.txt"
+  cat "$work/host.txt"
+  [ "$rc" = 0 ] || { cat "$work/host.err" >&2; fail "host.exe exited with $rc under Wine"; }
+  grep -qE '^clock type 1, zone 5400, CDT *$' "$work/host.txt" || fail "host.exe did not answer 'clock type 1, zone 5400, CDT'"
+fi
+
+[ "$status" = 0 ] && echo "release folder $release ($arch) serves MinGW and Microsoft hosts"
+exit "$status"
