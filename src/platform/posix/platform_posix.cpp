@@ -168,20 +168,28 @@ void MapForReading(File* file) {
 
 }  // namespace
 
+// Path texts are built in std::string; a failed allocation there answers
+// as the failed open or lookup would (null, false, the default value), so
+// that std::bad_alloc never leaves the library.
+
 // POSIX has no share modes: the deny-write open and the plain open are the same.
-File* OpenForRead(const char* path) {
+File* OpenForRead(const char* path) try {
   std::string p;
   if (path == nullptr || !ResolveExisting(path, &p)) return nullptr;
   return Wrap(std::fopen(p.c_str(), "rb"), false);
+} catch (...) {
+  return nullptr;
 }
 
-File* OpenTextForRead(const char* path) {
+File* OpenTextForRead(const char* path) try {
   std::string p;
   if (path == nullptr || !ResolveExisting(path, &p)) return nullptr;
   return Wrap(std::fopen(p.c_str(), "rb"), true);
+} catch (...) {
+  return nullptr;
 }
 
-File* OpenForWrite(const char* path) {
+File* OpenForWrite(const char* path) try {
   std::string p;
   if (path == nullptr) return nullptr;
   std::string existing;
@@ -191,6 +199,8 @@ File* OpenForWrite(const char* path) {
     return nullptr;
   }
   return Wrap(std::fopen(p.c_str(), "wb"), false);
+} catch (...) {
+  return nullptr;
 }
 
 void Close(File* file) {
@@ -273,7 +283,7 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
 
 bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
 
-bool FindFile(const char* pattern, std::uint64_t* size) {
+bool FindFile(const char* pattern, std::uint64_t* size) try {
   std::string p;
   if (pattern == nullptr || !NativePath(pattern, &p)) return false;
   std::string dir, name, found;
@@ -285,6 +295,8 @@ bool FindFile(const char* pattern, std::uint64_t* size) {
     *size = stat(found.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
   return true;
+} catch (...) {
+  return false;
 }
 
 namespace {
@@ -306,8 +318,10 @@ std::size_t CopyOut(char* out, std::size_t outSize, const std::string& value) {
 
 }  // namespace
 
-std::size_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
-                             std::size_t outSize, const char* fileName) {
+namespace {
+
+std::size_t ProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                          std::size_t outSize, const char* fileName, std::FILE** open) {
   std::string fallback = defaultValue != nullptr ? defaultValue : "";
   if (section == nullptr || key == nullptr || fileName == nullptr) return CopyOut(out, outSize, fallback);
   std::string path(fileName);
@@ -325,6 +339,7 @@ std::size_t GetProfileString(const char* section, const char* key, const char* d
   if (!ResolveExisting(path.c_str(), &resolved)) return CopyOut(out, outSize, fallback);
   std::FILE* f = std::fopen(resolved.c_str(), "rb");
   if (f == nullptr) return CopyOut(out, outSize, fallback);
+  *open = f;
   char line[1024];
   bool inSection = false;
   std::string result = fallback;
@@ -349,8 +364,26 @@ std::size_t GetProfileString(const char* section, const char* key, const char* d
     result = value;
     break;
   }
+  *open = nullptr;
   std::fclose(f);
   return CopyOut(out, outSize, result);
+}
+
+}  // namespace
+
+std::size_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                             std::size_t outSize, const char* fileName) {
+  std::FILE* open = nullptr;
+  try {
+    return ProfileString(section, key, defaultValue, out, outSize, fileName, &open);
+  } catch (...) {
+    if (open != nullptr) std::fclose(open);
+    if (out == nullptr || outSize == 0) return 0;
+    std::size_t n = defaultValue != nullptr ? strnlen(defaultValue, outSize - 1) : 0;
+    if (n > 0) std::memcpy(out, defaultValue, n);
+    out[n] = '\0';
+    return n;
+  }
 }
 
 bool GetCommonFilesDir(char* out, std::size_t outSize) {
@@ -402,18 +435,22 @@ LocalDateTime GetLocalDateTime() {
   return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-bool ReplaceFile(const char* source, const char* target) {
+bool ReplaceFile(const char* source, const char* target) try {
   std::string s, t;
   if (source == nullptr || target == nullptr || !NativePath(source, &s) || !NativePath(target, &t)) return false;
   std::string existing;
   if (ResolveExisting(target, &existing)) t = existing;
   return std::rename(s.c_str(), t.c_str()) == 0;
+} catch (...) {
+  return false;
 }
 
-bool RemoveFile(const char* path) {
+bool RemoveFile(const char* path) try {
   std::string p;
   if (path == nullptr || !ResolveExisting(path, &p)) return false;
   return std::remove(p.c_str()) == 0;
+} catch (...) {
+  return false;
 }
 
 }  // namespace xel::platform

@@ -1,0 +1,487 @@
+#include "harness/harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "support/fixtures.h"
+#include "writer/dataset.h"
+#include "xelatlas.h"
+
+namespace xelfuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Documented output sizes: every output is an exact heap block so that a
+// write past its end is a sanitizer report.
+constexpr std::size_t kCityOut = 64;
+constexpr std::size_t kCountryOut = 61;
+constexpr std::size_t kAbbrevOut = 7;
+constexpr std::size_t kRevisionOut = 9;
+constexpr std::size_t kZoneNameOut = 60;
+constexpr std::size_t kZoneAbbrevOut = 8;
+constexpr std::size_t kLookupAbbrevOutW = 12;
+
+// Bounds of one walk, so that a count of millions in a damaged file costs
+// no more than a few hundred calls.
+constexpr int kCitiesPerCountry = 16;
+constexpr int kCountiesPerCountry = 24;
+constexpr int kNamesSearched = 8;
+constexpr int kZonePairs = 6;
+constexpr int kChangeRowsRead = 40;
+
+template <typename T>
+std::unique_ptr<T[]> Out(std::size_t n) {
+  return std::unique_ptr<T[]>(new T[n]);
+}
+
+// One scratch folder per process, on a RAM disk where there is one,
+// removed at exit.
+struct Scratch {
+  std::string root;
+  Scratch() {
+    std::string base = fs::exists("/dev/shm") && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/xelfuzz-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    root = tmpl;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::string Folder(const std::string& name) const {
+    std::string p = root + "/" + name;
+    fs::create_directories(p);
+    return p;
+  }
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
+std::string LibraryDir(const std::string& posix) { return posix + "\\"; }
+
+std::vector<std::string> Split(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parts;
+  std::string input(reinterpret_cast<const char*>(data), size);
+  std::size_t start = 0;
+  const std::size_t sepLen = std::strlen(kSplit);
+  for (;;) {
+    std::size_t at = input.find(kSplit, start);
+    if (at == std::string::npos) {
+      parts.push_back(input.substr(start));
+      return parts;
+    }
+    parts.push_back(input.substr(start, at - start));
+    start = at + sepLen;
+  }
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+// Writes parts[i] as names[i]; names without a part are removed, as is
+// anything else a previous run left in the folder.
+void LayOutFiles(const std::string& folder, const std::vector<std::string>& names,
+                 const std::vector<std::string>& parts) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
+  for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) WriteBytes(folder + "/" + names[i], parts[i]);
+}
+
+// A text as an exact heap block with its NUL, so that reading past the end
+// is a sanitizer report.
+struct NarrowText {
+  std::unique_ptr<char[]> text;
+  explicit NarrowText(const std::string& s) : text(new char[s.size() + 1]) {
+    std::memcpy(text.get(), s.data(), s.size());
+    text[s.size()] = '\0';
+  }
+  const char* get() const { return text.get(); }
+};
+
+struct WideText {
+  std::unique_ptr<XelWideChar[]> text;
+  explicit WideText(const std::u16string& s) : text(new XelWideChar[s.size() + 1]) {
+    for (std::size_t i = 0; i < s.size(); ++i) text[i] = static_cast<XelWideChar>(s[i]);
+    text[s.size()] = 0;
+  }
+  const XelWideChar* get() const { return text.get(); }
+};
+
+std::u16string WidenBytes(const std::string& s) {
+  std::u16string w;
+  for (unsigned char c : s) w.push_back(static_cast<char16_t>(c));
+  return w;
+}
+
+// Pairs of bytes as UTF-16 units, low byte first: any unit, surrogates included.
+std::u16string BytesAsUnits(const std::uint8_t* data, std::size_t size) {
+  std::u16string w;
+  for (std::size_t i = 0; i + 1 < size; i += 2) w.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  return w;
+}
+
+void LookUpTime(int zone, int code) {
+  auto abbrev = Out<char>(kAbbrevOut);
+  auto abbrevW = Out<XelWideChar>(kLookupAbbrevOutW);
+  short z = 0, type = 0, marker = 0;
+  static const short kMoments[][5] = {{1, 1, 1850, 12, 0}, {3, 1, 1936, 3, 0}, {6, 15, 1999, -1, 0}};
+  for (const auto& m : kMoments) {
+    XELtimechangelookupA(m[0], m[1], m[2], m[3], m[4], static_cast<short>(zone), static_cast<short>(code), &z, &type,
+                         &marker, abbrev.get());
+  }
+  XELtimechangelookupW(4, 30, 1967, 3, 0, static_cast<short>(zone), static_cast<short>(code), &z, &type, &marker,
+                       abbrevW.get());
+  int rows = BuildChangesTable(zone, code, 2030, code & 1, 1);
+  for (int i = -1; i <= rows && i < kChangeRowsRead; ++i) {
+    int zz = 0, kind = 0;
+    GetChangeAtIndex(i, &zz, &kind);
+  }
+  GetChangeAtIndex(rows - 1, &rows, &rows);
+  auto zoneName = Out<char>(kZoneNameOut);
+  auto zoneNameW = Out<XelWideChar>(kZoneNameOut);
+  GetZoneNameA(zoneName.get(), zone);
+  GetZoneNameW(zoneNameW.get(), zone);
+  GetZoneFromNameA(zoneName.get());
+  auto za = Out<char>(kZoneAbbrevOut);
+  auto zaW = Out<XelWideChar>(kZoneAbbrevOut);
+  for (int t = 0; t <= 5; t += 5) GetZoneTypeAbbreviationA(za.get(), zone, t);
+  GetZoneTypeAbbreviationW(zaW.get(), zone, 1);
+}
+
+// Reads the selected country's counties; their names go into names.
+void WalkCounties(std::vector<std::string>* countyNames) {
+  auto name = Out<char>(kCityOut);
+  auto nameW = Out<XelWideChar>(kCityOut);
+  int n = GetCountyCount();
+  for (int i = -1; i <= n && i < kCountiesPerCountry; ++i) {
+    if (GetCountyAtIndexA(name.get(), i) >= 0) {
+      countyNames->push_back(name.get());
+      GetCountyNumberFromNameA(name.get());
+    }
+    GetCountyAtIndexW(nameW.get(), i);
+  }
+  for (int number : {-1, 1, 2, 1000}) {
+    GetCountyNameFromNumberA(name.get(), number);
+    GetCountyNameFromNumberW(nameW.get(), number);
+  }
+}
+
+struct Place {
+  std::string name;
+  std::string county;
+  std::string country;
+};
+
+// Reads up to kCitiesPerCountry cities of the selected country (the first
+// ones and the last ones).
+void WalkCities(int country, const std::string& countryAbbrev, std::vector<Place>* places,
+                std::set<std::pair<int, int>>* zones) {
+  auto name = Out<char>(kCityOut);
+  auto nameW = Out<XelWideChar>(kCityOut);
+  auto county = Out<char>(kCityOut);
+  WideText markerW(u"*");
+  int n = GetCityCount();
+  std::vector<int> indexes;
+  for (int i = -1; i <= n && i < kCitiesPerCountry / 2; ++i) indexes.push_back(i);
+  for (int i = n - kCitiesPerCountry / 2; i <= n; ++i) {
+    if (i >= kCitiesPerCountry / 2) indexes.push_back(i);
+  }
+  for (int i : indexes) {
+    int fields[6] = {};
+    int r = GetCityAtIndexA(name.get(), i, "*");
+    GetCityAtIndexW(nameW.get(), i, markerW.get());
+    if (GetDataFields(i, fields) < 0 || r < 0) continue;
+    if (zones->size() < static_cast<std::size_t>(kZonePairs)) zones->insert({fields[4], fields[3]});
+    if (i == n - 1) MakeChangesTable(country, i, 2030, i % 2, 1);
+    int insertAt = 0;
+    GetIndexOfCityA(name.get(), &insertAt);
+    GetIndexOfCityInCountyA(name.get(), fields[0] % 1000, &insertAt);
+    GetCountyNameFromNumberA(county.get(), fields[0] % 1000);
+    if (places->size() < static_cast<std::size_t>(kNamesSearched)) {
+      places->push_back(Place{name.get(), county.get(), countryAbbrev});
+    }
+  }
+}
+
+void SearchPlaces(const std::vector<Place>& places) {
+  auto city = Out<char>(kCityOut);
+  auto county = Out<char>(kCityOut);
+  auto country = Out<char>(kCityOut);
+  auto cityW = Out<XelWideChar>(kCityOut);
+  auto countyW = Out<XelWideChar>(kCityOut);
+  auto countryW = Out<XelWideChar>(kCityOut);
+  for (const Place& p : places) {
+    int fields[6] = {};
+    std::string texts[] = {p.name, p.name + ", " + p.country, p.name + ", " + p.county + ", " + p.country,
+                           p.name + ",, " + p.country};
+    for (const std::string& t : texts) {
+      NarrowText text(t);
+      FindCityA(text.get(), city.get(), county.get(), country.get(), fields);
+    }
+    WideText wide(WidenBytes(texts[2]));
+    FindCityW(wide.get(), cityW.get(), countyW.get(), countryW.get(), fields);
+    NarrowText soundex(p.name + ", " + p.country);
+    short id = SoundexFirstCityA(soundex.get(), city.get(), county.get());
+    if (id >= 0) {
+      for (int k = 0; k < 6 && SoundexNextCityA(id, city.get(), county.get()) >= 0; ++k) {
+      }
+      SoundexNextCityW(id, cityW.get(), countyW.get());
+      SoundexClose(id);
+    }
+  }
+}
+
+// Everything a host would do with a freshly loaded set, bounded.
+void WalkLoadedSet(bool changePersonal) {
+  auto rev = Out<char>(kRevisionOut);
+  auto revW = Out<XelWideChar>(kRevisionOut);
+  GetRevDateA(rev.get());
+  GetRevDateW(revW.get());
+
+  auto name = Out<char>(kCountryOut);
+  auto abbrev = Out<char>(kAbbrevOut);
+  auto nameW = Out<XelWideChar>(kCountryOut);
+  auto abbrevW = Out<XelWideChar>(kAbbrevOut);
+  int alternates = GetAlternateCount();
+  for (int i = -1; i <= alternates && i <= 360; ++i) {
+    if (GetAlternateAtIndexA(name.get(), abbrev.get(), i) >= 0) {
+      SetCountryByNameA(name.get());
+      SetCountryByNameA(abbrev.get());
+    }
+    GetAlternateAtIndexW(nameW.get(), abbrevW.get(), i);
+  }
+
+  std::vector<Place> places;
+  std::set<std::pair<int, int>> zones;
+  int countries = GetCountryCount();
+  for (int c = -1; c <= countries && c <= 360; ++c) {
+    GetCountryAtIndexW(nameW.get(), abbrevW.get(), c);
+    bool listed = GetCountryAtIndexA(name.get(), abbrev.get(), c) > 0;
+    if (SetCountryByIndex(c) < 0) continue;
+    if (listed) {
+      SetCountryByNameA(name.get());
+      SetCountryByNameA(abbrev.get());
+      if (SetCountryByIndex(c) < 0) continue;
+    }
+    std::vector<std::string> countyNames;
+    WalkCounties(&countyNames);
+    WalkCities(c, abbrev.get(), &places, &zones);
+  }
+  SearchPlaces(places);
+
+  auto zoneName = Out<char>(kZoneNameOut);
+  int zoneCount = GetZoneCount();
+  for (int row = -1; row <= zoneCount && row < 60; ++row) GetZoneNameAtIndexA(zoneName.get(), row);
+  for (const auto& z : zones) LookUpTime(z.first, z.second);
+  LookUpTime(5400, 50);
+  LookUpTime(12002, 0);
+
+  if (changePersonal) {
+    int fields[5] = {2001, 143880, 322140, 50, 5400};
+    if (AddToPersonalA("Fuzzville", fields) > 0) DeleteFromPersonalByNameA("Fuzzville");
+    DeleteFromPersonalByIndex(0);
+  }
+}
+
+// The input is the files split at kSplit; the walk also changes the
+// personal atlas when the last byte is odd.
+int RunCurrentLoader(const std::uint8_t* data, std::size_t size) {
+  static const std::string folder = TheScratch().Folder("current");
+  LayOutFiles(folder, CurrentFileNames(), Split(data, size));
+  SetPathsA(LibraryDir(folder).c_str(), "");
+  WalkLoadedSet(size > 0 && (data[size - 1] & 1) != 0);
+  return 0;
+}
+
+int RunLegacyLoader(const std::uint8_t* data, std::size_t size) {
+  static const std::string folder = TheScratch().Folder("legacy");
+  LayOutFiles(folder, LegacyFileNames(), Split(data, size));
+  SetPathsA(LibraryDir(folder).c_str(), "");
+  WalkLoadedSet(size > 0 && (data[size - 1] & 1) != 0);
+  return 0;
+}
+
+// Two fixed data sets written once: the small set in the current format
+// and in the legacy format.
+const std::string& FixedSet(bool legacy) {
+  static const std::string current = [] {
+    std::string dir = TheScratch().Folder("set-current");
+    std::string error;
+    if (!xelw::WriteCurrentDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
+    return dir;
+  }();
+  static const std::string old = [] {
+    std::string dir = TheScratch().Folder("set-legacy");
+    std::string error;
+    if (!xelw::WriteLegacyDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
+    return dir;
+  }();
+  return legacy ? old : current;
+}
+
+// Byte 0 bit 0: legacy data set (PSLATL.BIN) or current (xelpa.dat); the
+// rest is the personal atlas file.
+int RunPersonalLoader(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static const std::string folder = TheScratch().Folder("personal");
+  bool legacy = (data[0] & 1) != 0;
+  std::vector<std::string> names = {legacy ? "PSLATL.BIN" : "xelpa.dat"};
+  LayOutFiles(folder, names, {std::string(reinterpret_cast<const char*>(data + 1), size - 1)});
+  SetPathsA(LibraryDir(FixedSet(legacy)).c_str(), LibraryDir(folder).c_str());
+
+  auto name = Out<char>(kCityOut);
+  auto nameW = Out<XelWideChar>(kCityOut);
+  std::vector<std::string> personalNames;
+  int personal = SetCountryByNameA("Prsnl");
+  if (personal >= 0) {
+    int n = GetCityCount();
+    for (int i = -1; i <= n && i < 64; ++i) {
+      int fields[6] = {};
+      if (GetCityAtIndexA(name.get(), i, ">") >= 0) personalNames.push_back(name.get());
+      GetCityAtIndexW(nameW.get(), i, nullptr);
+      GetDataFields(i, fields);
+    }
+  }
+  std::vector<Place> places;
+  for (const auto& n : personalNames) places.push_back(Place{n, "", ""});
+  if (places.size() > 8) places.resize(8);
+  SearchPlaces(places);
+  // A change rewrites the file from what was loaded.
+  int fields[5] = {1003, 157980, 285480, 51, 4500};
+  AddToPersonalA("Zz Fuzz", fields);
+  if (!personalNames.empty()) {
+    NarrowText first(personalNames.front());
+    DeleteFromPersonalByNameA(first.get());
+  }
+  DeleteFromPersonalByIndex(0);
+  WalkLoadedSet(false);
+  return 0;
+}
+
+// Byte 0: bits 0 and 5-7 all set: the legacy set; bit 1 select a country first, bits 2-3 the
+// settings, bit 4 add and delete the text as a personal place. The rest is the text, as 8-bit bytes and as UTF-16 units.
+int RunTextEntry(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static bool loadedLegacy = false;
+  static bool loaded = false;
+  static const std::string personal = TheScratch().Folder("text-personal");
+  // Switching sets reloads everything; the legacy set takes 1 input in 16.
+  bool legacy = (data[0] & 0xE1) == 0xE1;
+  if (!loaded || legacy != loadedLegacy) {
+    std::error_code ec;
+    fs::remove(personal + "/xelpa.dat", ec);
+    fs::remove(personal + "/PSLATL.BIN", ec);
+    SetPathsA(LibraryDir(FixedSet(legacy)).c_str(), LibraryDir(personal).c_str());
+    loaded = true;
+    loadedLegacy = legacy;
+  }
+  SetReturnAbbreviations((data[0] >> 2) & 1);
+  SetDupReturnFlag((data[0] >> 3) & 1);
+  if (data[0] & 2) SetCountryByIndex(0);
+
+  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  NarrowText text(bytes);
+  WideText wide(BytesAsUnits(data + 1, size - 1));
+
+  auto city = Out<char>(kCityOut);
+  auto county = Out<char>(kCityOut);
+  auto country = Out<char>(kCityOut);
+  auto cityW = Out<XelWideChar>(kCityOut);
+  auto countyW = Out<XelWideChar>(kCityOut);
+  auto countryW = Out<XelWideChar>(kCityOut);
+  int fields[6] = {};
+
+  FindCityA(text.get(), city.get(), county.get(), country.get(), fields);
+  FindCityW(wide.get(), cityW.get(), countyW.get(), countryW.get(), fields);
+  short id = SoundexFirstCityA(text.get(), city.get(), county.get());
+  if (id >= 0) {
+    SoundexNextCityA(id, city.get(), county.get());
+    SoundexClose(id);
+  }
+  id = SoundexFirstCityW(wide.get(), cityW.get(), countyW.get());
+  if (id >= 0) {
+    SoundexNextCityW(id, cityW.get(), countyW.get());
+    SoundexClose(id);
+  }
+  SetCountryByNameA(text.get());
+  SetCountryByNameW(wide.get());
+  GetZoneFromNameA(text.get());
+  GetZoneFromNameW(wide.get());
+  int insertAt = 0;
+  GetIndexOfCityA(text.get(), &insertAt);
+  GetIndexOfCityW(wide.get(), &insertAt);
+  GetIndexOfCityInCountyA(text.get(), 1, &insertAt);
+  GetIndexOfCityInCountyW(wide.get(), 1, &insertAt);
+  GetCountyNumberFromNameA(text.get());
+  GetCountyNumberFromNameW(wide.get());
+  GetCityAtIndexA(city.get(), 0, text.get());
+  GetCityAtIndexW(cityW.get(), 0, wide.get());
+
+  // Changes rewrite the file: only inputs that ask for them.
+  if ((data[0] & 0x10) == 0) return 0;
+  int place[5] = {1002, 143880, 322140, 50, 5400};
+  if (AddToPersonalA(text.get(), place) > 0) DeleteFromPersonalByNameA(text.get());
+  if (AddToPersonalW(wide.get(), place) > 0) DeleteFromPersonalByNameW(wide.get());
+  // Whatever a delete by name missed goes by index, so the atlas stays small.
+  int p = SetCountryByNameA("Prsnl");
+  if (p >= 0) {
+    while (GetCityCount() > 4 && DeleteFromPersonalByIndex(0) >= 0) {
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CurrentFileNames() {
+  static const std::vector<std::string> names = {"xelua.dat", "xelia.dat", "xeltt.dat", "xelpa.dat"};
+  return names;
+}
+
+const std::vector<std::string>& LegacyFileNames() {
+  static const std::vector<std::string> names = {
+      "usandx.txt",  "usandx.bin",   "intndx.txt", "intndx.bin", "uhospndx.bin", "ihospndx.bin",
+      "cntyusa.txt", "cntyint.txt",  "usaatl.bin", "intatl.bin", "ihospatl.bin", "uhospatl.bin",
+      "county.bin",  "timndx.bin",   "timtab.bin", "PSLATL.BIN"};
+  return names;
+}
+
+const std::vector<std::string>& TargetNames() {
+  static const std::vector<std::string> names = {"current_loader", "legacy_loader", "personal_loader", "text_entry"};
+  return names;
+}
+
+int RunTarget(const std::string& target, const std::uint8_t* data, std::size_t size) {
+  if (target == "current_loader") return RunCurrentLoader(data, size);
+  if (target == "legacy_loader") return RunLegacyLoader(data, size);
+  if (target == "personal_loader") return RunPersonalLoader(data, size);
+  if (target == "text_entry") return RunTextEntry(data, size);
+  return 0;
+}
+
+std::string JoinFiles(const std::vector<std::string>& files) {
+  std::string out;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) out += kSplit;
+    out += files[i];
+  }
+  return out;
+}
+
+}  // namespace xelfuzz
