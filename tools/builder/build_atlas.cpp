@@ -339,7 +339,13 @@ int main(int argc, char** argv) {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const int number = std::atoi(digits.c_str());
     if (number < 1 || number > 999) continue;
-    addCounty(&set.countries[si->second], number, name, code);
+    // US counties go by their bare names ("Sangamon", not "Sangamon County").
+    std::string bare = name;
+    const std::string suffix = " County";
+    if (bare.size() > suffix.size() && bare.compare(bare.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      bare.erase(bare.size() - suffix.size());
+    }
+    addCounty(&set.countries[si->second], number, bare, code);
   }
   for (const auto& [code, name] : admin1Names) {
     const std::string cc = code.substr(0, 2);
@@ -422,7 +428,7 @@ int main(int argc, char** argv) {
     city.name = narrow;
     city.county = county;
     city.latitude = SecondsOfArc(Str(p, "lat"));
-    city.longitude = SecondsOfArc(Str(p, "lng"));
+    city.longitude = -SecondsOfArc(Str(p, "lng"));  // positive west, as zones are
     city.zone = code.zone;
     city.timeTableCode = code.timeTableCode;
     set.countries[country].cities.push_back(city);
