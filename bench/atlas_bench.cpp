@@ -9,12 +9,13 @@
 //   - a sorted in-memory array of the folded texts searched with
 //     std::lower_bound, the in-memory floor of FindCityA.
 //
-//   xelatlas_bench [--data DIR] [--smoke] [Google Benchmark flags]
+//   xelatlas_bench [--data DIR | --synthetic] [--smoke] [Google Benchmark flags]
 //
 // The data set is --data, else $XELATLAS_BENCH_DATA, else the open-data set
-// of scripts/build_dataset.sh (tools/builder/cache/dataset), else a synthetic
-// set written into a temporary folder. Every set must hold "places.tsv"
-// (catalogue index, city index, IANA zone, query text) beside its files.
+// of scripts/build_dataset.sh (tools/builder/cache/dataset), else (and with
+// --synthetic) a synthetic set written into a temporary folder. Every set
+// must hold "places.tsv" (catalogue index, city index, IANA zone, query
+// text) beside its files.
 // --smoke runs every benchmark once on a small synthetic set.
 #include <benchmark/benchmark.h>
 #include <date/tz.h>
@@ -36,7 +37,9 @@
 #include <vector>
 
 #include "cities/collation.h"
+#include "state/zezuv_state.h"
 #include "synthetic_set.h"
+#include "timezones/time_tables.h"
 #include "xelatlas.h"
 
 namespace {
@@ -309,6 +312,14 @@ void BuildSqlite(World* w, const std::string& folder) {
                            "SELECT city, county, latitude, longitude, code, zone FROM place WHERE key = ?1 LIMIT 1",
                            -1, &w->lookup, nullptr),
         "prepare lookup");
+  sqlite3_stmt* plan = nullptr;
+  Check(sqlite3_prepare_v2(w->db, "EXPLAIN QUERY PLAN SELECT city FROM place WHERE key = 'X' LIMIT 1", -1, &plan,
+                           nullptr),
+        "plan");
+  while (sqlite3_step(plan) == SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+  }
+  sqlite3_finalize(plan);
 }
 
 void BuildSortedArray(World* w) {
@@ -368,7 +379,34 @@ void BM_Soundex(benchmark::State& state) {
   state.counters["matches_per_search"] = benchmark::Counter(static_cast<double>(matches) / state.iterations());
 }
 
+// Entries the lookup passes in the place's own time table (links not
+// followed), and the length of those tables: why the lookup costs what it does.
+void TableScanFigures(double* scanned, double* length) {
+  const xel::ZezuvState& s = xel::State();
+  double sumScanned = 0, sumLength = 0;
+  long n = 0;
+  for (const Moment& m : g->moments) {
+    if (m.timeTableCode < 50) continue;
+    const std::uint32_t j = xel::TableStart(m.timeTableCode - 50);
+    if (j == 0 || j >= static_cast<std::uint32_t>(s.changeCount)) continue;
+    const std::uint32_t v = ((m.year * 13u + m.month) * 32u + m.day) * 1500u + m.hour * 60u + m.minute;
+    std::uint32_t k = j;
+    while (k < static_cast<std::uint32_t>(s.changeCount) && s.changeTimes[k] < v) ++k;
+    std::uint32_t end = k;
+    while (end < static_cast<std::uint32_t>(s.changeCount) && s.changeTimes[end] != xel::kEndOfTable) ++end;
+    sumScanned += k - j + 1;
+    sumLength += end - j + 1;
+    ++n;
+  }
+  *scanned = n > 0 ? sumScanned / n : 0;
+  *length = n > 0 ? sumLength / n : 0;
+}
+
 void BM_XELtimechangelookupA(benchmark::State& state) {
+  double scanned = 0, length = 0;
+  TableScanFigures(&scanned, &length);
+  state.counters["entries_scanned"] = scanned;
+  state.counters["table_length"] = length;
   std::size_t i = 0;
   short zone, clock, marker;
   char abbreviation[8];
@@ -415,7 +453,10 @@ void BM_HinnantLocalToOffset(benchmark::State& state) {
   }
 }
 
-void BM_Sqlite(benchmark::State& state, const std::vector<std::string>* texts) {
+// Each lookup on its own (autocommit: the read lock is taken and the page
+// cache checked every time), or all inside one read transaction.
+void BM_Sqlite(benchmark::State& state, const std::vector<std::string>* texts, bool oneTransaction) {
+  if (oneTransaction) sqlite3_exec(g->db, "BEGIN", nullptr, nullptr, nullptr);
   std::size_t i = 0;
   char key[256];
   int fields[6];
@@ -431,6 +472,7 @@ void BM_Sqlite(benchmark::State& state, const std::vector<std::string>* texts) {
     sqlite3_reset(g->lookup);
     benchmark::DoNotOptimize(fields);
   }
+  if (oneTransaction) sqlite3_exec(g->db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void BM_SortedArray(benchmark::State& state, const std::vector<std::string>* texts) {
@@ -455,15 +497,17 @@ void BM_SortedArray(benchmark::State& state, const std::vector<std::string>* tex
 
 void Register() {
   benchmark::RegisterBenchmark("FindCityA/hit", BM_FindCityA, &g->hits);
-  benchmark::RegisterBenchmark("SQLite_indexed/hit", BM_Sqlite, &g->hits);
+  benchmark::RegisterBenchmark("SQLite_indexed/hit", BM_Sqlite, &g->hits, false);
+  benchmark::RegisterBenchmark("SQLite_indexed_one_transaction/hit", BM_Sqlite, &g->hits, true);
   benchmark::RegisterBenchmark("SortedArray_lower_bound/hit", BM_SortedArray, &g->hits);
   benchmark::RegisterBenchmark("FindCityA/miss", BM_FindCityA, &g->misses);
-  benchmark::RegisterBenchmark("SQLite_indexed/miss", BM_Sqlite, &g->misses);
+  benchmark::RegisterBenchmark("SQLite_indexed/miss", BM_Sqlite, &g->misses, false);
+  benchmark::RegisterBenchmark("SQLite_indexed_one_transaction/miss", BM_Sqlite, &g->misses, true);
   benchmark::RegisterBenchmark("SortedArray_lower_bound/miss", BM_SortedArray, &g->misses);
   // The same hits in runs of one country: what a host pays once the
   // country is selected (a new country rebuilds the city-offset table).
   benchmark::RegisterBenchmark("FindCityA/hit_by_country", BM_FindCityA, &g->grouped);
-  benchmark::RegisterBenchmark("SQLite_indexed/hit_by_country", BM_Sqlite, &g->grouped);
+  benchmark::RegisterBenchmark("SQLite_indexed/hit_by_country", BM_Sqlite, &g->grouped, false);
   benchmark::RegisterBenchmark("SortedArray_lower_bound/hit_by_country", BM_SortedArray, &g->grouped);
   benchmark::RegisterBenchmark("GetIndexOfCityA", BM_GetIndexOfCityA);
   benchmark::RegisterBenchmark("GetDataFields", BM_GetDataFields);
@@ -478,6 +522,7 @@ void Register() {
 
 int main(int argc, char** argv) {
   bool smoke = false;
+  bool synthetic = false;
   std::string data;
   std::vector<char*> args;
   args.push_back(argv[0]);
@@ -485,6 +530,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--smoke") {
       smoke = true;
+    } else if (a == "--synthetic") {
+      synthetic = true;
     } else if (a == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (a.rfind("--data=", 0) == 0) {
@@ -502,7 +549,7 @@ int main(int argc, char** argv) {
   const std::string scratch = MakeTempDir("run");
   world.personalDir = MakeTempDir("personal");
 
-  if (data.empty() && !smoke) {
+  if (data.empty() && !smoke && !synthetic) {
     const char* env = std::getenv("XELATLAS_BENCH_DATA");
     if (env != nullptr && *env != '\0') {
       data = env;
