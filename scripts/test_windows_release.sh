@@ -3,7 +3,8 @@
 # way a host developer uses it:
 #   - xelatlas.def lists the header's functions under their decorated names;
 #   - xelatlas.lib gives Microsoft's linker (lld-link) every one of them: a
-#     DLL referring to all functions imports exactly those names;
+#     DLL referring to all functions imports exactly those names, and a
+#     program built for the msvc target runs on it under Wine;
 #   - the example host (examples/host/main.cpp) links with MinGW against
 #     libxelatlas.dll.a alone and imports decorated names only;
 #   - under Wine it runs on a writer-made data set and gives the expected
@@ -89,6 +90,15 @@ EOF
     cat "$work/lld-link.log" >&2
     fail "lld-link cannot link against xelatlas.lib"
   fi
+  # A program as Microsoft's tool chain makes one, without a C runtime.
+  clang++ --target="$arch-pc-windows-msvc" -std=c++17 -O1 -fno-stack-protector -fno-exceptions -I"$release" \
+    -c "$root/tests/windows/release_msvc_host.cpp" -o "$work/msvc_host.obj"
+  if ! lld-link -nologo -entry:xelReleaseHostStart -subsystem:console -nodefaultlib -safeseh:no \
+       -machine:"$machine" -out:"$work/msvc_host.exe" "$work/msvc_host.obj" "$release/xelatlas.lib" \
+       "/usr/$triple/lib/libkernel32.a" >"$work/lld-link-host.log" 2>&1; then
+    cat "$work/lld-link-host.log" >&2
+    fail "lld-link cannot link a program against xelatlas.lib"
+  fi
 else
   echo "lld-link or clang++ missing: xelatlas.lib checked by its symbols only"
 fi
@@ -134,6 +144,21 @@ if [ "$run_host" = 1 ]; then
   cat "$work/host.txt"
   [ "$rc" = 0 ] || { cat "$work/host.err" >&2; fail "host.exe exited with $rc under Wine"; }
   grep -qE '^clock type 1, zone 5400, CDT *$' "$work/host.txt" || fail "host.exe did not answer 'clock type 1, zone 5400, CDT'"
+
+  if [ -f "$work/msvc_host.exe" ]; then
+    cp "$work/msvc_host.exe" "$work/run/"
+    cp -r "$work/data" "$work/run/data"
+    set +e
+    (cd "$work/run" && timeout 300 "$wine" msvc_host.exe) >/dev/null 2>&1
+    rc=$?
+    set -e
+    timeout 60 wineserver -k >/dev/null 2>&1 || true
+    if [ "$rc" = 0 ]; then
+      echo "msvc_host.exe (linked against xelatlas.lib): answered CDT"
+    else
+      fail "msvc_host.exe (linked against xelatlas.lib) exited with $rc under Wine"
+    fi
+  fi
 fi
 
 [ "$status" = 0 ] && echo "release folder $release ($arch) serves MinGW and Microsoft hosts"
