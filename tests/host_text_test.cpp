@@ -99,7 +99,9 @@ TEST_F(HostText, EightBitTextsOfEveryLength) {
       int r = FindCityA(text.get(), city.get(), county.get(), country.get(), fields);
       EXPECT_TRUE(TerminatedWithin(city.get(), 64) && TerminatedWithin(county.get(), 64) &&
                   TerminatedWithin(country.get(), 64));
-      if (n > 255) EXPECT_LT(r, 0) << "a text cut to the work buffer must not find a place";
+      if (n > 255) {
+        EXPECT_LT(r, 0) << "a text cut to the work buffer must not find a place";
+      }
 
       short id = SoundexFirstCityA(text.get(), city.get(), county.get());
       EXPECT_TRUE(TerminatedWithin(city.get(), 64) && TerminatedWithin(county.get(), 64));
@@ -110,17 +112,23 @@ TEST_F(HostText, EightBitTextsOfEveryLength) {
       }
 
       int selected = SetCountryByNameA(text.get());
-      if (n > 64) EXPECT_LT(selected, 0);
+      if (n > 64) {
+        EXPECT_LT(selected, 0);
+      }
       SetCountryByIndex(0);
       int insertAt = -7;
-      if (GetIndexOfCityA(text.get(), &insertAt) < 0) EXPECT_GE(insertAt, 0);
+      if (GetIndexOfCityA(text.get(), &insertAt) < 0) {
+        EXPECT_GE(insertAt, 0);
+      }
       GetIndexOfCityInCountyA(text.get(), 2, &insertAt);
       GetCountyNumberFromNameA(text.get());
       auto name = Output<char>(64);
       int r2 = GetCityAtIndexA(name.get(), 0, text.get());
       EXPECT_GE(r2, 0);
       EXPECT_TRUE(TerminatedWithin(name.get(), 64));
-      if (n > 36) EXPECT_EQ(GetZoneFromNameA(text.get()), 30000);
+      if (n > 36) {
+        EXPECT_EQ(GetZoneFromNameA(text.get()), 30000);
+      }
 
       int place[5] = {0, 60, 60, 50, 5400};
       int added = AddToPersonalA(text.get(), place);
@@ -201,7 +209,9 @@ TEST_F(HostText, OverlongDirectories) {
     // set loads, the personal atlas does not, and adds answer -1.
     ASSERT_EQ(SetPathsA(dir.c_str(), text.get()), 20);
     int place[5] = {0, 60, 60, 50, 5400};
-    if (longDir.size() > 245) EXPECT_EQ(AddToPersonalA("Cabin", place), -1);
+    if (longDir.size() > 245) {
+      EXPECT_EQ(AddToPersonalA("Cabin", place), -1);
+    }
   }
   ASSERT_EQ(SetPathsA(dir_.dir().c_str(), ""), 20);
 }

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -114,7 +115,9 @@ bool WildMatch(const char* pat, const char* s) {
 // Finds the first directory entry of dir matching pattern (wildcards or a
 // plain name, case-insensitive); regular files only.
 bool FindInDirectory(const std::string& dir, const std::string& pattern, std::string* found) {
-  DIR* d = opendir(dir.c_str());
+  // Closed on every way out, a failed path allocation included.
+  std::unique_ptr<DIR, int (*)(DIR*)> handle(opendir(dir.c_str()), closedir);
+  DIR* d = handle.get();
   if (d == nullptr) return false;
   bool ok = false;
   while (dirent* e = readdir(d)) {
@@ -127,7 +130,6 @@ bool FindInDirectory(const std::string& dir, const std::string& pattern, std::st
     ok = true;
     break;
   }
-  closedir(d);
   return ok;
 }
 
