@@ -14,8 +14,10 @@ if(TARGET xelatlas_cli)
   install(TARGETS xelatlas_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 endif()
 if(DEFINED XELATLAS_BUNDLED_DATA_DIR)
+  # The data-set files and their attribution; not the builder's logs and inputs.
   install(DIRECTORY ${XELATLAS_BUNDLED_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/xelatlas
-    COMPONENT runtime OPTIONAL)
+    COMPONENT runtime OPTIONAL
+    FILES_MATCHING PATTERN "*.dat" PATTERN "ATTRIBUTION" PATTERN "TZDATA_VERSION")
 endif()
 
 install(EXPORT xelatlasTargets NAMESPACE xelatlas::

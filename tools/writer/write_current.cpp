@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cities/collation.h"
+#include "writer/bytes.h"
 #include "writer/dataset.h"
 
 namespace xelw {
@@ -19,44 +20,6 @@ constexpr std::size_t kMaxCityNameLength = 63;
 constexpr std::size_t kMaxCountyNameLength = 62;
 constexpr std::size_t kRevisionLength = 8;
 constexpr std::size_t kTimeHeaderSize = 24;
-
-class Bytes {
- public:
-  void U8(unsigned v) { data_.push_back(static_cast<char>(v & 0xFF)); }
-  void U16(unsigned v) {
-    U8(v);
-    U8(v >> 8);
-  }
-  void U32(std::uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void I16(int v) { U16(static_cast<unsigned>(static_cast<std::uint16_t>(v))); }
-  void I32(std::int64_t v) { U32(static_cast<std::uint32_t>(v)); }
-  void Raw(const std::string& s) { data_ += s; }
-  // Length byte, the characters and a zero byte.
-  void Counted(const std::string& s) {
-    U8(static_cast<unsigned>(s.size()));
-    Raw(s);
-    U8(0);
-  }
-  // Exactly n bytes: the text, padded with zero bytes.
-  void Fixed(const std::string& s, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) U8(i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
-  }
-  std::size_t size() const { return data_.size(); }
-  const std::string& data() const { return data_; }
-
- private:
-  std::string data_;
-};
-
-bool Fail(std::string* error, const std::string& message) {
-  if (error != nullptr) *error = message;
-  return false;
-}
-
-bool FitsI16(int v) { return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max(); }
 
 // True when text holds no zero byte (the readers stop at the first one).
 bool NoZeroByte(const std::string& s) { return s.find('\0') == std::string::npos; }
@@ -203,14 +166,6 @@ bool BuildTimeFile(const DataSet& set, Bytes* out, std::string* error) {
     out->I16(e.value);
   }
   return true;
-}
-
-bool SaveFile(const std::string& path, const std::string& bytes, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return Fail(error, "cannot create " + path);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? true : Fail(error, "cannot write " + path);
 }
 
 }  // namespace

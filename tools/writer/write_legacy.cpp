@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "timezones/time_tables.h"
+#include "writer/bytes.h"
 #include "writer/dataset.h"
 
 namespace xelw {
@@ -44,41 +45,6 @@ bool RenamedOnLoad(const std::string& abbrev) {
   return false;
 }
 
-class Bytes {
- public:
-  void U8(unsigned v) { data_.push_back(static_cast<char>(v & 0xFF)); }
-  void U16(unsigned v) {
-    U8(v);
-    U8(v >> 8);
-  }
-  void I16(int v) { U16(static_cast<unsigned>(static_cast<std::uint16_t>(v))); }
-  void I32(std::int64_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    U16(u & 0xFFFF);
-    U16(u >> 16);
-  }
-  void Raw(const std::string& s) { data_ += s; }
-  // Exactly n bytes: the text, padded with blanks (cut when longer).
-  void Padded(const std::string& s, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) data_.push_back(i < s.size() ? s[i] : ' ');
-  }
-  void Zeros(std::size_t n) { data_.append(n, '\0'); }
-  void EndLine() { data_ += kLineEnd; }
-  const std::string& data() const { return data_; }
-
- private:
-  std::string data_;
-};
-
-bool Fail(std::string* error, const std::string& message) {
-  if (error != nullptr) *error = message;
-  return false;
-}
-
-bool FitsI16(std::int64_t v) {
-  return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
-}
-
 // True when text can stand in a line or a fixed field (no line end, no zero byte).
 bool PlainText(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
 
@@ -101,7 +67,7 @@ bool WriteCityRecord(const City& city, const CityFileLayout& layout, Bytes* out,
   if (!FitsI16(countyWord) || !FitsI16(latMinutes) || !FitsI16(lonMinutes) || !FitsI16(city.timeTableCode) ||
       !FitsI16(city.zone))
     return Fail(error, "city \"" + city.name + "\": county word, minutes, code or zone outside 16 bits");
-  out->Padded(city.name, layout.nameLength);
+  out->Fixed(city.name, layout.nameLength, ' ');
   out->I16(static_cast<int>(countyWord));
   out->I16(static_cast<int>(latMinutes));
   out->I16(static_cast<int>(lonMinutes));
@@ -145,7 +111,7 @@ bool WriteCounties(const Country* c, Bytes* countyFile, std::int64_t* nextCounty
       return Fail(error, "county \"" + k.name + "\" is longer than 24 characters or holds a line end or zero byte");
     if (!FitsI16(k.number)) return Fail(error, "county \"" + k.name + "\" has a number outside 16 bits");
     countyFile->I16(k.number);
-    countyFile->Padded(k.name, kCountyNameLength);
+    countyFile->Fixed(k.name, kCountyNameLength, ' ');
     ++*nextCounty;
   }
   *last = *nextCounty;
@@ -157,9 +123,9 @@ bool AddCountyLine(std::int64_t first, std::int64_t last, const std::string& abb
   std::string numbers = std::to_string(first) + " " + std::to_string(last);
   if (numbers.size() > kCountyNumbersWidth) return Fail(error, "county range of \"" + abbrev + "\" too wide");
   cntyint->Raw(" ");
-  cntyint->Padded(numbers, kCountyNumbersWidth);
+  cntyint->Fixed(numbers, kCountyNumbersWidth, ' ');
   cntyint->Raw(abbrev);
-  cntyint->EndLine();
+  cntyint->Raw(kLineEnd);
   return true;
 }
 
@@ -184,14 +150,6 @@ bool BuildTimeFiles(const TimeTables& t, Bytes* index, Bytes* entries, std::stri
     entries->I16(e.value);
   }
   return true;
-}
-
-bool SaveFile(const std::string& path, const std::string& bytes, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return Fail(error, "cannot create " + path);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? true : Fail(error, "cannot write " + path);
 }
 
 }  // namespace
@@ -261,16 +219,16 @@ bool WriteLegacyDataSet(const DataSet& input, const std::string& directory, std:
     if (!WriteCities(c, kUsLayout, &usCities, &nextUs, &first, &last, error)) return false;
     if (!CheckRange(first, last, c->name, error)) return false;
     usText.Raw(c->abbrev);
-    usText.Padded("", 4);
-    usText.Padded(c->name, kUsNameLength);
-    usText.EndLine();
-    usIndex.Padded(c->abbrev, 6);
-    usIndex.Padded(c->name, kUsNameLength);
+    usText.Fixed("", 4, ' ');
+    usText.Fixed(c->name, kUsNameLength, ' ');
+    usText.Raw(kLineEnd);
+    usIndex.Fixed(c->abbrev, 6, ' ');
+    usIndex.Fixed(c->name, kUsNameLength, ' ');
     usIndex.I32(first);
     usIndex.I32(last);
     if (!WriteCounties(c, &countyFile, &nextCounty, &countyFirst, &countyLast, error)) return false;
     cntyusa.Raw(" " + std::to_string(countyFirst) + " " + std::to_string(countyLast));
-    cntyusa.EndLine();
+    cntyusa.Raw(kLineEnd);
   }
 
   // The records of "intndx.bin" are stored last entry first, so that the
@@ -283,18 +241,18 @@ bool WriteLegacyDataSet(const DataSet& input, const std::string& directory, std:
     if (!CheckRange(first, last, c->name, error)) return false;
     intRanges.push_back({first, last});
     std::size_t recordNumber = international.size() - k;
-    intText.Padded(c->abbrev, kInternationalAbbrevLength);
+    intText.Fixed(c->abbrev, kInternationalAbbrevLength, ' ');
     intText.Raw(" ");
-    intText.Padded(c->name, kInternationalNameLength);
-    intText.Padded("", kRecordNumberColumn - 24);
+    intText.Fixed(c->name, kInternationalNameLength, ' ');
+    intText.Fixed("", kRecordNumberColumn - 24, ' ');
     intText.Raw(std::to_string(recordNumber));
-    intText.EndLine();
+    intText.Raw(kLineEnd);
     if (c->name == "Canada") {
       for (const Alternate* a : canadaAlternates) {
-        intText.Padded(a->abbrev, kInternationalAbbrevLength);
+        intText.Fixed(a->abbrev, kInternationalAbbrevLength, ' ');
         intText.Raw("  \" ");
         intText.Raw(a->name);
-        intText.EndLine();
+        intText.Raw(kLineEnd);
       }
     }
     if (!WriteCounties(c, &countyFile, &nextCounty, &countyFirst, &countyLast, error)) return false;
@@ -302,8 +260,8 @@ bool WriteLegacyDataSet(const DataSet& input, const std::string& directory, std:
   }
   for (std::size_t n = international.size(); n > 0; --n) {
     const Country* c = international[n - 1];
-    intIndex.Padded(c->abbrev, 6);
-    intIndex.Padded(c->name, kUsNameLength);  // 24 label bytes, not read
+    intIndex.Fixed(c->abbrev, 6, ' ');
+    intIndex.Fixed(c->name, kUsNameLength, ' ');  // 24 label bytes, not read
     intIndex.I32(intRanges[n - 1].first);
     intIndex.I32(intRanges[n - 1].second);
   }
