@@ -3,8 +3,12 @@
 if(NOT WIN32)
   add_executable(write_fixture ${CMAKE_CURRENT_SOURCE_DIR}/tools/write_fixture.cpp)
   target_link_libraries(write_fixture PRIVATE xeltest_support)
-  add_test(NAME InstallAndBuildHost
-    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test_install.sh ${PROJECT_BINARY_DIR}
-            $<TARGET_FILE:write_fixture> ${CMAKE_CXX_COMPILER})
-  set_tests_properties(InstallAndBuildHost PROPERTIES TIMEOUT 600)
+  # Left out of the sanitizer build: a host built without the sanitizers
+  # cannot load an instrumented library.
+  if(NOT XELATLAS_SANITIZE)
+    add_test(NAME InstallAndBuildHost
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test_install.sh ${PROJECT_BINARY_DIR}
+              $<TARGET_FILE:write_fixture> ${CMAKE_CXX_COMPILER})
+    set_tests_properties(InstallAndBuildHost PROPERTIES TIMEOUT 600)
+  endif()
 endif()

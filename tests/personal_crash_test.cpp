@@ -165,17 +165,22 @@ TEST_P(PersonalCrash, KilledAtAnyMomentLeavesOldOrNewPlaces) {
         FieldsOf(k, fields);
         if (AddToPersonalA(Name('K', k).c_str(), fields) < 0) _exit(11);
         if (k > kWindow && DeleteFromPersonalByNameA(Name('K', k - kWindow).c_str()) < 0) _exit(12);
+        // One byte per finished step tells the parent how far the loop is.
+        if (write(ready[1], "k", 1) != 1) _exit(14);
       }
     }
-    // Kill points, counted from the child's first change, spread over the
-    // first rewrites and well into the loop.
+    // Kill points, counted in the child's finished steps and then a few
+    // microseconds into the next, spread over the first rewrites and well
+    // into the loop whatever the machine's speed.
     close(ready[1]);
     char byte;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    std::uniform_int_distribution<int> delay(0, 1000 + 1500 * round);
+    std::uniform_int_distribution<int> steps(0, 2 * round);
+    for (int done = steps(random); done > 0; --done) ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    std::uniform_int_distribution<int> delay(0, 2000);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     kill(pid, SIGKILL);
+    close(ready[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
