@@ -23,6 +23,13 @@ void BuildCityOffsetTable();
 // selection nor cityOffsetTable changes.
 int GetCountyNameForCountry(int country, int number, char* name);
 
+// As GetCountyNumberFromNameA for the selected entry. When the number found
+// is provably first met at the matching county, numberName (64 bytes) gets
+// the name GetCountyNameFromNumberA would give for that number and
+// *numberNameKnown is true; otherwise *numberNameKnown is false and
+// numberName is untouched. Either output may be null.
+int CountyNumberFromName(const char* name, char* numberName, bool* numberNameKnown);
+
 // Legacy county records ("county.bin", held whole as countyTable).
 inline constexpr int kLegacyCountyRecordSize = 26;
 inline constexpr int kLegacyCountyNameWidth = 24;

@@ -157,6 +157,39 @@ int CountyNameFromNumber(int country, int number, char* name) {
 
 }  // namespace
 
+int CountyNumberFromName(const char* name, char* numberName, bool* numberNameKnown) {
+  if (numberNameKnown != nullptr) *numberNameKnown = false;
+  const CountryEntry* entry = SelectedCountry();
+  if (entry == nullptr) return -1;
+  if (entry->fileKind == kPersonalAtlas || TooFewForLookup(*entry)) return -3;
+  if (name == nullptr) return -2;
+  // The cursor gives the county table's own name; the state name is checked
+  // beside it.
+  const bool stateNames = UsesStateNames(State().currentCountry);
+  CountyCursor cursor(*entry, false);
+  County county;
+  // Range of the numbers walked before the match: a number outside it is
+  // met first at the match, so the walk by number would stop there too.
+  bool walkedAny = false;
+  int lowest = 0;
+  int highest = 0;
+  while (cursor.Next(&county)) {
+    const char* state = stateNames ? MexicanStateName(county.number) : nullptr;
+    if (EqualsAsciiNoCase(county.name, name) || (state != nullptr && EqualsAsciiNoCase(state, name))) {
+      if (numberName != nullptr && numberNameKnown != nullptr &&
+          (!walkedAny || county.number < lowest || county.number > highest)) {
+        CopyText(numberName, kCityNameSize, state != nullptr ? state : county.name);
+        *numberNameKnown = true;
+      }
+      return county.number;
+    }
+    if (!walkedAny || county.number < lowest) lowest = county.number;
+    if (!walkedAny || county.number > highest) highest = county.number;
+    walkedAny = true;
+  }
+  return -2;
+}
+
 int GetCountyNameForCountry(int country, int number, char* name) {
   return CountyNameFromNumber(country, number, name);
 }
@@ -222,19 +255,5 @@ int XELATLAS_CALL GetCountyNameFromNumberA(char* name, int number) {
 // -1 no selection, -2 no such county, -3 the personal atlas or fewer than
 // two counties.
 int XELATLAS_CALL GetCountyNumberFromNameA(const char* name) {
-  const xel::CountryEntry* entry = xel::SelectedCountry();
-  if (entry == nullptr) return -1;
-  if (entry->fileKind == xel::kPersonalAtlas || xel::TooFewForLookup(*entry)) return -3;
-  if (name == nullptr) return -2;
-  // The cursor gives the county table's own name; the state name is checked
-  // beside it.
-  const bool stateNames = xel::UsesStateNames(State().currentCountry);
-  xel::CountyCursor cursor(*entry, false);
-  xel::County county;
-  while (cursor.Next(&county)) {
-    if (xel::EqualsAsciiNoCase(county.name, name)) return county.number;
-    const char* state = stateNames ? xel::MexicanStateName(county.number) : nullptr;
-    if (state != nullptr && xel::EqualsAsciiNoCase(state, name)) return county.number;
-  }
-  return -2;
+  return xel::CountyNumberFromName(name, nullptr, nullptr);
 }

@@ -33,18 +33,17 @@ bool FieldEquals(const char* field, std::size_t fieldSize, const char* text) {
   return text[i] == '\0';
 }
 
-// Selects a valid index, rebuilding the offset table only when the
-// selection changes.
+// Selects a valid index, refilling the offset table only when it does not
+// already hold that entry's offsets.
 void Select(int index) {
   ZezuvState& s = State();
-  if (index == s.currentCountry) return;
   s.currentCountry = index;
-  BuildCityOffsetTable();
+  if (s.cityOffsetTableCountry != index) BuildCityOffsetTable();
 }
 
 // Index of the first entry matched by the four passes (names, abbreviations,
 // alternate names, alternate abbreviations), or -1.
-int MatchCountry(const char* text) {
+int MatchCountryByScan(const char* text) {
   const ZezuvState& s = State();
   for (int i = 0; i < s.countryCount; ++i) {
     if (FieldEquals(s.countries[i].name, kCountryNameSize, text)) return i;
@@ -68,6 +67,105 @@ int MatchCountry(const char* text) {
   return -1;
 }
 
+// The catalogue index names a field by its pass (the four passes of the scan
+// above) times kPassStride plus its position in the entries or alternates.
+constexpr std::uint16_t kPassStride = 1024;
+static_assert(kMaxCountries < kPassStride && kMaxAlternates < kPassStride);
+
+// The field a slot's source names, with its size.
+const char* SourceField(std::uint16_t source, std::size_t* fieldSize) {
+  const ZezuvState& s = State();
+  const int i = source % kPassStride;
+  switch (source / kPassStride) {
+    case 0: *fieldSize = kCountryNameSize; return s.countries[i].name;
+    case 1: *fieldSize = kAbbrevSize; return s.countries[i].abbrev;
+    case 2: *fieldSize = kCountryNameSize; return s.alternates[i].name;
+    default: *fieldSize = kAbbrevSize; return s.alternates[i].abbrev;
+  }
+}
+
+// FNV-1a hash of text with its ASCII letters folded; false when text is
+// longer than any catalogue field can match (60 bytes).
+bool HashFolded(const char* text, std::uint32_t* hash) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; text[i] != '\0'; ++i) {
+    if (i >= kCountryNameSize - 1) return false;
+    h = (h ^ FoldAsciiLetter(text[i])) * 16777619u;
+  }
+  *hash = h;
+  return true;
+}
+
+// The slot holding text in the built index, or the empty slot where it
+// would go.
+CatalogueSlot* FindSlot(const char* text, std::uint32_t hash) {
+  ZezuvState& s = State();
+  const std::uint32_t mask = static_cast<std::uint32_t>(s.catalogueIndexSize) - 1;
+  for (std::uint32_t at = hash & mask;; at = (at + 1) & mask) {
+    CatalogueSlot* slot = &s.catalogueIndex[at];
+    if (slot->source == kNoCatalogueSource) return slot;
+    std::size_t fieldSize = 0;
+    if (slot->hash == hash && FieldEquals(SourceField(slot->source, &fieldSize), fieldSize, text)) return slot;
+  }
+}
+
+// Adds a field's text for country unless an earlier field already holds it.
+void IndexField(std::uint16_t source, int country) {
+  std::size_t fieldSize = 0;
+  const char* field = SourceField(source, &fieldSize);
+  char text[kCountryNameSize];
+  CopyText(text, fieldSize < sizeof text ? fieldSize : sizeof text, field);
+  std::uint32_t hash = 0;
+  if (!HashFolded(text, &hash)) return;
+  CatalogueSlot* slot = FindSlot(text, hash);
+  if (slot->source != kNoCatalogueSource) return;
+  *slot = {hash, static_cast<std::int16_t>(country), source};
+}
+
+// Builds the index for the catalogue as it stands, in the scan's order so
+// that each text keeps its first match; false when memory runs out (the
+// index is then absent).
+bool BuildCatalogueIndex() {
+  ZezuvState& s = State();
+  s.catalogueIndex.reset();
+  s.catalogueIndexSize = 0;
+  const int fields = 2 * (s.countryCount + s.alternateCount);
+  std::int32_t size = 16;
+  while (size < 2 * fields) size *= 2;
+  s.catalogueIndex.reset(new (std::nothrow) CatalogueSlot[static_cast<std::size_t>(size)]);
+  if (s.catalogueIndex == nullptr) return false;
+  for (std::int32_t i = 0; i < size; ++i) s.catalogueIndex[i] = {0, -1, kNoCatalogueSource};
+  s.catalogueIndexSize = size;
+  s.catalogueIndexCountries = s.countryCount;
+  s.catalogueIndexAlternates = s.alternateCount;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < s.countryCount; ++i) IndexField(static_cast<std::uint16_t>(pass * kPassStride + i), i);
+  }
+  for (int pass = 2; pass < 4; ++pass) {
+    for (int i = 0; i < s.alternateCount; ++i) {
+      if (s.alternates[i].countryIndex < s.countryCount) {
+        IndexField(static_cast<std::uint16_t>(pass * kPassStride + i), s.alternates[i].countryIndex);
+      }
+    }
+  }
+  return true;
+}
+
+// Index of the entry the ordered scan would match first, or -1; looked up
+// in the catalogue index, which is rebuilt when the catalogue's counts
+// changed since it was built (the scan serves when it cannot be).
+int MatchCountry(const char* text) {
+  ZezuvState& s = State();
+  if (s.catalogueIndexSize == 0 || s.catalogueIndexCountries != s.countryCount ||
+      s.catalogueIndexAlternates != s.alternateCount) {
+    if (!BuildCatalogueIndex()) return MatchCountryByScan(text);
+  }
+  std::uint32_t hash = 0;
+  if (!HashFolded(text, &hash)) return -1;
+  const CatalogueSlot* slot = FindSlot(text, hash);
+  return slot->source == kNoCatalogueSource ? -1 : slot->country;
+}
+
 }  // namespace
 
 CountryEntry* SelectedCountry() {
@@ -87,6 +185,7 @@ void BuildCityOffsetTable() {
   std::int32_t count = entry->cityCount;
   if (count > s.cityOffsetTableLength) count = s.cityOffsetTableLength;
   if (count <= 0) return;
+  s.cityOffsetTableCountry = s.currentCountry;
 
   if (IsCurrentFormat()) {
     // One read of the whole list into the table, then the bytes are turned
@@ -144,8 +243,7 @@ int XELATLAS_CALL SetCountryByIndex(int index) {
   xel::ZezuvState& s = State();
   if (index == s.currentCountry) return 1;
   if (index < 0 || index >= s.countryCount) return -1;
-  s.currentCountry = index;
-  xel::BuildCityOffsetTable();
+  xel::Select(index);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "cities/collation.h"
 #include "common/text.h"
@@ -224,17 +225,20 @@ int FindCityA(const char* text, char* city, char* county, char* country, int* fi
   // county name that holds a comma; an unknown county with no comma before
   // it stays part of the city text.
   int countyNumber = 0;
+  // The name the county number gives, when the walk by name already proved it.
+  char numberName[kCityNameSize];
+  bool numberNameKnown = false;
   end = std::strlen(work);
   long k1 = LastCommaBefore(work, end);
   if (k1 >= 0) {
     long cut = k1;
     const char* countyText = SkipBlanks(work + k1 + 1);
-    int n = GetCountyNumberFromNameA(countyText);
+    int n = CountyNumberFromName(countyText, numberName, &numberNameKnown);
     if (n < 0) {
       long k0 = LastCommaBefore(work, static_cast<std::size_t>(k1));
       if (k0 >= 0) {
         countyText = SkipBlanks(work + k0 + 1);
-        n = GetCountyNumberFromNameA(countyText);
+        n = CountyNumberFromName(countyText, numberName, &numberNameKnown);
         if (n < 0) return kFindNoCounty;
         cut = k0;
       }
@@ -263,7 +267,11 @@ int FindCityA(const char* text, char* city, char* county, char* country, int* fi
   int c = fields[0] % 1000;
   if (c > 0) {
     county[0] = '\0';
-    GetCountyNameFromNumberA(county, c);
+    if (numberNameKnown && c == countyNumber) {
+      CopyText(county, kCityNameSize, numberName);
+    } else {
+      GetCountyNameFromNumberA(county, c);
+    }
   }
   return index;
 }

@@ -112,6 +112,10 @@ void LoadCurrentZezuv(const char* directory) {
   s.mexicoCountry = -1;
   s.alternateCount = 0;
   s.countryCount = 0;
+  // The catalogue and the offset table are refilled: what was derived from them goes.
+  s.catalogueIndex.reset();
+  s.catalogueIndexSize = 0;
+  s.cityOffsetTableCountry = -1;
   s.usCountryCount = 0;
   s.changeCount = 0;
 

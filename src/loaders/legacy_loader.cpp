@@ -417,6 +417,10 @@ void LoadLegacyZezuv(const char* directory) {
   s.mexicoCountry = -1;
   s.alternateCount = 0;
   s.foldTable = oemFoldTable;
+  // The catalogue and the offset table are refilled: what was derived from them goes.
+  s.catalogueIndex.reset();
+  s.catalogueIndexSize = 0;
+  s.cityOffsetTableCountry = -1;
   Marks marks;
 
   LoadUsEntries(directory, &marks);

@@ -19,6 +19,9 @@ void FreeZezuvData() {
   s.countyTableSize = 0;
   s.cityOffsetTable.reset();
   s.cityOffsetTableLength = 0;
+  s.cityOffsetTableCountry = -1;
+  s.catalogueIndex.reset();
+  s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.
   s.personalRecords.reset();
   while (s.soundexSessions != nullptr) {

@@ -75,6 +75,16 @@ struct ChangeEntry {
   std::int32_t kind;
 };
 
+// One slot of the catalogue's name index: the hash of a folded name or
+// abbreviation, the entry it selects and which catalogue field holds it
+// (kNoCatalogueSource for an empty slot).
+struct CatalogueSlot {
+  std::uint32_t hash;
+  std::int16_t country;
+  std::uint16_t source;
+};
+inline constexpr std::uint16_t kNoCatalogueSource = 0xFFFF;
+
 struct ZezuvState {
   // Data set.
   platform::FileHandle files[4];
@@ -89,11 +99,20 @@ struct ZezuvState {
   std::int32_t mexicoCountry;
   AlternateEntry alternates[kMaxAlternates];
   std::int32_t alternateCount;
+  // Index of the folded names and abbreviations (first match in catalogue
+  // order per text), built on first use for the countryCount and
+  // alternateCount it records; a catalogue of other counts, or freed data,
+  // makes the next lookup rebuild it.
+  std::unique_ptr<CatalogueSlot[]> catalogueIndex;
+  std::int32_t catalogueIndexSize;  // slots, a power of two, or 0
+  std::int32_t catalogueIndexCountries;
+  std::int32_t catalogueIndexAlternates;
 
   // Selection.
   std::int32_t currentCountry;
   std::unique_ptr<std::int32_t[]> cityOffsetTable;
   std::int32_t cityOffsetTableLength;  // entries allocated in cityOffsetTable
+  std::int32_t cityOffsetTableCountry;  // entry whose offsets cityOffsetTable holds, or -1
 
   // County data, time tables, personal atlas.
   std::unique_ptr<unsigned char[]> countyTable;
