@@ -13,6 +13,7 @@
 
 #include "cities/collation.h"
 #include "state/zezuv_state.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "timezones/time_tables.h"
 #include "writer/dataset.h"
@@ -29,28 +30,8 @@ using xeltest::ReadFileBytes;
 using xeltest::TempDir;
 using xeltest::WriteFileBytes;
 
-City MakeCity(const std::string& name, int county, int dupFlag, int latitude, int longitude, int code, int zone) {
-  City c;
-  c.name = name;
-  c.county = county;
-  c.dupFlag = dupFlag;
-  c.latitude = latitude;
-  c.longitude = longitude;
-  c.timeTableCode = code;
-  c.zone = zone;
-  return c;
-}
-
-Country MakeCountry(const std::string& name, const std::string& abbrev, Source source, std::vector<County> counties,
-                    std::vector<City> cities) {
-  Country c;
-  c.name = name;
-  c.abbrev = abbrev;
-  c.source = source;
-  c.counties = std::move(counties);
-  c.cities = std::move(cities);
-  return c;
-}
+using xeltest::MakeCity;
+using xeltest::MakeCountry;
 
 // Catalogue after load (names as the loader makes them):
 //   0 Alabama AL, 1 District of Columbia DC, 2 Puerto Rico PR (US);

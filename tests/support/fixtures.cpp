@@ -14,7 +14,6 @@ using xelw::DataSet;
 using xelw::Source;
 using xelw::TimeEntry;
 
-namespace {
 
 City MakeCity(const std::string& name, int county, int dupFlag, int latitude, int longitude, int code, int zone) {
   City c;
@@ -38,8 +37,6 @@ Country MakeCountry(const std::string& name, const std::string& abbrev, Source s
   c.cities = std::move(cities);
   return c;
 }
-
-}  // namespace
 
 xelw::TimeTables SmallTimeTables() {
   using xel::PackDateTime;

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "writer/dataset.h"
 
 namespace xeltest {
+
+// One city or country of the writer's model, field by field.
+xelw::City MakeCity(const std::string& name, int county, int dupFlag, int latitude, int longitude, int code,
+                    int zone);
+xelw::Country MakeCountry(const std::string& name, const std::string& abbrev, xelw::Source source,
+                          std::vector<xelw::County> counties, std::vector<xelw::City> cities);
 
 // Time-table codes and zone links of SmallTimeTables():
 //   code 50 (position 0): LMT until 1883-11-18 12:00, then standard (0);
