@@ -151,11 +151,8 @@ enum class Format { Current, Legacy };
 class AllocationFailure : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
-    std::string error;
     bool legacy = GetParam() == Format::Legacy;
-    bool ok = legacy ? xelw::WriteLegacyDataSet(xeltest::SmallUsAndWorld(), dir_.path(), &error)
-                     : xelw::WriteCurrentDataSet(xeltest::SmallUsAndWorld(), dir_.path(), &error);
-    ASSERT_TRUE(ok) << error;
+    ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(xeltest::SmallUsAndWorld(), dir_, legacy));
     personalFile_ = dir_.file(legacy ? "PSLATL.BIN" : "xelpa.dat");
     dataDir_ = dir_.dir();
     ASSERT_GT(Load(), 0);

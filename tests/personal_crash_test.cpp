@@ -81,11 +81,8 @@ Loaded LoadPersonal(const std::string& dataDir) {
 class PersonalCrash : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
-    std::string error;
     bool legacy = GetParam() == Format::Legacy;
-    bool ok = legacy ? xelw::WriteLegacyDataSet(xeltest::SmallUsAndWorld(), dir_.path(), &error)
-                     : xelw::WriteCurrentDataSet(xeltest::SmallUsAndWorld(), dir_.path(), &error);
-    ASSERT_TRUE(ok) << error;
+    ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(xeltest::SmallUsAndWorld(), dir_, legacy));
     file_ = dir_.file(legacy ? "PSLATL.BIN" : "xelpa.dat");
     ASSERT_GT(SetPathsA(dir_.dir().c_str(), ""), 0);
     for (int k = 0; k < kBasePlaces; ++k) {

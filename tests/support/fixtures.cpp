@@ -83,9 +83,13 @@ DataSet SmallUsAndWorld() {
   return set;
 }
 
-void WriteCurrent(const DataSet& set, const TempDir& dir) {
+void WriteCurrent(const DataSet& set, const TempDir& dir) { WriteInFormat(set, dir, false); }
+
+void WriteInFormat(const DataSet& set, const TempDir& dir, bool legacy) {
   std::string error;
-  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
+  bool ok = legacy ? xelw::WriteLegacyDataSet(set, dir.path(), &error)
+                   : xelw::WriteCurrentDataSet(set, dir.path(), &error);
+  ASSERT_TRUE(ok) << error;
 }
 
 int WriteAndLoadCurrent(const DataSet& set, const TempDir& dir) {

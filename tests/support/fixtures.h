@@ -54,6 +54,10 @@ xelw::DataSet SmallUsAndWorld();
 // test failure (wrap the call in ASSERT_NO_FATAL_FAILURE).
 void WriteCurrent(const xelw::DataSet& set, const TempDir& dir);
 
+// Writes the set in the legacy format (legacy true) or the current one; a
+// failed write is a fatal test failure.
+void WriteInFormat(const xelw::DataSet& set, const TempDir& dir, bool legacy);
+
 // Writes the set into dir and loads it with SetPathsA(dir, ""); returns
 // what SetPathsA returned, or -1000 (with a test failure) when the write failed.
 int WriteAndLoadCurrent(const xelw::DataSet& set, const TempDir& dir);
