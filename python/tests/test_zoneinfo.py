@@ -15,6 +15,8 @@ set was built there.
 """
 import datetime as dt
 import os
+import subprocess
+import sys
 import zoneinfo
 from pathlib import Path
 
@@ -77,9 +79,10 @@ def test_readme_examples(bundled):
     atlas, _ = bundled
     ulm = atlas.find("Ulm, DEU")
     assert (ulm.name, ulm.country) == ("Ulm", "Germany")
-    # Ulm's own local mean time: 9.99 degrees east, 39:58 ahead of UT.
-    assert dt.datetime(1879, 3, 14, 11, 30, tzinfo=ulm.tzinfo).astimezone(UTC) == \
-        dt.datetime(1879, 3, 14, 10, 50, 2, tzinfo=UTC)
+    # Ulm's own local mean time: its longitude / 15 ahead of UT.
+    lmt = dt.timedelta(seconds=round(ulm.longitude * 240))
+    assert dt.datetime(1879, 3, 14, 11, 30, tzinfo=ulm.tzinfo).utcoffset() == lmt
+    assert abs(lmt - dt.timedelta(minutes=39, seconds=58)) <= dt.timedelta(seconds=5)
     chicago = atlas.find("Chicago, IL")
     assert dt.datetime(1944, 7, 1, 12, tzinfo=chicago.tzinfo).tzname() == "CWT"
     assert chicago.clock_at(dt.datetime(1944, 7, 1, 12)).clock is xelatlas.ClockType.WAR
@@ -90,3 +93,19 @@ def test_readme_examples(bundled):
     assert changes[-1].utc.year == 2100
     for change in changes[::25]:
         assert change.local == change.utc.astimezone(chicago.tzinfo)
+
+
+def test_readme_python_example_runs_as_written(tmp_path):
+    readme = (Path(__file__).resolve().parent.parent.parent / "README.md").read_text(encoding="utf-8")
+    start = readme.index("PYTHONPATH=python python3 - <<'EOF'\n") + len("PYTHONPATH=python python3 - <<'EOF'\n")
+    code = readme[start:readme.index("\nEOF\n", start)]
+    assert len(code.splitlines()) == 5
+    env = dict(os.environ, XELATLAS_DATA=FOLDER, XDG_DATA_HOME=str(tmp_path),
+               PYTHONPATH=str(Path(xelatlas.__file__).resolve().parent.parent))
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, timeout=120)
+    lines = done.stdout.splitlines()
+    assert len(lines) == 2 and lines[0].startswith("<Place Ulm, "), done.stdout + done.stderr
+    # 11:30 local mean time at about 9.99 degrees east: 10:50 UT, give or take the place's exact longitude.
+    utc = dt.datetime.fromisoformat(lines[0].rsplit("> ", 1)[1])
+    assert abs(utc - dt.datetime(1879, 3, 14, 10, 50, 2, tzinfo=UTC)) <= dt.timedelta(seconds=5)
+    assert lines[1] == "CWT"
