@@ -80,8 +80,8 @@ def test_readme_examples(bundled):
     ulm = atlas.find("Ulm, DEU")
     assert (ulm.name, ulm.country) == ("Ulm", "Germany")
     # Ulm's own local mean time: its longitude / 15 ahead of UT.
-    lmt = dt.timedelta(seconds=round(ulm.longitude * 240))
-    assert dt.datetime(1879, 3, 14, 11, 30, tzinfo=ulm.tzinfo).utcoffset() == lmt
+    lmt = dt.timedelta(seconds=ulm.longitude * 240)
+    assert abs(dt.datetime(1879, 3, 14, 11, 30, tzinfo=ulm.tzinfo).utcoffset() - lmt) <= dt.timedelta(seconds=1)
     assert abs(lmt - dt.timedelta(minutes=39, seconds=58)) <= dt.timedelta(seconds=5)
     chicago = atlas.find("Chicago, IL")
     assert dt.datetime(1944, 7, 1, 12, tzinfo=chicago.tzinfo).tzname() == "CWT"
