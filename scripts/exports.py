@@ -7,6 +7,7 @@
                                            symbols with the header (exit 1 on a
                                            difference)
 """
+import os
 import re
 import subprocess
 import sys
@@ -19,15 +20,24 @@ def names(header):
         return DECL.findall(f.read())
 
 
+def c_names(header):
+    """The plain C functions of the C interface header beside HEADER."""
+    c_header = os.path.join(os.path.dirname(os.path.abspath(header)), "xelatlas_c.h")
+    if not os.path.exists(c_header):
+        return []
+    return names(c_header)
+
+
 def version_script(header, out):
     body = "".join("    %s*;\n" % n for n in names(header))
-    text = "{\n  global:\n  extern \"C++\" {\n%s  };\n  local: *;\n};\n" % body
+    plain = "".join("    %s;\n" % n for n in c_names(header))
+    text = "{\n  global:\n%s  extern \"C++\" {\n%s  };\n  local: *;\n};\n" % (plain, body)
     with open(out, "w", encoding="ascii") as f:
         f.write(text)
 
 
 def check_so(header, library):
-    wanted = set(names(header))
+    wanted = set(names(header)) | set(c_names(header))
     out = subprocess.run(["nm", "-D", "--defined-only", "-C", library], check=True,
                          capture_output=True, text=True).stdout
     exported = {}
