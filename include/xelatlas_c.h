@@ -242,7 +242,7 @@ typedef struct XelPlaceReading {
  * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
  * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
  * missText and message saying what was not understood; XEL_BAD_TEXT for text
- * that is not UTF-8 or longer than 1023 bytes. Leaves the entry tried last
+ * that is not UTF-8, XEL_TEXT_TOO_LONG beyond 1023 bytes. Leaves the entry tried last
  * selected, as FindCityA does. */
 XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading* out);
 
@@ -309,7 +309,8 @@ XELATLAS_API int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, i
 /* The IANA zone of a place's time table into name (at most size bytes).
  * 0, XEL_UNKNOWN (no side table or no place with that table) or
  * XEL_BUFFER_TOO_SMALL. */
-XELATLAS_API int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int countryIndex, char* name, int size);
+XELATLAS_API int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int countryIndex, char* name,
+                                              size_t size);
 
 /* Kinds of zone text (XelZone.kind). */
 #define XEL_ZONE_OFFSET 1 /* "UTC-05:00", "-05:00", "UTC+5:30", "+0530", "UTC" */
@@ -338,7 +339,7 @@ XELATLAS_API int XELATLAS_CALL xel_zone_fits_longitude(int zone, int longitude, 
 
 /* Writes an offset (seconds east) as "UTC+05:30" ("UTC-05:50:36" when it has
  * seconds) into out. 0 or XEL_BUFFER_TOO_SMALL. */
-XELATLAS_API int XELATLAS_CALL xel_format_offset(int offset, char* out, int size);
+XELATLAS_API int XELATLAS_CALL xel_format_offset(int offset, char* out, size_t size);
 
 /* Rows read from the data set's side tables (0 for a table left out). */
 typedef struct XelAnswersTables {

@@ -216,7 +216,7 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
   }
   XelPlaceReading r;
   EXPECT_EQ(xel_read_place("Chicago, \xFF", &r), XEL_BAD_TEXT);
-  EXPECT_EQ(xel_read_place(std::string(2000, 'a').c_str(), &r), XEL_BAD_TEXT);
+  EXPECT_EQ(xel_read_place(std::string(2000, 'a').c_str(), &r), XEL_TEXT_TOO_LONG);
   EXPECT_EQ(xel_read_place(nullptr, &r), XEL_OUT_OF_RANGE);
 }
 

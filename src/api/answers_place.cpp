@@ -421,8 +421,12 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
   out->answeredBy = -1;
   out->place.population = -1;
   const std::size_t length = BoundedLength(text, kMaxPlaceText + 1);
-  if (length > kMaxPlaceText || !IsUtf8(std::string_view(text, length))) {
-    SetMiss(out, XEL_PART_NONE, "", "the text is not UTF-8 or longer than 1023 bytes");
+  if (length > kMaxPlaceText) {
+    SetMiss(out, XEL_PART_NONE, "", "the text is longer than 1023 bytes");
+    return XEL_TEXT_TOO_LONG;
+  }
+  if (!IsUtf8(std::string_view(text, length))) {
+    SetMiss(out, XEL_PART_NONE, "", "the text is not UTF-8");
     return XEL_BAD_TEXT;
   }
   const ZezuvState& s = State();

@@ -4,50 +4,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "api/text_conversion.h"
+#include "api/utf8_text.h"
+
 namespace xel::answers {
 namespace {
 
-// Windows-1252 bytes 0x80-0x9F as Unicode; 0 where the code page has no
-// character (those bytes are read as their Latin-1 control characters).
-constexpr char16_t k1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t From1252(unsigned char b) {
-  if (b >= 0x80 && b < 0xA0 && k1252High[b - 0x80] != 0) return k1252High[b - 0x80];
-  return b;
-}
-
-// Decodes one character at text[i]; 0 bytes consumed when malformed.
-std::size_t Decode(std::string_view text, std::size_t i, char32_t* cp) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) {
-    *cp = b0;
-    return 1;
-  }
-  std::size_t n;
-  char32_t c;
-  char32_t least;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2, c = b0 & 0x1F, least = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, c = b0 & 0x0F, least = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, c = b0 & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  *cp = c;
-  return n;
-}
+// One character of the library's 8-bit text, as the W entry points widen it.
+char32_t FromNarrow(unsigned char b) { return static_cast<char32_t>(WidenByte(b)); }
 
 void Encode(char32_t c, std::string* out) {
   if (c < 0x80) {
@@ -168,40 +132,30 @@ std::string DivisionKey(std::string_view utf8) {
 }
 
 bool IsUtf8(std::string_view text) {
-  char32_t c;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Decode(text, i, &c);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
+  if (text.find('\0') != std::string_view::npos) return false;
+  return IsValidUtf8(std::string(text).c_str());
 }
 
 std::string Utf8From1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char ch : text) Encode(From1252(static_cast<unsigned char>(ch)), &out);
+  const std::string source(text.substr(0, text.find('\0')));
+  std::string out(NarrowToUtf8Length(source.c_str()) + 1, '\0');
+  NarrowToUtf8(out.data(), out.size(), source.c_str());
+  out.resize(out.size() - 1);
   return out;
 }
 
 bool Utf8To1252(std::string_view utf8, std::string* out) {
   out->clear();
-  char32_t c;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t n = Decode(utf8, i, &c);
-    if (n == 0) return false;
-    i += n;
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out->push_back(static_cast<char>(c));
-      continue;
-    }
-    int found = -1;
-    for (int k = 0; k < 32; ++k) {
-      if (k1252High[k] != 0 && k1252High[k] == c) found = k;
-    }
-    if (found < 0) return false;
-    out->push_back(static_cast<char>(0x80 + found));
-  }
+  if (!IsUtf8(utf8)) return false;
+  const std::string source(utf8);
+  const std::size_t length = Utf8NarrowLength(source.c_str());
+  if (length == SIZE_MAX) return false;
+  std::string narrow(length + 1, '\0');
+  if (Utf8ToNarrow(narrow.data(), narrow.size(), source.c_str()) != Utf8Result::kOk) return false;
+  narrow.resize(length);
+  // A character the 8-bit text cannot hold comes back as another one.
+  if (Utf8From1252(narrow) != source) return false;
+  *out = std::move(narrow);
   return true;
 }
 
@@ -220,19 +174,15 @@ bool CopyUtf8(char* out, std::size_t size, std::string_view text) {
 }
 
 std::string FoldKey(std::string_view utf8) {
-  std::size_t i = 0;
+  const std::string text(utf8.substr(0, utf8.find('\0')));
+  std::size_t at = 0;
   return Fold([&](char32_t* c) {
-    while (i < utf8.size()) {
-      const std::size_t n = Decode(utf8, i, c);
-      if (n == 0) {
-        ++i;  // a stray byte counts as a separator
-        *c = ' ';
-        return true;
-      }
-      i += n;
-      return true;
+    if (at >= text.size()) return false;
+    if (!DecodeUtf8(text.c_str(), &at, c)) {
+      ++at;  // a stray byte counts as a separator
+      *c = ' ';
     }
-    return false;
+    return true;
   });
 }
 
@@ -240,7 +190,7 @@ std::string FoldKey1252(std::string_view text) {
   std::size_t i = 0;
   return Fold([&](char32_t* c) {
     if (i >= text.size()) return false;
-    *c = From1252(static_cast<unsigned char>(text[i++]));
+    *c = FromNarrow(static_cast<unsigned char>(text[i++]));
     return true;
   });
 }

@@ -1,7 +1,8 @@
-// Text helpers of the answers layer: UTF-8 checks, the Windows-1252 text of
-// the data set to and from UTF-8, and the folded keys under which typed
-// place parts are compared with stored names (case, accents and punctuation
-// ignored). The builder of the side tables folds with the same functions.
+// Text helpers of the answers layer over the C interface's UTF-8
+// conversion (utf8_text.h): checks and conversions on std::string, and the
+// folded keys under which typed place parts are compared with stored names
+// (case, accents and punctuation ignored). The builder of the side tables
+// folds with the same functions.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +14,12 @@ namespace xel::answers {
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
 
-// The UTF-8 form of Windows-1252 text (the library's 8-bit text).
+// The UTF-8 form of the library's 8-bit text (Windows-1252, as the W entry
+// points read it).
 std::string Utf8From1252(std::string_view text);
 
-// The Windows-1252 form of UTF-8 text; false when the text is not UTF-8 or
-// holds a character that Windows-1252 cannot write.
+// The 8-bit form of UTF-8 text; false when the text is not UTF-8 or holds a
+// character that the 8-bit text cannot write.
 bool Utf8To1252(std::string_view utf8, std::string* out);
 
 // Copies a UTF-8 text into out (size bytes), cut at a character boundary

@@ -98,8 +98,9 @@ int ResolveLink(int zone, int code) {
 
 int ParseZone(const char* text, XelZone* out) {
   std::memset(out, 0, sizeof *out);
-  const std::size_t length = std::strlen(text);
-  if (length > 255 || !IsUtf8(std::string_view(text, length))) return XEL_BAD_TEXT;
+  const std::size_t length = strnlen(text, 256);
+  if (length > 255) return XEL_TEXT_TOO_LONG;
+  if (!IsUtf8(std::string_view(text, length))) return XEL_BAD_TEXT;
   // The minus sign U+2212 of typeset offsets reads as a hyphen-minus.
   std::string t;
   for (std::size_t i = 0; i < length; ++i) {
@@ -191,15 +192,15 @@ int XELATLAS_CALL xel_zone_fits_longitude(int zone, int longitude, int* minutes)
   return (distance < 0 ? -distance : distance) <= kPlausibleDistance ? 1 : 0;
 }
 
-int XELATLAS_CALL xel_format_offset(int offset, char* out, int size) {
-  if (out == nullptr || size <= 0) return XEL_OUT_OF_RANGE;
+int XELATLAS_CALL xel_format_offset(int offset, char* out, size_t size) {
+  if (out == nullptr || size == 0) return XEL_OUT_OF_RANGE;
   if (offset > 86400 || offset < -86400) {
     out[0] = '\0';
     return XEL_OUT_OF_RANGE;
   }
   char text[32];
   FormatOffset(offset, text, sizeof text);
-  if (std::strlen(text) >= static_cast<std::size_t>(size)) {
+  if (std::strlen(text) >= size) {
     out[0] = '\0';
     return XEL_BUFFER_TOO_SMALL;
   }
@@ -207,13 +208,13 @@ int XELATLAS_CALL xel_format_offset(int offset, char* out, int size) {
   return 0;
 }
 
-int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int countryIndex, char* name, int size) {
-  if (name == nullptr || size <= 0) return XEL_OUT_OF_RANGE;
+int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int countryIndex, char* name, size_t size) {
+  if (name == nullptr || size == 0) return XEL_OUT_OF_RANGE;
   name[0] = '\0';
   try {
     const ZoneName* z = FindZoneName(zone, timeTableCode, countryIndex);
     if (z == nullptr) return XEL_UNKNOWN;
-    if (z->shown.size() >= static_cast<std::size_t>(size)) return XEL_BUFFER_TOO_SMALL;
+    if (z->shown.size() >= size) return XEL_BUFFER_TOO_SMALL;
     std::memcpy(name, z->shown.c_str(), z->shown.size() + 1);
     return 0;
   } catch (const std::bad_alloc&) {
