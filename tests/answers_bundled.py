@@ -224,6 +224,38 @@ def check_abbreviations(lib, c, dataset, samples, seed):
     c.expect(total > samples // 2 and share >= 0.999, "abbreviation agreement %.4f" % share)
 
 
+# The places and dates whose abbreviations charts print.
+EXAMPLES = [
+    ("Karachi, Pakistan", datetime.datetime(2023, 1, 15, 12, 0), "Asia/Karachi"),
+    ("Wellington, New Zealand", datetime.datetime(2023, 1, 15, 12, 0), "Pacific/Auckland"),
+    ("Lima, Peru", datetime.datetime(2023, 1, 15, 12, 0), "America/Lima"),
+    ("Johannesburg, South Africa", datetime.datetime(2023, 1, 15, 12, 0), "Africa/Johannesburg"),
+    ("London, UK", datetime.datetime(1970, 1, 15, 12, 0), "Europe/London"),
+    ("Berlin, Germany", datetime.datetime(1945, 6, 1, 12, 0), "Europe/Berlin"),
+    ("Chicago, IL", datetime.datetime(1850, 6, 1, 12, 0), "America/Chicago"),
+]
+
+
+def check_examples(lib, c):
+    for typed, when, zone in EXAMPLES:
+        result, r = lib.read(typed)
+        c.expect(result == 0, "%s is found (%s)" % (typed, text(r.message)))
+        if result != 0:
+            continue
+        result, t = lib.time(r.place, when)
+        reading = t.readings[t.chosen]
+        expected = when.replace(tzinfo=zoneinfo.ZoneInfo(text(t.ianaZone) or zone))
+        ok = (result == 0 and text(t.ianaZone) == zone and text(reading.abbreviation) == expected.tzname())
+        if expected.tzname() != "LMT":
+            ok = ok and reading.offset == int(expected.utcoffset().total_seconds())
+            ok = ok and reading.utc == int(expected.timestamp())
+        c.expect(ok, "%s %s: %s %s %s, zoneinfo %s %s" % (typed, when, text(t.ianaZone), text(reading.abbreviation),
+                                                         text(reading.offsetText), zone, expected.tzname()))
+        print("%s %s: %s %s %s UTC %s (library: %s %s)" % (
+            typed, when, text(t.ianaZone), text(reading.abbreviation), text(reading.offsetText),
+            text(reading.utcText), text(reading.libraryAbbreviation), text(reading.libraryZoneName)))
+
+
 def check_zones(lib, c):
     z = Zone()
     c.expect(lib.lib.xel_parse_zone(b"-05:00", ctypes.byref(z)) == 0 and z.offset == -18000 and z.zone == 4500,
@@ -246,6 +278,7 @@ def main():
     check_forms(lib, c)
     check_alternatives(lib, c)
     check_chicago(lib, c)
+    check_examples(lib, c)
     check_zones(lib, c)
     check_abbreviations(lib, c, args.dataset, args.samples, args.seed)
     print("%d failures" % c.failures)
