@@ -251,8 +251,9 @@ XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, Xel
 
 /* The other places that a person may have meant by the place at
  * (countryIndex, cityIndex): first those of the same name in its entry (most
- * populous first), then those whose name begins with its name as a whole
- * word ("Frankfurt am Main" for "Frankfurt (Oder)"). Writes at most capacity
+ * populous first), then up to 8 whose name begins with its name and a
+ * further word ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered
+ * districts such as "Paris 01 Louvre"). Writes at most capacity
  * places and returns how many there are in all (at most 64), or a negative
  * result. */
 XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,

@@ -53,7 +53,8 @@ xelw::DataSet AnswersSet() {
   world("Canada", "CAN", {{1, "British Columbia"}, {2, "Quebec"}},
         {MakeCity("Montr\xE9" "al", 2, 0, 163860, 265980, 51, 4500),
          MakeCity("Vancouver", 1, 0, 177060, 443400, 51, 7200)});
-  world("France", "FRA", {{1, "\xCEle-de-France"}, {2, "Normandie"}}, {MakeCity("Paris", 1, 0, 176520, -8460, 51, -900)});
+  world("France", "FRA", {{1, "\xCEle-de-France"}, {2, "Normandie"}},
+        {MakeCity("Paris", 1, 0, 176520, -8460, 51, -900), MakeCity("Paris 01 Louvre", 1, 0, 176540, -8440, 51, -900)});
   world("Georgia", "GEO", {}, {MakeCity("Tbilisi", 0, 0, 150420, -161820, 51, -3600)});
   world("Germany", "DEU", {{1, "Bavaria"}, {2, "Brandenburg"}, {3, "Hesse"}},
         {MakeCity("Frankfurt (Oder)", 2, 0, 188040, -52920, 51, -900),
@@ -261,7 +262,13 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   EXPECT_STREQ(others[0].city, "Frankfurt am Main");
   EXPECT_STREQ(others[0].county, "Hesse");
 
+  // Numbered districts are no other place a person meant.
+  ASSERT_EQ(xel_read_place("Paris, France", &r), 0);
+  EXPECT_STREQ(r.place.city, "Paris");
+  EXPECT_EQ(r.alternativeCount, 0);
+
   // Only the count when no room is given; bad indexes are refused.
+  ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
   EXPECT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, nullptr, 0), 1);
   EXPECT_EQ(xel_place_alternatives(kDEU, 99, others, 4), XEL_UNKNOWN);
   EXPECT_EQ(xel_place_alternatives(-1, 0, others, 4), XEL_UNKNOWN);

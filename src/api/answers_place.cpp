@@ -28,6 +28,8 @@ constexpr int kMaxAlternatives = 64;
 // Names scanned after a run of equal names for longer names that begin
 // with it; bounds the work on a country of very many similar names.
 constexpr int kMaxPrefixScan = 4000;
+// Longer names listed at most (after every place of the same name).
+constexpr int kMaxLongerNames = 8;
 
 // Customary abbreviations of US states and territories (Government Printing
 // Office and press styles), folded, with the catalogue abbreviation.
@@ -327,6 +329,7 @@ std::vector<int> Alternatives(int entry, int city) {
   if (start < 0) start = insertAt;
   if (first <= last) start = std::max(start, last + 1);
   const int count = GetCityCount();
+  int longer = 0;
   for (int i = start, scanned = 0; i < count && scanned < kMaxPrefixScan; ++i, ++scanned) {
     if (static_cast<int>(out.size()) >= kMaxAlternatives) break;
     char other[kCityNameSize];
@@ -337,9 +340,14 @@ std::vector<int> Alternatives(int entry, int city) {
       if (c != ' ') letters.push_back(c);
     }
     if (letters.compare(0, rootLetters.size(), rootLetters) != 0) break;
-    if (otherKey.size() > rootKey.size() && otherKey.compare(0, rootKey.size(), rootKey) == 0 &&
-        otherKey[rootKey.size()] == ' ' && i != city) {
+    // A whole word follows, and a word, not a number: "Frankfurt am Main",
+    // but not the districts "Paris 01 Louvre".
+    const std::size_t r = rootKey.size();
+    const bool longerName = otherKey.size() > r + 1 && otherKey.compare(0, r, rootKey) == 0 && otherKey[r] == ' ' &&
+                            !(otherKey[r + 1] >= '0' && otherKey[r + 1] <= '9');
+    if (longerName && i != city) {
       out.push_back(i);
+      if (++longer >= kMaxLongerNames) break;
     }
   }
   if (static_cast<int>(out.size()) > kMaxAlternatives) out.resize(kMaxAlternatives);
