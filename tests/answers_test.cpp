@@ -49,7 +49,8 @@ xelw::DataSet AnswersSet() {
   us("District of Columbia", "DC", {}, {MakeCity("Washington", 0, 0, 139980, 277980, 50, 4500)});
   us("Louisiana", "LA", {{1, "Orleans"}, {2, "Caddo"}}, {MakeCity("New Orleans", 1, 0, 107820, 324240, 50, 5400)});
   world("Australia", "AUS", {{1, "New South Wales"}, {2, "Victoria"}},
-        {MakeCity("Melbourne", 2, 0, -136680, -522360, 51, -9000), MakeCity("Sydney", 1, 0, -121080, -544380, 51, -9000)});
+        {MakeCity("Melbourne", 2, 0, -136680, -522360, 51, -9000),
+         MakeCity("Sydney", 1, 0, -121080, -544380, 51, -9000)});
   world("Canada", "CAN", {{1, "British Columbia"}, {2, "Quebec"}},
         {MakeCity("Montr\xE9" "al", 2, 0, 163860, 265980, 51, 4500),
          MakeCity("Vancouver", 1, 0, 177060, 443400, 51, 7200)});
