@@ -443,6 +443,37 @@ TEST_F(AnswersTest, DamagedLinesArePassedOver) {
   EXPECT_EQ(counts.subdivisions, 7);
 }
 
+TEST_F(AnswersTest, AnyTextGetsADocumentedAnswer) {
+  // Texts made of the pieces people type, cut and joined at random.
+  const std::string longName(70, 'x');
+  const char* const pieces[] = {",", ", ", ".", " ", "Co.", "County", "USA", "Georgia", "Springfield", "IL",
+                                "Korea", "South", "\xC3\xA9", "\xE2\x88\x92", "(", ")", "-", "QC", "'", "D.C.",
+                                "Frankfurt", "Ill.", "\xF0\x9F\x98\x80", longName.c_str()};
+  unsigned seed = 12345;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(next() % 9);
+    for (int k = 0; k < count; ++k) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+    XelPlaceReading r;
+    const int result = xel_read_place(text.c_str(), &r);
+    ASSERT_TRUE(result == 0 || (result >= XEL_NO_DATA_SET && result <= -1) ||
+                result == XEL_TEXT_TOO_LONG)
+        << text;
+    ASSERT_LT(std::strlen(r.message), sizeof r.message);
+    if (result == 0) {
+      XelLocalTime t;
+      ASSERT_EQ(xel_place_time(&r.place, 1900 + static_cast<int>(next() % 200), 1 + static_cast<int>(next() % 12), 1,
+                               static_cast<int>(next() % 24), 0, XEL_FOLD_LATER, &t), 0)
+          << text;
+    }
+    XelZone z;
+    const int parsed = xel_parse_zone(text.c_str(), &z);
+    ASSERT_TRUE(parsed == 0 || parsed == XEL_UNKNOWN || parsed == XEL_BAD_TEXT || parsed == XEL_TEXT_TOO_LONG)
+        << text;
+  }
+}
+
 // Without side tables (or with tables of another revision) the answers fall
 // back to the library's own names and the typed forms that need them miss.
 class AnswersWithoutTablesTest : public ::testing::TestWithParam<int> {};
