@@ -46,9 +46,9 @@ struct File {
 #if XELATLAS_MEMORY_FILES
   // A file of a folder held in memory: the bytes it reads (also its map)
   // and its position, without a stream; or where what it writes goes.
-  std::shared_ptr<const std::string> memoryBytes;
-  std::size_t memoryPosition = 0;
-  std::unique_ptr<memory::Writer> memoryWriter;
+  std::shared_ptr<const std::string> memoryBytes{};
+  std::size_t memoryPosition{};
+  std::unique_ptr<memory::Writer> memoryWriter{};
 #endif
 };
 
