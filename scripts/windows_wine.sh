@@ -3,19 +3,26 @@
 # same scenario run against the native library.
 #
 #   windows_wine.sh prefix <prefix folder>
-#       Creates a fresh Wine prefix (the slow first start of Wine).
+#       Makes the Wine prefix (the slow first start of Wine), once per build
+#       folder: a prefix made by the same Wine the same way is kept.
 #   windows_wine.sh scenario <prefix folder> <windows build folder> <arch>
 #                   <native host> <data-set writer> <work folder>
 #       Writes a current and a legacy data set with the native writer, then
-#       runs two scenarios on both sides and compares them line for line:
-#       attach-empty (nothing to find: the load finds no data set) and full
-#       (the load finds the current set through "xelatlas.ini" in the
-#       Windows folder; both sets are walked; personal atlases are written).
+#       runs the scenarios on both sides and compares them line for line:
+#       attach-empty (nothing to find: the load finds no data set), full (the
+#       load finds the current set through "xelatlas.ini" in the Windows
+#       folder; both sets are walked; personal atlases are written), and,
+#       on the Windows side only, the same walk with every call made on a
+#       stack aligned to 4 mod 16 and from a thread other than the loader's
+#       (aligned4 and thread; their output must equal full's).
 #
-# Exit 77 (skipped) when the cross-compiler is not installed (no build), or
-# when the machine's kernel refuses 32-bit programs, which 32-bit Wine is;
-# set XELATLAS_REQUIRE_WINE32=1 to fail instead in that case.
+# 32-bit Wine runs natively where the kernel allows 32-bit programs and
+# under qemu-i386 otherwise (see windows_wine32.sh). Exit 77 (skipped) when
+# the cross-compiler is not installed (no build), or when 32-bit Wine can run
+# neither way; set XELATLAS_REQUIRE_WINE32=1 to fail instead in that case.
 set -euo pipefail
+
+source "$(dirname "$0")/windows_wine32.sh"
 
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts, no desktop menu entries.
@@ -27,30 +34,47 @@ wine_timeout=300
 # Z: is the root of the Unix file system in every Wine prefix.
 windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
-wine_for_arch() {  # arch -> wine command on stdout
-  if [ "$1" = x86_64 ] && command -v wine64 >/dev/null 2>&1; then
-    echo wine64
-  elif [ -x /usr/lib/wine/wine64 ] && [ "$1" = x86_64 ]; then
-    echo /usr/lib/wine/wine64
-  else
-    echo wine
-  fi
+# How 32-bit Wine runs here (windows_wine32.sh); the 64-bit programs of the
+# qemu route run under the loader folder's wine64 too, so that any 32-bit
+# process they start goes through the emulator.
+route="$(wine32_route)"
+
+wine_for_arch() {  # arch prefix -> wine command on stdout
+  wine32_command "$1" "$2" "$route"
 }
 
-# The 64-bit loader creates a prefix that serves both 32- and 64-bit programs.
+# The 64-bit loader makes a prefix that serves both 32- and 64-bit programs.
+# It is made once and kept while the same Wine would make it the same way
+# (a stamp in the prefix records how); the tests leave nothing in it.
 make_prefix() {
-  local prefix="$1" wine
-  wine="$(wine_for_arch x86_64)"
+  local prefix="$1" wine stamp want
+  prefix="$(mkdir -p "$prefix" && cd "$prefix" && pwd)"
+  [ "$route" = qemu ] && wine32_prepare_qemu "$prefix"
+  wine="$(wine_for_arch x86_64 "$prefix")"
+  stamp="$prefix/xelatlas-prefix.stamp"
+  want="$("$wine" --version 2>&1) ${route%%:*}"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -d "$prefix/drive_c/windows/system32" ]; then
+    echo "Wine prefix kept: $prefix ($want)"
+    return 0
+  fi
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX="$prefix"
+  local start=$SECONDS
   timeout "$wine_timeout" "$wine" wineboot --init >/dev/null 2>&1 || true
   timeout 60 wineserver -w || true
-  if [ ! -d "$prefix/drive_c/windows" ]; then
+  if [ ! -d "$prefix/drive_c/windows/system32" ]; then
     echo "windows_wine.sh: Wine did not create the prefix $prefix" >&2
     exit 1
   fi
-  echo "Wine prefix ready: $prefix"
+  if [ "$route" = qemu ] || [ "$route" = native ]; then
+    if [ -z "$(ls -A "$prefix/drive_c/windows/syswow64" 2>/dev/null)" ]; then
+      echo "windows_wine.sh: the prefix $prefix lacks its 32-bit half (syswow64)" >&2
+      exit 1
+    fi
+  fi
+  echo "$want" >"$stamp"
+  echo "Wine prefix made in $((SECONDS - start)) s: $prefix ($want)"
 }
 
 run_scenario() {
@@ -63,23 +87,22 @@ run_scenario() {
     echo "windows_wine.sh: $build holds no xelatlas.dll and host" >&2
     exit 1
   fi
+  if [ "$arch" = i686 ]; then
+    case "$route" in
+      native) echo "32-bit Wine runs natively" ;;
+      qemu) echo "32-bit Wine runs under qemu-i386"; wine32_prepare_qemu "$prefix" ;;
+      *)
+        echo "windows_wine.sh: 32-bit Wine cannot run here: ${route#none: }" >&2
+        [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && exit 1
+        exit 77
+        ;;
+    esac
+  fi
   local wine
-  wine="$(wine_for_arch "$arch")"
+  wine="$(wine_for_arch "$arch" "$prefix")"
   if ! command -v "$wine" >/dev/null 2>&1; then
     echo "windows_wine.sh: $wine is not installed (scripts/setup.sh installs it)" >&2
     exit 1
-  fi
-  if [ "$arch" = i686 ]; then
-    local err rc
-    set +e
-    err="$("$wine" --version 2>&1 >/dev/null)"
-    rc=$?
-    set -e
-    if [ "$rc" = 126 ] && [[ "$err" == *"Exec format error"* ]]; then
-      echo "windows_wine.sh: this kernel cannot run 32-bit programs (32-bit emulation is off), so 32-bit Wine cannot start" >&2
-      [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && exit 1
-      exit 77
-    fi
   fi
   if [ ! -d "$prefix/drive_c/windows" ]; then
     echo "windows_wine.sh: no Wine prefix at $prefix" >&2
