@@ -127,26 +127,53 @@ run_scenario() {
       "$work/native/pcur\\" "$work/native/pleg\\" >"$work/native-full.txt"
   )
 
-  # Wine side: the same, with the profile file in the prefix's Windows folder.
-  local dll ini="$prefix/drive_c/windows/xelatlas.ini"
+  # Wine side: the same, with the profile file in the prefix's Windows folder;
+  # then the full walk again on another thread (and, 32-bit, with every call
+  # on a stack at 4 mod 16), which must print what the plain walk printed.
+  # Each Wine process is timed.
+  local dll ini="$prefix/drive_c/windows/xelatlas.ini" other other_name
   dll="$(windows_path "$build/xelatlas.dll")"
+  if [ "$arch" = i686 ]; then
+    other=(--thread --stack4) other_name=full-thread-stack4
+  else
+    other=(--thread) other_name=full-thread
+  fi
+  host() {  # output name, host arguments
+    local name="$1" start=$SECONDS rc=0
+    shift
+    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" "$@" \
+      >"$work/wine-$name.raw" 2>"$work/wine-$name.err" || rc=$?
+    echo "wine $arch $name: $((SECONDS - start)) s"
+    if [ "$rc" != 0 ]; then
+      echo "windows_wine.sh: the host ($name) exited with $rc under Wine:" >&2
+      head -n 40 "$work/wine-$name.err" >&2
+      return 1
+    fi
+  }
+  full_args() {  # personal folder suffix
+    printf '%s\\\n' "$(windows_path "$work/data/current")" "$(windows_path "$work/data/legacy")" \
+      "$(windows_path "$work/wine/pcur$1")" "$(windows_path "$work/wine/pleg$1")"
+  }
+  mkdir -p "$work/wine/pcur-other" "$work/wine/pleg-other"
   rm -f "$ini"
+  wine_server_for_script
+  local failed=0
   (
     cd "$work/empty"
-    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" attach-empty \
-      >"$work/wine-attach-empty.raw"
+    host attach-empty attach-empty || exit 1
     printf '[XELATLAS]\r\npath=%s\\\r\n' "$(windows_path "$work/data/current")" >"$ini"
-    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" full \
-      "$(windows_path "$work/data/current")\\" "$(windows_path "$work/data/legacy")\\" \
-      "$(windows_path "$work/wine/pcur")\\" "$(windows_path "$work/wine/pleg")\\" >"$work/wine-full.raw"
-  ) || { rm -f "$ini"; echo "windows_wine.sh: the host failed under Wine" >&2; exit 1; }
+    mapfile -t args < <(full_args "")
+    host full full "${args[@]}" || exit 1
+    mapfile -t args < <(full_args -other)
+    host "$other_name" "${other[@]}" full "${args[@]}" || exit 1
+  ) || failed=1
   rm -f "$ini"
-  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  [ "$failed" = 0 ] || exit 1
 
   local status=0 name
-  for name in attach-empty full; do
+  for name in attach-empty full "$other_name"; do
     tr -d '\r' <"$work/wine-$name.raw" >"$work/wine-$name.txt"
-    if ! diff -u "$work/native-$name.txt" "$work/wine-$name.txt" >"$work/$name.diff"; then
+    if ! diff -u "$work/native-${name%%-thread*}.txt" "$work/wine-$name.txt" >"$work/$name.diff"; then
       echo "scenario $name: Wine output differs from native (- native, + Wine):" >&2
       head -n 200 "$work/$name.diff" >&2
       status=1
@@ -170,7 +197,7 @@ run_scenario() {
   expect wine-full.txt "revision '20261216' | '20261216'"
   expect wine-full.txt "revision '19961120' | '19961120'"
   expect wine-full.txt "find 'Springfield, Sangamon, IL': "
-  for dir in wine/pcur wine/pleg; do
+  for dir in wine/pcur wine/pleg wine/pcur-other wine/pleg-other; do
     if [ -z "$(ls -A "$work/$dir")" ]; then
       echo "no personal atlas file was written in $dir" >&2
       status=1

@@ -97,3 +97,13 @@ wine32_command() {  # arch prefix route
     echo "$wine32_system_loader"
   fi
 }
+
+# Starts the prefix's wineserver ($WINEPREFIX) for the Wine processes of one
+# test, and stops it when the script ends. A server that outlives each
+# process keeps Wine's own service processes up between them, which saves
+# seconds per process under the emulator. It never outlives the script by
+# more than a minute, even when the script is killed.
+wine_server_for_script() {
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
+  trap 'timeout 60 wineserver -k >/dev/null 2>&1 || true' EXIT
+}
