@@ -156,7 +156,7 @@ run_scenario() {
   }
   mkdir -p "$work/wine/pcur-other" "$work/wine/pleg-other"
   rm -f "$ini"
-  wine_server_for_script
+  wine_server_for_script "$(wine_for_arch x86_64 "$prefix")"
   local failed=0
   (
     cd "$work/empty"

@@ -98,12 +98,18 @@ wine32_command() {  # arch prefix route
   fi
 }
 
-# Starts the prefix's wineserver ($WINEPREFIX) for the Wine processes of one
-# test, and stops it when the script ends. A server that outlives each
-# process keeps Wine's own service processes up between them, which saves
-# seconds per process under the emulator. It never outlives the script by
-# more than a minute, even when the script is killed.
+# Starts the prefix's wineserver ($WINEPREFIX) and Wine's own service
+# processes for the Wine processes of one test, and stops them when the
+# script ends: wine_server_for_script <64-bit wine command>.
+# A server that outlives each process keeps the services up between them,
+# which saves seconds per process under the emulator. Starting the services
+# natively first also matters for correctness there: a 32-bit process that
+# exits while they are still starting can take longer than the second the
+# wineserver allows a finished process to vanish, and is then killed
+# (exit 137) although it did all its work. The server never outlives the
+# script by more than a minute, even when the script is killed.
 wine_server_for_script() {
   wineserver -p60 </dev/null >/dev/null 2>&1 || true
   trap 'timeout 60 wineserver -k >/dev/null 2>&1 || true' EXIT
+  timeout 300 "$1" wineboot </dev/null >/dev/null 2>&1 || true
 }
