@@ -1,9 +1,13 @@
 # xelatlas.dll: cross-built with mingw-w64 (scripts/windows_build.sh), its
 # export table checked against the header, and the Windows host scenario run
 # under Wine and compared line for line with the same scenario against the
-# native library. The 32-bit DLL is the one that ships; the 64-bit build of
-# the same sources runs the scenario where Wine can run 64-bit programs only.
-# The sanitizer build leaves them out: the DLL is not built with sanitizers.
+# native library. The 32-bit DLL is the one that ships; 32-bit Wine runs it
+# natively where the kernel allows 32-bit programs and under qemu-i386
+# elsewhere (scripts/windows_wine32.sh); the 64-bit build of the same sources
+# runs the same scenario. The Wine prefix is made once per build folder and
+# kept. The sanitizer build leaves these tests out: the DLL, cross-built
+# without sanitizers, and everything on the Wine side would be the same
+# bytes as in the normal build, so they would only be run twice.
 if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
   set(XELWIN_DIR ${PROJECT_BINARY_DIR}/windows)
   set(XELWIN_SCRIPTS ${PROJECT_SOURCE_DIR}/scripts)
