@@ -12,9 +12,13 @@
 #       attach-empty (nothing to find: the load finds no data set), full (the
 #       load finds the current set through "xelatlas.ini" in the Windows
 #       folder; both sets are walked; personal atlases are written), and,
-#       on the Windows side only, the same walk with every call made on a
-#       stack aligned to 4 mod 16 and from a thread other than the loader's
-#       (aligned4 and thread; their output must equal full's).
+#       on the Windows side only, the same walk from a thread other than the
+#       loader's, in 32-bit with every call made on a stack at 4 mod 16
+#       (full-thread-stack4, 64-bit full-thread; its output must equal
+#       full's).
+#   windows_wine.sh native <native host> <data-set writer> <work folder>
+#       The native side alone, with the same checks of a few lines (the
+#       sanitizer build runs the scenario this way).
 #
 # 32-bit Wine runs natively where the kernel allows 32-bit programs and
 # under qemu-i386 otherwise (see windows_wine32.sh). Exit 77 (skipped) when
@@ -77,6 +81,63 @@ make_prefix() {
   echo "Wine prefix made in $((SECONDS - start)) s: $prefix ($want)"
 }
 
+# Writes the data sets and runs the scenarios against the native library:
+# native_side <native host> <writer> <work folder>.
+native_side() {
+  local native="$1" writer="$2" work="$3"
+  mkdir -p "$work/data/current" "$work/data/legacy" "$work/empty" "$work/windir" \
+    "$work/native/pcur" "$work/native/pleg"
+  "$writer" "$work/data/current" "$work/data/legacy"
+
+  # The POSIX platform layer reads the Windows folder and the registry value
+  # from the environment; neither is set for attach-empty.
+  (
+    cd "$work/empty"
+    unset XELATLAS_WINDOWS_DIR XELATLAS_COMMON_FILES_DIR XELATLAS_DRIVE_ROOT
+    "$native" - attach-empty >"$work/native-attach-empty.txt"
+    printf '[XELATLAS]\r\npath=%s/\r\n' "$work/data/current" >"$work/windir/xelatlas.ini"
+    XELATLAS_WINDOWS_DIR="$work/windir" "$native" - full "$work/data/current\\" "$work/data/legacy\\" \
+      "$work/native/pcur\\" "$work/native/pleg\\" >"$work/native-full.txt"
+  )
+}
+
+# Both sides could agree on a wrong answer: a few lines must read so.
+# expect_lines <side> checks <side>-*.txt in $work.
+expect_lines() {
+  local side="$1" status=0
+  expect() {  # file, fixed text
+    if ! grep -qF -- "$2" "$work/$side-$1"; then
+      echo "$side-$1 lacks the line: $2" >&2
+      status=1
+    fi
+  }
+  expect attach-empty.txt "attach: countries 0 alternates 0 revision ''"
+  expect attach-empty.txt "SetPathsA('', ''): 0"
+  expect full.txt "  countries 6 revision '20261216'"
+  expect full.txt "SetPathsA: 20"
+  expect full.txt "SetPathsW: 10"
+  expect full.txt "revision '20261216' | '20261216'"
+  expect full.txt "revision '19961120' | '19961120'"
+  expect full.txt "find 'Springfield, Sangamon, IL': "
+  expect full.txt "soundex 'Sprinfeld|IL': 1 'Springfield' 'Sangamon'"
+  expect full.txt "soundex 'Mondreal|CDN': 1 'Montr\xE9al' 'Quebec'"
+  expect full.txt "make changes 0/3:"
+  return "$status"
+}
+
+# The native side alone, for the sanitizer build: native <native host>
+# <writer> <work folder>.
+run_native() {
+  local native="$1" writer="$2" work="$3"
+  rm -rf "$work"
+  mkdir -p "$work"
+  work="$(cd "$work" && pwd)"
+  native_side "$native" "$writer" "$work"
+  [ -n "$(ls -A "$work/native/pcur")" ] || { echo "no personal atlas file was written" >&2; exit 1; }
+  expect_lines native
+  echo "native scenarios: $(cat "$work"/native-*.txt | wc -l) lines"
+}
+
 run_scenario() {
   local prefix="$1" build="$2" arch="$3" native="$4" writer="$5" work="$6"
   if [ ! -f "$build/xelatlas.dll" ] || [ ! -f "$build/xelatlas_host.exe" ]; then
@@ -111,21 +172,9 @@ run_scenario() {
   export WINEPREFIX="$prefix"
 
   rm -rf "$work"
-  mkdir -p "$work/data/current" "$work/data/legacy" "$work/empty" "$work/windir" \
-    "$work/native/pcur" "$work/native/pleg" "$work/wine/pcur" "$work/wine/pleg"
+  mkdir -p "$work/wine/pcur" "$work/wine/pleg"
   work="$(cd "$work" && pwd)"
-  "$writer" "$work/data/current" "$work/data/legacy"
-
-  # Native side: the POSIX platform layer reads the Windows folder and the
-  # registry value from the environment; neither is set for attach-empty.
-  (
-    cd "$work/empty"
-    unset XELATLAS_WINDOWS_DIR XELATLAS_COMMON_FILES_DIR XELATLAS_DRIVE_ROOT
-    "$native" - attach-empty >"$work/native-attach-empty.txt"
-    printf '[XELATLAS]\r\npath=%s/\r\n' "$work/data/current" >"$work/windir/xelatlas.ini"
-    XELATLAS_WINDOWS_DIR="$work/windir" "$native" - full "$work/data/current\\" "$work/data/legacy\\" \
-      "$work/native/pcur\\" "$work/native/pleg\\" >"$work/native-full.txt"
-  )
+  native_side "$native" "$writer" "$work"
 
   # Wine side: the same, with the profile file in the prefix's Windows folder;
   # then the full walk again on another thread (and, 32-bit, with every call
@@ -182,21 +231,7 @@ run_scenario() {
     fi
   done
 
-  # Both sides could agree on a wrong answer: a few lines must read so.
-  expect() {  # file, fixed text
-    if ! grep -qF -- "$2" "$work/$1"; then
-      echo "$1 lacks the line: $2" >&2
-      status=1
-    fi
-  }
-  expect wine-attach-empty.txt "attach: countries 0 alternates 0 revision ''"
-  expect wine-attach-empty.txt "SetPathsA('', ''): 0"
-  expect wine-full.txt "  countries 6 revision '20261216'"
-  expect wine-full.txt "SetPathsA: 20"
-  expect wine-full.txt "SetPathsW: 10"
-  expect wine-full.txt "revision '20261216' | '20261216'"
-  expect wine-full.txt "revision '19961120' | '19961120'"
-  expect wine-full.txt "find 'Springfield, Sangamon, IL': "
+  expect_lines wine || status=1
   for dir in wine/pcur wine/pleg wine/pcur-other wine/pleg-other; do
     if [ -z "$(ls -A "$work/$dir")" ]; then
       echo "no personal atlas file was written in $dir" >&2
@@ -208,13 +243,18 @@ run_scenario() {
 
 case "${1:-}" in
   prefix) make_prefix "${2:?prefix folder}" ;;
+  native)
+    shift
+    [ "$#" = 3 ] || { echo "usage: windows_wine.sh native <native host> <writer> <work>" >&2; exit 2; }
+    run_native "$@"
+    ;;
   scenario)
     shift
     [ "$#" = 6 ] || { echo "usage: windows_wine.sh scenario <prefix> <build> <arch> <native host> <writer> <work>" >&2; exit 2; }
     run_scenario "$@"
     ;;
   *)
-    echo "usage: windows_wine.sh prefix <folder> | scenario ..." >&2
+    echo "usage: windows_wine.sh prefix <folder> | scenario ... | native ..." >&2
     exit 2
     ;;
 esac
