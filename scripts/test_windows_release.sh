@@ -118,7 +118,7 @@ run_host=1
 if [ "$arch" = i686 ]; then
   case "$route" in
     native) echo "32-bit Wine runs natively" ;;
-    qemu) echo "32-bit Wine runs under qemu-i386"; wine32_prepare_qemu "$prefix" ;;
+    qemu) echo "32-bit Wine runs under qemu-i386" ;;
     *)
       echo "i686 hosts linked and checked, not run: 32-bit Wine cannot run here: ${route#none: }"
       [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && fail "32-bit Wine is required"
@@ -126,6 +126,7 @@ if [ "$arch" = i686 ]; then
       ;;
   esac
 fi
+if [ "$route" = qemu ] && [ "$run_host" = 1 ]; then wine32_prepare_qemu "$prefix"; fi
 wine="$(wine32_command "$arch" "$prefix" "$route")"
 if [ "$run_host" = 1 ]; then
   [ -d "$prefix/drive_c/windows" ] || { echo "no Wine prefix at $prefix" >&2; exit 1; }

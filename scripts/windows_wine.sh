@@ -53,7 +53,7 @@ wine_for_arch() {  # arch prefix -> wine command on stdout
 make_prefix() {
   local prefix="$1" wine stamp want
   prefix="$(mkdir -p "$prefix" && cd "$prefix" && pwd)"
-  [ "$route" = qemu ] && wine32_prepare_qemu "$prefix"
+  if [ "$route" = qemu ]; then wine32_prepare_qemu "$prefix"; fi
   wine="$(wine_for_arch x86_64 "$prefix")"
   stamp="$prefix/xelatlas-prefix.stamp"
   want="$("$wine" --version 2>&1) ${route%%:*}"
@@ -151,7 +151,7 @@ run_scenario() {
   if [ "$arch" = i686 ]; then
     case "$route" in
       native) echo "32-bit Wine runs natively" ;;
-      qemu) echo "32-bit Wine runs under qemu-i386"; wine32_prepare_qemu "$prefix" ;;
+      qemu) echo "32-bit Wine runs under qemu-i386" ;;
       *)
         echo "windows_wine.sh: 32-bit Wine cannot run here: ${route#none: }" >&2
         [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && exit 1
@@ -159,6 +159,7 @@ run_scenario() {
         ;;
     esac
   fi
+  if [ "$route" = qemu ]; then wine32_prepare_qemu "$prefix"; fi
   local wine
   wine="$(wine_for_arch "$arch" "$prefix")"
   if ! command -v "$wine" >/dev/null 2>&1; then

@@ -55,7 +55,7 @@ wine32_prepare_qemu() {  # prefix
   local dir qemu stamp want
   dir="$(wine32_qemu_folder "$1")"
   qemu="$(command -v qemu-i386)"
-  want="$(cksum <"$wine32_root/tests/windows/qemu_i386_preload.c") $(cksum <"$wine32_system_loader") $(cksum <"$wine32_system_loader64") $qemu"
+  want="$(cksum <"$wine32_root/tests/windows/qemu_i386_preload.c") $(cksum <"$wine32_system_loader") $(cksum <"$wine32_system_loader64") $qemu $dir"
   stamp="$dir/stamp"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
     return 0
