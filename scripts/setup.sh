@@ -14,6 +14,7 @@ pkgs=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   g++-mingw-w64-x86-64-win32
   wine wine32:i386 wine64
+  qemu-user
   libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
