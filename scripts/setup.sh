@@ -15,6 +15,7 @@ pkgs=(
   g++-mingw-w64-x86-64-win32
   wine wine32:i386 wine64
   libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
+  libabsl-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
 )
