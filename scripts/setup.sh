@@ -18,6 +18,7 @@ pkgs=(
   libabsl-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
+  valgrind
 )
 
 missing=()

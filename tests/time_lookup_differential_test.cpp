@@ -597,6 +597,41 @@ TEST_F(DifferentialTest, TablesPlacedInTheState) {
   EXPECT_EQ(none.differences(), 0);
 }
 
+// The texts of every 16-bit zone and of wider values, by every clock type,
+// against the zone table and "%.2f".
+TEST(ZoneTexts, AgreeWithTheTableAndPrintf) {
+  std::vector<int> zones;
+  for (int z = -32768; z <= 32767; ++z) zones.push_back(z);
+  for (int z : {-2147483647 - 1, -2147483647, -1000000007, -99999, 99999, 1000000007, 2147483646, 2147483647}) {
+    zones.push_back(z);
+  }
+  long differences = 0;
+  for (int zone : zones) {
+    for (int type = -1; type <= 6; ++type) {
+      char lib[8], ref[8];
+      std::memcpy(lib, "garbage", 8);
+      std::memcpy(ref, "garbage", 8);
+      GetZoneTypeAbbreviationA(lib, zone, type);
+      RefAbbreviation(ref, zone, type);
+      if (std::memcmp(lib, ref, 8) != 0 && ++differences <= 10) {
+        ADD_FAILURE() << "zone " << zone << " type " << type << ": \"" << lib << "\" against \"" << ref << "\"";
+      }
+    }
+    bool inTable = false;
+    for (const xel::ZoneRow& row : xel::kZoneTable) inTable = inTable || row.zone == zone;
+    if (!inTable && zone < 30000) {
+      char name[40], expected[64];
+      GetZoneNameA(name, zone);
+      std::snprintf(expected, sizeof expected, "%.2f", zone / 900.0);
+      expected[30] = '\0';
+      if (std::strcmp(name, expected) != 0 && ++differences <= 10) {
+        ADD_FAILURE() << "zone name " << zone << ": \"" << name << "\" against \"" << expected << "\"";
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 // ---- the bundled open-data set ----------------------------------------------
 
 // Needs the set: tests/time_lookup_differential.cmake runs this with

@@ -15,6 +15,8 @@ void FreeZezuvData() {
   s.timeIndexCount = 0;
   s.changeTimes.reset();
   s.changeValues.reset();
+  s.changeRunEnds.reset();
+  s.changeRunEndsCount = 0;
   s.countyTable.reset();
   s.countyTableSize = 0;
   s.cityOffsetTable.reset();

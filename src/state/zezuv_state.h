@@ -122,6 +122,13 @@ struct ZezuvState {
   std::unique_ptr<std::uint32_t[]> changeTimes;
   std::unique_ptr<std::int16_t[]> changeValues;
   std::int32_t changeCount;
+  // Built with the tables (IndexTimeTables): for each entry, the entry where
+  // a lookup's scan from it stops at the latest (changeCount when it would
+  // run off the end), with kUnsortedRun set when the times up to there are
+  // out of order. Serves the lookup only while changeRunEndsCount equals
+  // changeCount.
+  std::unique_ptr<std::uint32_t[]> changeRunEnds;
+  std::int32_t changeRunEndsCount;
   char personalPath[kDirectoryBufferSize];
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords;
 
