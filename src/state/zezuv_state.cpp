@@ -19,6 +19,9 @@ void FreeZezuvData() {
   s.changeRunEndsCount = 0;
   s.countyTable.reset();
   s.countyTableSize = 0;
+  s.countyIndex.reset();
+  s.countyIndexRangeCount = 0;
+  s.countyIndexState = 0;
   s.cityOffsetTable.reset();
   s.cityOffsetTableLength = 0;
   s.cityOffsetTableCountry = -1;
