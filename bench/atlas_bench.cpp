@@ -126,6 +126,7 @@ struct World {
   std::vector<Payload> payload;  // per place, as GetDataFields reads it
 
   Memory beforeLoad, afterLoad;
+  double indexKb = 0;  // heap of the indexes the library builds at load or on first use
   double firstLoadMs = 0;
   Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
 
@@ -258,6 +259,22 @@ void DrawMoments(World* w, int fromYear, int toYear, int count, std::mt19937* rn
     (void)m.tz->get_info(date::local_days{date::year{2000} / 1 / 1});
     (void)m.absl.At(absl::CivilSecond(2000, 1, 1, 0, 0, 0));
   }
+}
+
+// Heap the library's indexes hold once the samples have used them: the run
+// ends of the time tables, the catalogue's name index and the county-name
+// index (built on the first lookups, so not in the load's memory figures).
+double IndexKilobytes() {
+  const xel::ZezuvState& s = xel::State();
+  double bytes = 0;
+  if (s.changeRunEnds != nullptr) bytes += 4.0 * s.changeRunEndsCount;
+  bytes += sizeof(xel::CatalogueSlot) * static_cast<double>(s.catalogueIndexSize);
+  if (s.countyIndex != nullptr) {
+    for (int i = 0; i < s.countyIndexRangeCount; ++i) {
+      bytes += sizeof(xel::CountySlot) * static_cast<double>(s.countyIndexRanges[i].slotCount);
+    }
+  }
+  return bytes / 1024;
 }
 
 void DrawSamples(World* w, bool smoke) {
@@ -468,6 +485,7 @@ void BM_SetPathsA(benchmark::State& state) {
   state.counters["first_load_ms"] = g->firstLoadMs;
   state.counters["anon_added_kB"] = static_cast<double>(g->afterLoad.anonymous - g->beforeLoad.anonymous);
   state.counters["private_dirty_added_kB"] = static_cast<double>(g->afterLoad.privateDirty - g->beforeLoad.privateDirty);
+  state.counters["index_heap_kB"] = g->indexKb;
 }
 
 // ---- the peers ------------------------------------------------------------
@@ -678,6 +696,7 @@ int main(int argc, char** argv) {
   }
   ReadPayloads(&world);
   DrawSamples(&world, smoke);
+  world.indexKb = IndexKilobytes();
   // A --loop of another workload needs neither peer's data.
   world.beforeSqlite = ReadMemory();
   if (loop.empty() || loop.rfind("sqlite", 0) == 0) BuildSqlite(&world, scratch);
@@ -689,11 +708,12 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "data: %s\nplaces: %zu, countries: %d; samples: %zu hits, %zu misses, %zu moments\n"
                "first SetPathsA: %.3f ms; memory added by the loaded set: anonymous %ld kB, private dirty %ld kB "
-               "(rss %ld kB)\n"
+               "(rss %ld kB); indexes built at load and on first use: %.1f kB of heap\n"
                "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n",
                world.label.c_str(), world.places.size(), GetCountryCount(), world.hits.size(), world.misses.size(),
                world.moments.size(), world.firstLoadMs, world.afterLoad.anonymous - world.beforeLoad.anonymous,
                world.afterLoad.privateDirty - world.beforeLoad.privateDirty, world.afterLoad.rss - world.beforeLoad.rss,
+               world.indexKb,
                world.afterSqlite.anonymous - world.beforeSqlite.anonymous,
                world.afterArray.anonymous - world.beforeArray.anonymous);
   if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.recentMoments.empty() ||
