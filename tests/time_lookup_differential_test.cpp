@@ -252,7 +252,8 @@ short RefExport(short month, short day, short year, short hour, short minute, sh
   abbreviation[0] = '\0';
   const RefResult r = RefLookup(year, month, day, hour, minute, zone, code);
   *markerOut = static_cast<short>(r.marker);
-  const short zoneInForce = r.zoneResolved ? static_cast<short>(r.zone) : zone;
+  // Before the zone is resolved, the text is that of what zoneOut holds.
+  const short zoneInForce = r.zoneResolved ? static_cast<short>(r.zone) : *zoneOut;
   if (r.zoneResolved) *zoneOut = zoneInForce;
   short result = static_cast<short>(r.answer);
   if (r.answer >= 0) {
