@@ -16,6 +16,7 @@ pkgs=(
   wine wine32:i386 wine64
   qemu-user
   libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
+  libabsl-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
   python3-pytest python3-hypothesis python3-setuptools python3-pip
