@@ -4,12 +4,14 @@
 // sample a line: country, city, year, month, day, hour, minute, UTC offset
 // in seconds east, 1 when the zone keeps local mean time then, 1 when the
 // local time is repeated (after a fall-back). PLACES.tsv is the builder's
-// list of places with the text that should find each.
+// list of places with the text that should find each (their main names);
+// DATASET_DIR/othernames.tsv tells which records are other names.
 // Prints the disagreements and two figures; the Python driver judges them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +111,18 @@ int main(int argc, char** argv) {
   std::printf("TIME %ld checked, %ld agree, %ld in repeated hours skipped; LMT %ld of %ld\n", checked, agreed,
               repeated, lmtAgreed, lmtChecked);
 
+  // Records that are other names (catalogue index, city index): finding one
+  // of them is never finding the place by its own name.
+  std::set<std::pair<int, int>> otherNames;
+  {
+    std::ifstream table(dir + "othernames.tsv");
+    while (std::getline(table, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      const std::vector<std::string> f = Split(line);
+      if (f.size() >= 4) otherNames.insert({std::atoi(f[0].c_str()), std::atoi(f[2].c_str())});
+    }
+  }
+
   std::ifstream places(argv[3]);
   long asked = 0, found = 0, twins = 0;
   while (std::getline(places, line)) {
@@ -127,7 +141,8 @@ int main(int argc, char** argv) {
     // Another place of an equal name (under the collation) and the same county (an indistinguishable twin)
     // counts as found by that description.
     bool twin = false;
-    if (index >= 0 && fields[5] == country && SetCountryByIndex(country) == 1) {
+    if (index >= 0 && fields[5] == country && otherNames.count({country, index}) == 0 &&
+        SetCountryByIndex(country) == 1) {
       char expectedName[300] = "", foundName[300] = "";
       int expectedFields[6] = {0, 0, 0, 0, 0, 0};
       GetCityAtIndexA(expectedName, city, "");

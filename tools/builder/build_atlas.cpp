@@ -562,6 +562,7 @@ int main(int argc, char** argv) {
   // comes before other names (a town keeps its name when it is another
   // place's former name); among those the most populous is found.
   int duplicates = 0;
+  long hidingOtherNames = 0;
   // Per country, for each city: the index of its place's main-name record.
   std::vector<std::vector<int>> mainIndex(set.countries.size());
   for (std::size_t c = 0; c < set.countries.size(); ++c) {
@@ -584,6 +585,45 @@ int main(int argc, char** argv) {
       zones.push_back(cityZone[c][k]);
       placeOf.push_back(cityPlace[c][k]);
       isMain.push_back(cityMain[c][k]);
+    }
+    // An other name equal to the main name of another place in the same
+    // county could only hide that place (the county would no longer tell
+    // them apart, and without a county the main name wins): left out.
+    {
+      std::vector<char> keep(sorted.size(), 1);
+      for (std::size_t a = 0; a < sorted.size();) {
+        std::size_t b = a + 1;
+        while (b < sorted.size() &&
+               xel::CompareNamesIn(xel::CodePage::Ansi, sorted[a].name.c_str(), sorted[b].name.c_str()) == 0) {
+          ++b;
+        }
+        std::set<int> mainCounties;
+        for (std::size_t k = a; k < b; ++k) {
+          if (isMain[k]) mainCounties.insert(sorted[k].county);
+        }
+        for (std::size_t k = a; k < b; ++k) {
+          if (!isMain[k] && mainCounties.count(sorted[k].county) != 0) keep[k] = 0;
+        }
+        a = b;
+      }
+      std::size_t n = 0;
+      for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (!keep[k]) {
+          ++hidingOtherNames;
+          continue;
+        }
+        sorted[n] = sorted[k];
+        pops[n] = pops[k];
+        zones[n] = zones[k];
+        placeOf[n] = placeOf[k];
+        isMain[n] = isMain[k];
+        ++n;
+      }
+      sorted.resize(n);
+      pops.resize(n);
+      zones.resize(n);
+      placeOf.resize(n);
+      isMain.resize(n);
     }
     cityZone[c] = std::move(zones);
     cityMain[c] = isMain;
@@ -712,13 +752,16 @@ int main(int argc, char** argv) {
           << " places under their ASCII name";
   log.Progress(summary.str());
   for (const auto& [why, n] : leftOut) log.Progress("  left out: " + std::to_string(n) + " (" + why + ")");
-  log.Progress("other names: " + std::to_string(otherNameRecords) + " records (" + std::to_string(otherStats.kept) +
+  log.Progress("other names: " + std::to_string(otherNameRecords - hidingOtherNames) + " records (" +
+               std::to_string(otherStats.kept) +
                " of " + std::to_string(otherStats.candidates) + " ASCII and alternate names, " +
                std::to_string(otherStats.spellings) + " St./Saint, Ste./Sainte, Ft./Fort, Mt./Mount spellings)");
   for (int rule = 0; rule < static_cast<int>(xelb::OtherNameRule::Count); ++rule) {
     log.Progress("  left out: " + std::to_string(otherStats.left[rule]) + " (" +
                  xelb::RuleText(static_cast<xelb::OtherNameRule>(rule)) + ")");
   }
+  log.Progress("  left out: " + std::to_string(hidingOtherNames) +
+               " (the main name of another place in the same county)");
   char elapsed[64];
   std::snprintf(elapsed, sizeof elapsed, "done in %.1f s", seconds);
   log.Progress(elapsed);
