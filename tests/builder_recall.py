@@ -51,6 +51,10 @@ BY_HAND = [
     ("St. Petersburg, RUS", 498817), ("Saint Louis, MO", 4407066), ("Ft. Worth, TX", 4691930),
     ("Leningrad, RUS", 498817), ("Bombay, IND", 1275339), ("Peking, CHN", 1816670),
     ("Danzig, POL", 3099434),
+    # A town keeps its own name where it is a city's former name; the
+    # county reaches the city.
+    ("Kuybyshev, RUS", 1501141), ("Kuybyshev, Samara Oblast, RUS", 499099),
+    ("Rostov, RUS", 501183), ("Rostov, Rostov, RUS", 501175),
 ]
 # What GeoNames' lists hold but nobody types: codes, phrases, romanisations.
 NOT_NAMES = ["BLR, IND", "AAH, DEU", "Kreisfreie Stadt Aachen, DEU", "Lungsod ng Aachen, DEU",
