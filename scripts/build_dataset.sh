@@ -54,7 +54,7 @@ key_files=("$TZDATA" "$ISO" "${source_files[@]}")
 KEY="$( (printf '%s\n' "${source_files[@]#"$ROOT"/}"; cat "${key_files[@]}") | sha256sum | cut -d' ' -f1)"
 if [ -f "$OUT/INPUTS" ] && [ "$(cat "$OUT/INPUTS")" = "$KEY" ] &&
    [ -f "$OUT/xelua.dat" ] && [ -f "$OUT/xelia.dat" ] && [ -f "$OUT/xeltt.dat" ] &&
-   [ -f "$OUT/othernames.tsv" ]; then
+   [ -f "$OUT/othernames.dat" ]; then
   echo "data set up to date" >&2
   echo "$OUT"
   exit 0

@@ -22,7 +22,6 @@
 #include "other_names.h"
 #include "time_encoding.h"
 #include "tzdb.h"
-#include "api/text_conversion.h"
 #include "writer/dataset.h"
 
 namespace {
@@ -144,27 +143,6 @@ bool ReadPlaces(const std::string& path, std::vector<Place>* places, std::string
     places->push_back(std::move(p));
   }
   return true;
-}
-
-// Windows-1252 text as UTF-8, through the library's own widening.
-std::string Utf8(const std::string& ansi) {
-  std::vector<XelWideChar> wide(ansi.size() + 1);
-  xel::WidenText(wide.data(), ansi.c_str());
-  std::string out;
-  for (std::size_t i = 0; wide[i] != 0; ++i) {
-    const unsigned u = wide[i];
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
 }
 
 // The revision text of the set: the tzdata release as a date, year and the
@@ -703,21 +681,41 @@ int main(int argc, char** argv) {
     }
   }
   {
-    // The other names and the main name each leads to (the format is in the
-    // README's data-set section): one line per other-name record, in
-    // catalogue order and city order.
-    std::ofstream t(opt.output + "/othernames.tsv");
-    t << "# xelatlas other names 1: country index, country abbreviation, index of the other name, index of "
-         "the main name, other name, main name (UTF-8)\n";
+    // The other names and the main name each leads to, "othernames.dat"
+    // (the format is in the README's data-set section): a directory of the
+    // catalogue entries that have other names, then per entry the pairs
+    // (index of the other name, index of its place's main name) in city
+    // order. Little-endian throughout.
+    std::string directory, pairs;
+    auto put16 = [](std::string* out, unsigned v) {
+      out->push_back(static_cast<char>(v & 0xFF));
+      out->push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto put32 = [](std::string* out, unsigned long v) {
+      for (int b = 0; b < 4; ++b) out->push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+    };
+    unsigned long entries = 0;
+    unsigned long countriesWithOthers = 0;
     for (std::size_t c = 0; c < set.countries.size(); ++c) {
-      const xelw::Country& country = set.countries[c];
-      for (std::size_t k = 0; k < country.cities.size(); ++k) {
+      const unsigned long first = entries;
+      for (std::size_t k = 0; k < set.countries[c].cities.size(); ++k) {
         if (cityMain[c][k]) continue;
-        const int m = mainIndex[c][k];
-        t << c << '\t' << country.abbrev << '\t' << k << '\t' << m << '\t' << Utf8(country.cities[k].name) << '\t'
-          << Utf8(country.cities[m].name) << '\n';
+        put32(&pairs, static_cast<unsigned long>(k));
+        put32(&pairs, static_cast<unsigned long>(mainIndex[c][k]));
+        ++entries;
       }
+      if (entries == first) continue;
+      put16(&directory, static_cast<unsigned>(c));
+      put16(&directory, 0);
+      put32(&directory, first);
+      put32(&directory, entries - first);
+      ++countriesWithOthers;
     }
+    std::string header("XELOTH1", 8);  // the magic text and its NUL
+    put32(&header, countriesWithOthers);
+    std::ofstream t(opt.output + "/othernames.dat", std::ios::binary);
+    t << header << directory << pairs;
+    if (!t) return fail("cannot write " + opt.output + "/othernames.dat");
   }
   {
     std::ofstream v(opt.output + "/TZDATA_VERSION");

@@ -550,7 +550,7 @@ int CmdCities(const Options& o) {
   int n = GetCityCount();
   // Main names only, unless --all asks for the other names too.
   const bool all = o.flags.count("--all") > 0;
-  const std::set<int> others = xelcli::OtherNameIndexes(DataDirectory(o), SetCountryByNameW(ToWide(o.args[1]).c_str()));
+  const std::map<int, int> others = xelcli::OtherNamesOf(DataDirectory(o), SetCountryByNameW(ToWide(o.args[1]).c_str()));
   Json list = Json::array();
   std::ostringstream s;
   s << n - static_cast<int>(others.size()) << " place(s)";
@@ -572,6 +572,7 @@ int CmdCities(const Options& o) {
     if (GetCountyNameFromNumberW(county, fields[0] % 1000) >= 0) countyName = FromWide(county);
     list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"county", countyName}, {"dupFlag", flag}});
     if (all) list.back()["otherName"] = other;
+    if (other) list.back()["mainIndex"] = others.at(i);
     s << "  " << FromWide(name);
     if (!countyName.empty()) s << ", " << countyName;
     if (other) s << "  (other name)";

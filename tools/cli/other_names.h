@@ -1,11 +1,11 @@
 // Other names in the command-line tool: a data set made by xelatlas-build
-// lists, in "othernames.tsv" beside its city files, every record that is an
+// lists, in "othernames.dat" beside its city files, every record that is an
 // other name of a place (a former, foreign or differently spelled name) with
-// the index of the place's main-name record.
+// the index of the place's main-name record (the format is in the README).
 #pragma once
 
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace xelcli {
@@ -18,10 +18,11 @@ struct MainName {
 
 // The main name of city `index` of catalogue entry `country` when that
 // record is an other name; nothing for a main name, a personal place or a
-// data set without the table.
+// data set without the table. Selects `country`.
 std::optional<MainName> MainNameOf(const std::string& dataDirectory, int country, int index);
 
-// The city indexes of catalogue entry `country` that are other names.
-std::set<int> OtherNameIndexes(const std::string& dataDirectory, int country);
+// The other-name records of catalogue entry `country`: city index to the
+// index of the place's main name.
+std::map<int, int> OtherNamesOf(const std::string& dataDirectory, int country);
 
 }  // namespace xelcli
