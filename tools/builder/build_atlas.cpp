@@ -20,6 +20,7 @@
 #include "cities/collation.h"
 #include "names.h"
 #include "other_names.h"
+#include "side_tables.h"
 #include "time_encoding.h"
 #include "tzdb.h"
 #include "writer/dataset.h"
@@ -628,6 +629,7 @@ int main(int argc, char** argv) {
     mainIndex[c].resize(sorted.size());
     for (std::size_t k = 0; k < sorted.size(); ++k) mainIndex[c][k] = mainOfPlace[placeOf[k]];
     cities = std::move(sorted);
+    population[c] = std::move(pops);
   }
 
   // Alternates: the hand-picked other names first, then per country its
@@ -716,6 +718,14 @@ int main(int argc, char** argv) {
     std::ofstream t(opt.output + "/othernames.dat", std::ios::binary);
     t << header << directory << pairs;
     if (!t) return fail("cannot write " + opt.output + "/othernames.dat");
+  }
+  {
+    // The answers layer's side tables (side_tables.cpp).
+    xelb::SideTableInput side{&set, &cityZone, &population, &countryIndex, &stateIndex, &countyNumber, &admin1Names,
+                              &tz, set.timeTableRevision};
+    std::vector<std::string> sideLog;
+    if (!xelb::WriteSideTables(side, opt.output, &sideLog, &error)) return fail(error);
+    for (const std::string& line : sideLog) log.Line(line);
   }
   {
     std::ofstream v(opt.output + "/TZDATA_VERSION");
