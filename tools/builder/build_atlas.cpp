@@ -723,6 +723,7 @@ int main(int argc, char** argv) {
     // The answers layer's side tables (side_tables.cpp).
     xelb::SideTableInput side{&set, &cityZone, &population, &countryIndex, &stateIndex, &countyNumber, &admin1Names,
                               &tz, set.timeTableRevision};
+    side.mainName = &cityMain;
     std::vector<std::string> sideLog;
     if (!xelb::WriteSideTables(side, opt.output, &sideLog, &error)) return fail(error);
     for (const std::string& line : sideLog) log.Line(line);
