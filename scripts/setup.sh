@@ -47,4 +47,6 @@ fi
 # Node packages for the open-data builder, pinned by package-lock.json.
 if [ -f tools/builder/package-lock.json ] && [ ! -d tools/builder/node_modules ]; then
   (cd tools/builder && npm ci --no-audit --no-fund --loglevel=error)
+  # The mark scripts/build_dataset.sh reads to know node_modules matches the lock.
+  cp tools/builder/package-lock.json tools/builder/node_modules/.xelatlas-package-lock.json
 fi
