@@ -1,0 +1,77 @@
+// find and soundex: places by name.
+#include <xelatlas.h>
+
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "cli/data_set.h"
+#include "cli/place.h"
+#include "cli/unicode.h"
+
+namespace xelcli {
+
+int RunFind(const Options& o) {
+  if (o.args.size() != 2) throw UsageError("usage: xelatlas find \"CITY, COUNTY, COUNTRY\"");
+  Load(o);
+  Place p = FindPlace(o.args[1]);
+  Json j = PlaceJson(p);
+  std::ostringstream s;
+  s << p.city;
+  if (!p.county.empty()) s << ", " << p.county;
+  s << ", " << p.country << "  (index " << p.index << ")\n";
+  char dec[64];
+  std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
+  s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
+  s << "  zone       " << j["zoneName"].get<std::string>();
+  if (j.contains("zoneHours")) s << "  (UTC" << Hours(-p.fields[4] * 4) << ")";
+  s << "\n  time table " << p.fields[3] << "\n";
+  // A zone history names no single zone: show the one in force today.
+  if (p.fields[4] > kZoneLinkBase && p.fields[4] != kNoZone) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    short zoneOut = 0, clock = 0, marker = 0;
+    XelWideChar abbreviation[12];
+    if (XELtimechangelookupW(static_cast<short>(tm.tm_mon + 1), static_cast<short>(tm.tm_mday),
+                             static_cast<short>(tm.tm_year + 1900), 12, 0, static_cast<short>(p.fields[4]),
+                             static_cast<short>(p.fields[3]), &zoneOut, &clock, &marker, abbreviation) == 0 &&
+        zoneOut != kNoZone) {
+      j["zoneToday"] = zoneOut;
+      j["zoneTodayName"] = ZoneName(zoneOut);
+      s << "  zone today " << ZoneName(zoneOut) << "  (UTC" << Hours(-zoneOut * 4) << ")\n";
+    }
+  }
+  Print(o.json, j, s.str());
+  return 0;
+}
+
+int RunSoundex(const Options& o) {
+  if (o.args.size() != 2) throw UsageError("usage: xelatlas soundex \"NAME | COUNTRY\"");
+  Load(o);
+  XelWideChar city[64], county[64];
+  WideString text = ToWide(o.args[1]);
+  short id = SoundexFirstCityW(text.c_str(), city, county);
+  if (id == -2) throw NoAnswer("no such country: \"" + o.args[1] + "\"");
+  if (id == -3) throw NoAnswer("no country given and no personal atlas");
+  if (id == -5) throw NoAnswer("no data set loaded");
+  Json matches = Json::array();
+  std::ostringstream s;
+  if (id > 0) {
+    do {
+      matches.push_back(Json{{"city", FromWide(city)}, {"county", FromWide(county)}});
+      s << "  " << FromWide(city);
+      if (county[0] != 0) s << ", " << FromWide(county);
+      s << "\n";
+    } while (SoundexNextCityW(id, city, county) == 1);
+    SoundexClose(id);
+  }
+  Json j;
+  j["query"] = o.args[1];
+  j["matches"] = matches;
+  Print(o.json, j, std::to_string(matches.size()) + " place(s) sound like \"" + o.args[1] + "\"\n" + s.str());
+  return matches.empty() ? 1 : 0;
+}
+
+}  // namespace xelcli
