@@ -15,5 +15,7 @@ int RunZones(const Options& o);      // listing_commands.cpp
 int RunCities(const Options& o);     // listing_commands.cpp
 int RunInfo(const Options& o);       // listing_commands.cpp
 int RunPersonal(const Options& o);   // personal_command.cpp
+int RunBatch(const Options& o);      // batch_command.cpp
+int RunNear(const Options& o);       // near_command.cpp
 
 }  // namespace xelcli

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "cli/data_set.h"
+#include "cli/clock_reading.h"
 #include "cli/place.h"
 #include "cli/unicode.h"
 
@@ -15,7 +17,18 @@ namespace xelcli {
 int RunFind(const Options& o) {
   if (o.args.size() != 2) throw UsageError("usage: xelatlas find \"CITY, COUNTY, COUNTRY\"");
   Load(o);
-  Place p = FindPlace(o.args[1]);
+  Place p;
+  try {
+    p = FindPlace(o.args[1]);
+  } catch (const NoAnswer& e) {
+    // A miss: offer what sounds alike in the same country.
+    std::vector<std::string> alike = Suggestions(o.args[1], 5);
+    if (alike.empty()) throw;
+    std::string list;
+    for (const std::string& s : alike) list += (list.empty() ? "" : "; ") + s;
+    throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
+  }
+  if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";
   Json j = PlaceJson(p);
   std::ostringstream s;
   s << p.city;
@@ -25,7 +38,7 @@ int RunFind(const Options& o) {
   std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
   s << "  zone       " << j["zoneName"].get<std::string>();
-  if (j.contains("zoneHours")) s << "  (UTC" << Hours(-p.fields[4] * 4) << ")";
+  if (j.contains("zoneHours")) s << "  (" << OffsetText(-p.fields[4] * 4) << ")";
   s << "\n  time table " << p.fields[3] << "\n";
   // A zone history names no single zone: show the one in force today.
   if (p.fields[4] > kZoneLinkBase && p.fields[4] != kNoZone) {
@@ -40,7 +53,7 @@ int RunFind(const Options& o) {
         zoneOut != kNoZone) {
       j["zoneToday"] = zoneOut;
       j["zoneTodayName"] = ZoneName(zoneOut);
-      s << "  zone today " << ZoneName(zoneOut) << "  (UTC" << Hours(-zoneOut * 4) << ")\n";
+      s << "  zone today " << ZoneName(zoneOut) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
     }
   }
   Print(o.json, j, s.str());

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/data_set.h"
+#include "cli/clock_reading.h"
 #include "cli/text_forms.h"
 #include "cli/unicode.h"
 
@@ -38,6 +39,7 @@ int RunCountries(const Options& o) {
     int country = GetAlternateAtIndexW(name, abbrev, i);
     alternates.push_back(Json{{"name", FromWide(name)}, {"abbreviation", FromWide(abbrev)}, {"country", country}});
   }
+  if (list.empty()) throw NoAnswer("the data set lists no countries");
   Json j;
   j["countries"] = list;
   j["alternates"] = alternates;
@@ -59,6 +61,8 @@ int RunCounties(const Options& o) {
     list.push_back(Json{{"number", number}, {"name", FromWide(name)}});
     s << "  " << number << "  " << FromWide(name) << "\n";
   }
+  // A country without county names (fewer than two counties) lists none.
+  if (list.empty()) throw NoAnswer("no counties listed for \"" + o.args[1] + "\"");
   Json j;
   j["country"] = o.args[1];
   j["counties"] = list;
@@ -66,8 +70,8 @@ int RunCounties(const Options& o) {
   return 0;
 }
 
+// The zone table is built into the library: no data set is needed.
 int RunZones(const Options& o) {
-  Load(o);
   Json list = Json::array();
   std::ostringstream s;
   int n = GetZoneCount();
@@ -79,10 +83,11 @@ int RunZones(const Options& o) {
     list.push_back(Json{{"zone", value}, {"name", FromWide(name)}, {"hours", -value / 900.0},
                         {"abbreviation", FromWide(abbr)}});
     char line[160];
-    std::snprintf(line, sizeof line, "  UTC%s  %-6s  %s\n", Hours(-value * 4).c_str(), FromWide(abbr).c_str(),
+    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", OffsetText(-value * 4).c_str(), FromWide(abbr).c_str(),
                   FromWide(name).c_str());
     s << line;
   }
+  if (list.empty()) throw NoAnswer("the zone table is empty");
   Print(o.json, Json{{"zones", list}}, s.str());
   return 0;
 }
@@ -94,6 +99,7 @@ int RunCities(const Options& o) {
   Load(o);
   SelectCountry(o.args[1]);
   int n = GetCityCount();
+  if (n <= 0) throw NoAnswer("no places listed for \"" + o.args[1] + "\"");
   Json list = Json::array();
   std::ostringstream s;
   s << n << " place(s)\n";

@@ -8,21 +8,11 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/help_text.h"
 
 namespace {
 
 using namespace xelcli;
-
-const char kUsage[] =
-    "usage: xelatlas [--data DIR] [--personal DIR] [--json] COMMAND ...\n"
-    "  find \"CITY, COUNTY, COUNTRY\"            a place and its fields\n"
-    "  time PLACE YYYY-MM-DD [HH:MM]            the civil time in force\n"
-    "  changes PLACE [--until YEAR] [--utc] [--expand]\n"
-    "  soundex \"NAME | COUNTRY\"                places whose names sound alike\n"
-    "  countries | counties COUNTRY | zones | cities COUNTRY [--limit N] | info\n"
-    "  personal list | add NAME (--like PLACE | --lat DEG --lon DEG --zone Z --code N [--county N])\n"
-    "  personal delete NAME | --index N\n"
-    "Longitudes given with --lon are degrees east (negative west).\n";
 
 int Dispatch(const Options& o) {
   const std::string& cmd = o.args[0];
@@ -35,6 +25,8 @@ int Dispatch(const Options& o) {
   if (cmd == "zones") return RunZones(o);
   if (cmd == "cities") return RunCities(o);
   if (cmd == "personal") return RunPersonal(o);
+  if (cmd == "batch") return RunBatch(o);
+  if (cmd == "near") return RunNear(o);
   if (cmd == "info") return RunInfo(o);
   throw UsageError("unknown command \"" + cmd + "\" (try --help)");
 }
@@ -44,9 +36,19 @@ int Dispatch(const Options& o) {
 int main(int argc, char** argv) {
   try {
     Options o = ParseArguments(argc, argv);
+    if (o.Flag("--version")) {
+      std::cout << "xelatlas " << XELATLAS_VERSION << "\n";
+      return 0;
+    }
+    if (o.Flag("--help") && !o.args.empty()) {
+      const char* page = SubcommandHelp(o.args[0]);
+      if (page == nullptr) throw UsageError("unknown command \"" + o.args[0] + "\" (try --help)");
+      std::cout << page;
+      return 0;
+    }
     if (o.Flag("--help") || o.args.empty()) {
-      std::cout << kUsage;
-      return o.args.empty() && !o.Flag("--help") ? 2 : 0;
+      (o.args.empty() && !o.Flag("--help") ? std::cerr : std::cout) << OverviewHelp();
+      return o.Flag("--help") ? 0 : 2;
     }
     return Dispatch(o);
   } catch (const UsageError& e) {

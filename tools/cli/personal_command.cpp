@@ -38,6 +38,7 @@ int List(const Options& o) {
         << "  " << ZoneName(fields[4]) << "\n";
     }
   }
+  if (list.empty()) throw NoAnswer("the personal atlas holds no places");
   Print(o.json, Json{{"personal", list}}, std::to_string(list.size()) + " personal place(s)\n" + s.str());
   return 0;
 }

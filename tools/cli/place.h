@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/text_forms.h"
 
@@ -12,11 +13,23 @@ struct Place {
   int index = 0;
   std::string city, county, country;
   int fields[6] = {};  // the atlas's CityFields
+  // Set when the country text names several catalogue entries: which one
+  // answered, in words.
+  std::string answeredBy;
 };
 
-// The place a "CITY, COUNTY, COUNTRY" text names; throws NoAnswer saying why
-// when there is none.
+// The place a "CITY, COUNTY, COUNTRY" text names. When the country text
+// names several catalogue entries (a US state and a country of one name),
+// each is tried in catalogue order. Throws NoAnswer saying why when no
+// entry has the place.
 Place FindPlace(const std::string& text);
+
+// Up to `limit` places that sound like the city of `text`, from every
+// catalogue entry its country text names: "Springfield, Sangamon, IL".
+std::vector<std::string> Suggestions(const std::string& text, std::size_t limit);
+
+// The place `city` of catalogue entry `entry` (which this selects).
+Place PlaceAt(int entry, int city);
 
 // The place and its fields as a JSON object.
 Json PlaceJson(const Place& p);
