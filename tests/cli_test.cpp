@@ -173,6 +173,60 @@ TEST_F(CliTest, ChangesShowOffsetsAndTrueInstants) {
   EXPECT_EQ(Xel({"changes", "Gotham, IL"}).status, 1);
 }
 
+// The offset chart rendered by a real SVG renderer: the steps sit at the
+// offsets and years of the place's history, in their clock type's colour.
+TEST_F(CliTest, ChangesChartRendersStepsAtTheirOffsets) {
+  std::string svg = scratch_.file("chicago.svg"), png = scratch_.file("chicago.png");
+  ToolRun r = Xel({"changes", "Chicago, Cook, IL", "--until", "1920", "--svg", svg});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text = xeltest::ReadFileBytes(svg);
+  for (const char* legend : {">standard time<", ">daylight time<", ">local mean time (LMT)<", ">LMT UTC-05:50:04<"}) {
+    EXPECT_NE(text.find(legend), std::string::npos) << legend;
+  }
+  ASSERT_EQ(std::system(("rsvg-convert -o " + Quote(png) + " " + Quote(svg)).c_str()), 0) << "rsvg-convert failed";
+
+  // The plot's scale, as the picture states it.
+  auto attribute = [&text](const std::string& name) {
+    std::size_t at = text.find(name + "=\"");
+    EXPECT_NE(at, std::string::npos) << name;
+    return std::atof(text.c_str() + at + name.size() + 2);
+  };
+  double left = attribute("data-left"), right = attribute("data-right"), top = attribute("data-top"),
+         bottom = attribute("data-bottom"), y0 = attribute("data-year-start"), y1 = attribute("data-year-end"),
+         hTop = attribute("data-hours-top"), hBottom = attribute("data-hours-bottom");
+  EXPECT_LE(y0, 1880);
+  EXPECT_EQ(y1, 1921);
+  auto x = [&](double year) { return static_cast<int>(std::lround(left + (year - y0) / (y1 - y0) * (right - left))); };
+  auto y = [&](int seconds) {
+    return static_cast<int>(std::lround(top + (hTop * 3600 - seconds) / ((hTop - hBottom) * 3600) * (bottom - top)));
+  };
+  struct Probe {
+    double year;
+    int offset;
+    const char* colour;  // expected, or nullptr: none of the step colours
+  } probes[] = {{1877.0, -21004, "46 158 62"},  {1900.0, -21600, "31 95 191"}, {1900.0, -18000, nullptr},
+                {1918.53, -18000, "224 123 0"}, {1918.53, -21600, nullptr},    {1919.5, -21600, "31 95 191"}};
+  std::string command = "python3 " + Quote(std::string(XELATLAS_SOURCE_DIR) + "/tests/cli_png_probe.py") + " " +
+                        Quote(png);
+  for (const Probe& p : probes) command += " " + std::to_string(x(p.year)) + "," + std::to_string(y(p.offset));
+  command += " >" + Quote(scratch_.file("probe"));
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::istringstream lines(xeltest::ReadFileBytes(scratch_.file("probe")));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "size 960 480");
+  for (const Probe& p : probes) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::string rgb = line.substr(line.find(' ') + 1);
+    if (p.colour != nullptr) {
+      EXPECT_EQ(rgb, p.colour) << p.year << " at " << p.offset << ": " << line;
+    } else {
+      for (const char* step : {"46 158 62", "31 95 191", "224 123 0"}) EXPECT_NE(rgb, step) << p.year << ": " << line;
+    }
+  }
+  EXPECT_EQ(Xel({"changes", "Chicago, Cook, IL", "--svg", scratch_.file("no/such/dir/x.svg")}).status, 2);
+}
+
 TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
   ToolRun miss = Xel({"find", "Sprangfeld, IL"});
   EXPECT_EQ(miss.status, 1);
