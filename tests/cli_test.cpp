@@ -492,6 +492,15 @@ TEST_F(CliTest, HelpExplainsEverySubcommandWithoutADataSet) {
     EXPECT_NE(changes.out.find(example), std::string::npos) << example;
   }
   EXPECT_EQ(Xel({"frobnicate", "--help"}, false).status, 2);
+
+  // The man page is generated from the same help: every subcommand's page.
+  std::string man = xeltest::ReadFileBytes(std::string(XELATLAS_BINARY_DIR) + "/tools/cli/xelatlas.1");
+  ASSERT_FALSE(man.empty()) << "no man page built (help2man missing?)";
+  for (const char* sub : {"find", "time", "changes", "batch", "near", "soundex", "countries", "counties", "cities",
+                          "zones", "personal", "info"}) {
+    EXPECT_NE(man.find(std::string(".SS ") + sub + "\n.nf\nUsage: xelatlas " + sub), std::string::npos) << sub;
+  }
+  EXPECT_NE(man.find("[--svg FILE]"), std::string::npos);
 }
 
 TEST_F(CliTest, BadInvocationsAreUsageErrors) {

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""`xelatlas changes --utc` against `zdump -v` on the bundled data set.
+
+For one place of every IANA zone the data set uses (the first place of the
+zone in its places.tsv), every change of UTC offset that zdump lists from the
+end of local mean time through 2037 must appear among the tool's rows at the
+same instant, within the format's one-minute resolution, with the same
+offset (zones are stored in units of 4 seconds: offsets agree within 2 s).
+
+The first change ends local mean time. The tool reads local mean time at the
+place's own longitude, zdump at the zone's reference city; the instants then
+differ by the difference of the two mean times, which is allowed for.
+
+What the changes table's 300 rows cannot hold (changes after its last row
+when it is full) is listed, not counted as a failure.
+
+    cli_zdump_check.py --tool XELATLAS --data DATASET [--zdump zdump]
+"""
+import argparse
+import calendar
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+RESOLUTION = 60  # seconds: the format keeps local times to the minute
+ZONE_UNIT = 2    # seconds: half the 4-second unit of a stored zone
+LAST_YEAR = 2037
+MONTHS = {m: i for i, m in enumerate(calendar.month_abbr) if m}
+
+
+def zdump_changes(zdump, zone):
+    """[(instant, offset before, offset after)] of every offset change."""
+    out = subprocess.run([zdump, "-v", "-c", "1,%d" % (LAST_YEAR + 1), zone], stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    lines = []
+    for line in out.splitlines():
+        parts = line.split()
+        if "NULL" in parts or "UT" not in parts:
+            continue
+        # ZONE Dow Mon DD HH:MM:SS YYYY UT = ... gmtoff=N
+        mon, day, hms, year = parts[2], int(parts[3]), parts[4], int(parts[5])
+        h, m, s = (int(v) for v in hms.split(":"))
+        instant = calendar.timegm((year, MONTHS[mon], day, h, m, s))
+        gmtoff = int(parts[-1].split("=")[1])
+        lines.append((instant, gmtoff))
+    changes = []
+    for (t0, off0), (t1, off1) in zip(lines, lines[1:]):
+        if t1 == t0 + 1 and off0 != off1:
+            changes.append((t1, off0, off1))
+    return changes
+
+
+def tool_changes(tool, data, personal, text):
+    run = subprocess.run([tool, "--data", data, "--personal", personal, "--json", "changes", text, "--until",
+                          str(LAST_YEAR), "--utc"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        return None, run.stderr.strip()
+    return json.loads(run.stdout), ""
+
+
+def parse_utc(text):
+    return calendar.timegm(time.strptime(text, "%Y-%m-%dT%H:%M:%SZ"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--zdump", default="zdump")
+    args = parser.parse_args()
+
+    zones = {}
+    with open(os.path.join(args.data, "places.tsv"), encoding="utf-8") as f:
+        for line in f:
+            country, city, zone, text = line.rstrip("\n").split("\t")
+            zones.setdefault(zone, (int(country), int(city), text))
+
+    failures, unheld, checked, changes_checked = [], [], 0, 0
+    with tempfile.TemporaryDirectory() as personal:
+        for zone, (country, city, text) in sorted(zones.items()):
+            doc, error = tool_changes(args.tool, args.data, personal, text)
+            if doc is None:
+                failures.append("%s: %s: %s" % (zone, text, error))
+                continue
+            place = doc["place"]
+            if (place["countryIndex"], place["index"]) != (country, city):
+                failures.append("%s: %s found another place (%s)" % (zone, text, place["city"]))
+                continue
+            checked += 1
+            rows = doc["changes"]
+            lmt = rows[0]["utcOffsetSeconds"] if rows and rows[0]["kind"] == 4 else None
+            timed = [(parse_utc(r["utc"]), r["utcOffsetSeconds"]) for r in rows if r["utc"] is not None]
+            last = timed[-1][0] if timed else None
+            expected = zdump_changes(args.zdump, zone)
+            for number, (instant, before, after) in enumerate(expected):
+                changes_checked += 1
+                if any(off is not None and abs(t - instant) <= RESOLUTION and abs(off - after) <= ZONE_UNIT
+                       for t, off in timed):
+                    continue
+                if number == 0 and lmt is not None and timed and abs(timed[0][1] - after) <= ZONE_UNIT:
+                    # The end of local mean time: the place's own mean time
+                    # against that of the zone's city.
+                    if abs(timed[0][0] - instant) <= RESOLUTION + abs(lmt - before):
+                        continue
+                when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(instant))
+                if not doc["complete"] and last is not None and instant > last:
+                    unheld.append("%s (%s): %s UTC and later, after the 300th row" % (zone, text, when))
+                    break
+                failures.append("%s (%s): %s UTC to offset %+d s missing" % (zone, text, when, after))
+                # One line per zone is enough to see what went wrong.
+                break
+
+    print("%d zones, %d offset changes compared" % (checked, changes_checked))
+    if unheld:
+        print("Not held by the changes table's 300 rows (%d zones):" % len(unheld))
+        for line in unheld:
+            print("  " + line)
+    if failures:
+        print("FAILURES (%d zones):" % len(failures))
+        for line in failures:
+            print("  " + line)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
