@@ -9,3 +9,15 @@ endif()
 if(TARGET cli_test AND TARGET xelatlas_man)
   add_dependencies(cli_test xelatlas_man)
 endif()
+
+# changes --utc against zdump -v (Debian's libc-bin, on the system's tzdata,
+# which the bundled set is built from), one place per zone of the bundled set.
+find_package(Python3 COMPONENTS Interpreter)
+find_program(XELATLAS_ZDUMP zdump)
+if(TARGET xelatlas_cli AND TARGET xelatlas-build AND Python3_FOUND AND XELATLAS_ZDUMP)
+  add_test(NAME cli_changes_against_zdump
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/cli_zdump_check.py
+      --tool $<TARGET_FILE:xelatlas_cli> --data ${CMAKE_CURRENT_BINARY_DIR}/builder_dataset
+      --zdump ${XELATLAS_ZDUMP})
+  set_tests_properties(cli_changes_against_zdump PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
+endif()

@@ -7,17 +7,24 @@ end of local mean time through 2037 must appear among the tool's rows at the
 same instant, within the format's one-minute resolution, with the same
 offset (zones are stored in units of 4 seconds: offsets agree within 2 s).
 
-The first change ends local mean time. The tool reads local mean time at the
-place's own longitude, zdump at the zone's reference city; the instants then
-differ by the difference of the two mean times, which is allowed for.
+A change out of local mean time is read by the tool on the place's own mean
+time (its longitude), by zdump on that of the zone's city; the instants then
+differ by the difference of the two mean times, which is allowed for (after
+a mean time the set cannot hold, see below, by the size of the change).
 
-What the changes table's 300 rows cannot hold (changes after its last row
-when it is full) is listed, not counted as a failure.
+Listed, not counted as failures, is what the data set cannot hold:
+- changes after the last row of a full changes table (300 rows);
+- changes to a local mean time after the first change: a place's history
+  has one local mean time, at its own longitude, before its first entry, so
+  a return to mean time (Africa/Lagos 1908), a shift from one mean time to
+  another (America/Lima 1890) or across the date line (America/Anchorage
+  1867) has no row.
 
     cli_zdump_check.py --tool XELATLAS --data DATASET [--zdump zdump]
 """
 import argparse
 import calendar
+import concurrent.futures
 import json
 import os
 import subprocess
@@ -32,7 +39,7 @@ MONTHS = {m: i for i, m in enumerate(calendar.month_abbr) if m}
 
 
 def zdump_changes(zdump, zone):
-    """[(instant, offset before, offset after)] of every offset change."""
+    """[(instant, offset before, offset after, abbreviations before and after)] of every offset change."""
     out = subprocess.run([zdump, "-v", "-c", "1,%d" % (LAST_YEAR + 1), zone], stdout=subprocess.PIPE,
                          text=True, check=True).stdout
     lines = []
@@ -45,11 +52,11 @@ def zdump_changes(zdump, zone):
         h, m, s = (int(v) for v in hms.split(":"))
         instant = calendar.timegm((year, MONTHS[mon], day, h, m, s))
         gmtoff = int(parts[-1].split("=")[1])
-        lines.append((instant, gmtoff))
+        lines.append((instant, gmtoff, parts[-3]))
     changes = []
-    for (t0, off0), (t1, off1) in zip(lines, lines[1:]):
+    for (t0, off0, abbr0), (t1, off1, abbr1) in zip(lines, lines[1:]):
         if t1 == t0 + 1 and off0 != off1:
-            changes.append((t1, off0, off1))
+            changes.append((t1, off0, off1, abbr0, abbr1))
     return changes
 
 
@@ -73,21 +80,34 @@ def main():
     args = parser.parse_args()
 
     zones = {}
-    with open(os.path.join(args.data, "places.tsv"), encoding="utf-8") as f:
+    # The data set keeps its texts in Windows-1252; the tool reads UTF-8.
+    with open(os.path.join(args.data, "places.tsv"), encoding="cp1252") as f:
         for line in f:
             country, city, zone, text = line.rstrip("\n").split("\t")
-            zones.setdefault(zone, (int(country), int(city), text))
+            candidates = zones.setdefault(zone, [])
+            if len(candidates) < 5:
+                candidates.append((int(country), int(city), text))
 
-    failures, unheld, checked, changes_checked = [], [], 0, 0
-    with tempfile.TemporaryDirectory() as personal:
-        for zone, (country, city, text) in sorted(zones.items()):
+    def history(item):
+        """The first of a zone's places whose text leads back to it, and its changes."""
+        zone, candidates = item
+        errors = []
+        for country, city, text in candidates:
             doc, error = tool_changes(args.tool, args.data, personal, text)
             if doc is None:
-                failures.append("%s: %s: %s" % (zone, text, error))
-                continue
-            place = doc["place"]
-            if (place["countryIndex"], place["index"]) != (country, city):
-                failures.append("%s: %s found another place (%s)" % (zone, text, place["city"]))
+                errors.append("%s: %s" % (text, error))
+            elif (doc["place"]["countryIndex"], doc["place"]["index"]) != (country, city):
+                errors.append("%s found another place" % text)
+            else:
+                return zone, text, doc, ""
+        return zone, None, None, "; ".join(errors)
+
+    failures, unheld, checked, changes_checked = [], [], 0, 0
+    with tempfile.TemporaryDirectory() as personal, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for zone, text, doc, error in pool.map(history, sorted(zones.items())):
+            if doc is None:
+                failures.append("%s: %s" % (zone, error))
                 continue
             checked += 1
             rows = doc["changes"]
@@ -95,27 +115,32 @@ def main():
             timed = [(parse_utc(r["utc"]), r["utcOffsetSeconds"]) for r in rows if r["utc"] is not None]
             last = timed[-1][0] if timed else None
             expected = zdump_changes(args.zdump, zone)
-            for number, (instant, before, after) in enumerate(expected):
+            for instant, before, after, abbr_before, abbreviation in expected:
                 changes_checked += 1
-                if any(off is not None and abs(t - instant) <= RESOLUTION and abs(off - after) <= ZONE_UNIT
+                slack = RESOLUTION
+                if abbr_before == "LMT" and lmt is not None:
+                    # Out of a local mean time: the tool reads the change on
+                    # the place's own mean time (or, after a mean time the
+                    # set cannot hold, on the new offset), zdump on the
+                    # zone city's.
+                    slack += max(abs(lmt - before), abs(after - before))
+                if any(off is not None and abs(t - instant) <= slack and abs(off - after) <= ZONE_UNIT
                        for t, off in timed):
                     continue
-                if number == 0 and lmt is not None and timed and abs(timed[0][1] - after) <= ZONE_UNIT:
-                    # The end of local mean time: the place's own mean time
-                    # against that of the zone's city.
-                    if abs(timed[0][0] - instant) <= RESOLUTION + abs(lmt - before):
-                        continue
                 when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(instant))
                 if not doc["complete"] and last is not None and instant > last:
                     unheld.append("%s (%s): %s UTC and later, after the 300th row" % (zone, text, when))
                     break
+                if abbreviation == "LMT":
+                    unheld.append("%s (%s): %s UTC, to local mean time %+d s" % (zone, text, when, after))
+                    continue
                 failures.append("%s (%s): %s UTC to offset %+d s missing" % (zone, text, when, after))
                 # One line per zone is enough to see what went wrong.
                 break
 
     print("%d zones, %d offset changes compared" % (checked, changes_checked))
     if unheld:
-        print("Not held by the changes table's 300 rows (%d zones):" % len(unheld))
+        print("Not held by the data set (%d changes):" % len(unheld))
         for line in unheld:
             print("  " + line)
     if failures:
