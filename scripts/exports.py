@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""The export list of the library, taken from include/xelatlas.h.
+"""The export list of the library, taken from include/xelatlas.h (C++ names)
+and, when given, include/xelatlas_c.h (the C interface's plain names).
 
   exports.py names HEADER                  print the exported function names
-  exports.py version-script HEADER OUT     write the linker version script
-  exports.py check-so HEADER LIBRARY       compare the shared library's dynamic
-                                           symbols with the header (exit 1 on a
-                                           difference)
+  exports.py version-script HEADER OUT [C_HEADER]
+                                           write the linker version script
+  exports.py check-so HEADER LIBRARY [C_HEADER]
+                                           compare the shared library's dynamic
+                                           symbols with the headers (exit 1 on
+                                           a difference)
 """
 import re
 import subprocess
@@ -19,15 +22,16 @@ def names(header):
         return DECL.findall(f.read())
 
 
-def version_script(header, out):
+def version_script(header, out, c_header=None):
     body = "".join("    %s*;\n" % n for n in names(header))
-    text = "{\n  global:\n  extern \"C++\" {\n%s  };\n  local: *;\n};\n" % body
+    plain = "".join("  %s;\n" % n for n in (names(c_header) if c_header else []))
+    text = "{\n  global:\n  extern \"C++\" {\n%s  };\n%s  local: *;\n};\n" % (body, plain)
     with open(out, "w", encoding="ascii") as f:
         f.write(text)
 
 
-def check_so(header, library):
-    wanted = set(names(header))
+def check_so(header, library, c_header=None):
+    wanted = set(names(header)) | set(names(c_header) if c_header else [])
     out = subprocess.run(["nm", "-D", "--defined-only", "-C", library], check=True,
                          capture_output=True, text=True).stdout
     exported = {}
@@ -52,11 +56,11 @@ def main(argv):
     if len(argv) == 3 and argv[1] == "names":
         print("\n".join(names(argv[2])))
         return 0
-    if len(argv) == 4 and argv[1] == "version-script":
-        version_script(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "version-script":
+        version_script(*argv[2:])
         return 0
-    if len(argv) == 4 and argv[1] == "check-so":
-        return check_so(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "check-so":
+        return check_so(*argv[2:])
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -17,6 +17,7 @@ pkgs=(
   libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
+  python3-pytest python3-hypothesis python3-setuptools python3-pip
   librsvg2-bin help2man
 )
 

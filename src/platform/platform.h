@@ -83,4 +83,9 @@ bool ReplaceFile(const char* source, const char* target);
 // Deletes a file; false when it could not.
 bool RemoveFile(const char* path);
 
+// True when the OS takes a path's UTF-8 bytes as they are (POSIX file
+// systems); false when the 8-bit entry points' paths are in the ANSI code
+// page (Windows), so UTF-8 paths must be narrowed first.
+bool PathsAreUtf8();
+
 }  // namespace xel::platform

@@ -455,4 +455,6 @@ bool RemoveFile(const char* path) try {
   return false;
 }
 
+bool PathsAreUtf8() { return true; }
+
 }  // namespace xel::platform

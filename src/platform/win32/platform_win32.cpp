@@ -193,4 +193,6 @@ bool RemoveFile(const char* path) {
   return DeleteFileA(path) != 0;
 }
 
+bool PathsAreUtf8() { return false; }
+
 }  // namespace xel::platform

@@ -1,0 +1,569 @@
+"""The atlas: places found by name, listings, the personal atlas."""
+import ctypes
+import datetime as _dt
+import os
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Dict, Iterable, Iterator, List, NamedTuple, Optional, Tuple, Union
+
+from . import _library, _other_names, _paths
+from ._library import LOCK, decode, encode, lib, text_buffer
+from .clock import Change, ClockReading, PlaceTime, Key
+from .errors import NoAnswer, NoDataSet, NotFound, PersonalAtlasError, XelatlasError, check_text
+
+__all__ = ["Atlas", "Place", "Country", "County", "PersonalAtlas"]
+
+_CHUNK = 512  # listing entries read per hold of the lock
+
+# The (data, personal) folders the library has loaded, and its settings:
+# the library has one state for the whole process, shared by every Atlas.
+_loaded: Optional[Tuple[str, str]] = None
+_settings: Dict[str, int] = {"abbreviations": 0, "dup_flag": 0, "illinois": 0, "half_hour_dst": 0}
+
+
+class Country(NamedTuple):
+    """A catalogue entry: a nation, a US state, the personal atlas."""
+
+    index: int
+    name: str
+    abbreviation: str
+
+
+class Alternate(NamedTuple):
+    """Another name of a catalogue entry, and the entry it selects."""
+
+    name: str
+    abbreviation: str
+    country_index: int
+
+
+class County(NamedTuple):
+    number: int
+    name: str
+
+
+@dataclass(frozen=True, eq=False)
+class Place:
+    """A place of the atlas.
+
+    ``latitude`` and ``longitude`` are decimal degrees, north and east
+    positive. ``zone`` is the library's ZoneValue (units of 4 seconds,
+    positive west; above 12000 a zone history), ``time_table_code`` the code
+    of its clock history. ``name`` is the main name; when the text found the
+    place by one of its other names, ``typed_name`` holds that name.
+    """
+
+    name: str
+    county: str
+    country: str
+    latitude: float
+    longitude: float
+    zone: int
+    time_table_code: int
+    country_index: int
+    index: int
+    county_number: int = 0
+    dup_flag: int = 0
+    typed_name: Optional[str] = None
+    latitude_arcsec: int = 0
+    longitude_arcsec_west: int = 0
+    _atlas: "Atlas" = field(default=None, repr=False, compare=False)  # type: ignore[assignment]
+    _tz: Optional[PlaceTime] = field(default=None, init=False, repr=False, compare=False)
+
+    def __repr__(self) -> str:
+        where = ", ".join(p for p in (self.name, self.county, self.country) if p)
+        other = " (typed as %r)" % self.typed_name if self.typed_name else ""
+        return "<Place %s%s at %.5f, %.5f>" % (where, other, self.latitude, self.longitude)
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, Place):
+            return NotImplemented
+        return self._identity() == other._identity()
+
+    def __hash__(self) -> int:
+        return hash(self._identity())
+
+    def _identity(self):
+        return (self.name, self.county, self.country, self.latitude_arcsec, self.longitude_arcsec_west, self.zone,
+                self.time_table_code)
+
+    @property
+    def fields(self) -> Tuple[int, int, int, int, int]:
+        """The five values the personal atlas stores (county + 1000 x
+        dupFlag, latitude and longitude in seconds of arc, code, zone)."""
+        return (self.county_number + 1000 * self.dup_flag, self.latitude_arcsec, self.longitude_arcsec_west,
+                self.time_table_code, self.zone)
+
+    @property
+    def tzinfo(self) -> PlaceTime:
+        """The place's civil time as a datetime.tzinfo (local mean time, war
+        time and all), with PEP 495 folds for repeated hours."""
+        if self._tz is None:
+            label = ", ".join(p for p in (self.name, self.county, self.country) if p)
+            object.__setattr__(self, "_tz", PlaceTime(self._atlas, self.zone, self.time_table_code,
+                                                      self.longitude_arcsec_west, label))
+        return self._tz  # type: ignore[return-value]
+
+    def clock_at(self, when: _dt.datetime) -> ClockReading:
+        """The clock at a moment: a naive datetime is the place's own wall
+        time (its fold picks the repeated hour), an aware one any instant."""
+        tz = self.tzinfo
+        if when.tzinfo is not None and when.utcoffset() is not None:
+            when = when.astimezone(tz)
+        return tz.reading(when.replace(tzinfo=None), when.fold)
+
+    def changes(self, until: int = 2037) -> List[Change]:
+        """The clock changes up to the end of year ``until``, with aware
+        datetimes (UTC and local)."""
+        return self.tzinfo.changes(until)
+
+
+def _degrees(arcsec: int) -> float:
+    return round(arcsec / 3600.0, 6)
+
+
+def _arcsec(degrees: float) -> int:
+    from .clock import round_half_away
+    return round_half_away(degrees * 3600.0)
+
+
+class Atlas:
+    """The atlas: a data set and a personal atlas.
+
+    ``Atlas()`` finds the data set as the command-line tool does
+    ($XELATLAS_DATA, the bundled set of the source tree or build tree, the
+    installed set); ``Atlas(data=..., personal=...)`` names the folders.
+    Every call holds the package's one lock (the library keeps one state for
+    the process); several Atlas objects with different folders may be used,
+    each call loading its own folders again when another one was used last.
+    """
+
+    def __init__(self, data: Union[str, os.PathLike, None] = None,
+                 personal: Union[str, os.PathLike, None] = None):
+        folder = Path(data) if data is not None else _paths.find_data_set()
+        if not _paths.is_data_set(folder):
+            raise NoDataSet("no data set in %s" % folder)
+        self.data = str(folder)
+        self.personal_folder = str(personal) if personal is not None else _paths.personal_folder()
+        self._changes_cache: Dict[tuple, list] = {}
+        self._lookup_cache: Dict[tuple, Key] = {}
+        self.format = 0
+        with LOCK:
+            self._ensure()
+        self.personal = PersonalAtlas(self)
+
+    def __repr__(self) -> str:
+        return "<xelatlas.Atlas %s (format %d, revision %s)>" % (self.data, self.format, self.revision)
+
+    # -- the one state -----------------------------------------------------
+
+    def _ensure(self) -> None:
+        """Loads this atlas's folders unless they are the ones loaded."""
+        global _loaded
+        wanted = (self.data, self.personal_folder)
+        if _loaded == wanted:
+            return
+        _loaded = None
+        fmt = check_text(lib().xel_set_paths(encode(self.data), encode(self.personal_folder)))
+        if fmt <= 0:
+            raise NoDataSet("no data set could be loaded from %s" % self.data)
+        self.format = fmt
+        _loaded = wanted
+
+    def _identity(self) -> tuple:
+        return (self.data, _settings["illinois"], _settings["half_hour_dst"])
+
+    # -- settings ------------------------------------------------------
+
+    def set_option(self, name: str, value: bool) -> None:
+        """Changes one of the library's four settings (for every Atlas of the
+        process): "abbreviations" (find() answers the country's abbreviation),
+        "dup_flag", "illinois" (the Illinois table's own entries),
+        "half_hour_dst" (a clock 30 minutes ahead is half-hour daylight
+        time)."""
+        setters = {"abbreviations": "xel_set_return_abbreviations", "dup_flag": "xel_set_dup_return_flag",
+                   "illinois": "xel_set_illinois_treatment", "half_hour_dst": "xel_set_half_hour_dst"}
+        if name not in setters:
+            raise ValueError("no such setting: %r (one of %s)" % (name, ", ".join(setters)))
+        with LOCK:
+            getattr(lib(), setters[name])(1 if value else 0)
+            _settings[name] = 1 if value else 0
+            self._lookup_cache.clear()
+
+    @property
+    def revision(self) -> str:
+        """The data set's revision text (8 digits, year month day)."""
+        with LOCK:
+            self._ensure()
+            out = text_buffer()
+            check_text(lib().xel_revision_date(out, len(out)))
+            return decode(out)
+
+    # -- finding places ------------------------------------------------
+
+    def find(self, text: str) -> Optional["Place"]:
+        """The place a text names: "city, county, country", "city, country"
+        (a name, abbreviation or other name of the country) or a bare name of
+        the personal atlas. None when no place has that name; NotFound when
+        the country or county part is not recognised."""
+        with LOCK:
+            self._ensure()
+            city, county, country = text_buffer(), text_buffer(), text_buffer()
+            fields = (ctypes.c_int * 6)()
+            r = check_text(lib().xel_find_city(encode(text), city, len(city), county, len(county), country,
+                                               len(country), fields))
+            if r == -1:
+                return None
+            if r == -2:
+                raise NotFound("no country named %r" % _last_part(text), "country", _last_part(text), r)
+            if r == -3:
+                raise NotFound("no country given and no personal atlas", "country", "", r)
+            if r == -4:
+                part = _county_part(text)
+                raise NotFound("no county %r in %s" % (part, decode(country)), "county", part, r)
+            if r == -5:
+                raise NoDataSet("no data set loaded", r)
+            if r < 0:
+                raise XelatlasError("FindCity failed with %d" % r, r)
+            return self._place(r, list(fields), typed=decode(city))
+
+    def sounds_like(self, text: str) -> List["Place"]:
+        """The places whose names sound like the city part of "city |
+        country" (a bare name: the personal atlas), in collation order."""
+        with LOCK:
+            self._ensure()
+            city, county = text_buffer(), text_buffer()
+            L = lib()
+            r = check_text(L.xel_soundex_first(encode(text), city, len(city), county, len(county)))
+            if r in (-2, -3):
+                part = text.rsplit("|", 1)[1].strip() if "|" in text else ""
+                reason = "no country named %r" % part if r == -2 else "no country given and no personal atlas"
+                raise NotFound(reason, "country", part, r)
+            if r == -5:
+                raise NoDataSet("no data set loaded", r)
+            if r < 0:
+                return []
+            names = [(decode(city), decode(county))]
+            try:
+                while check_text(L.xel_soundex_next(r, city, len(city), county, len(county))) == 1:
+                    names.append((decode(city), decode(county)))
+            finally:
+                L.xel_soundex_close(r)
+            if "|" in text:
+                country_index = check_text(L.xel_select_country_by_name(encode(text.rsplit("|", 1)[1].strip())))
+            else:
+                country_index = L.xel_country_count() - 1
+                L.xel_select_country_by_index(country_index)
+            return self._resolve_names(country_index, names)
+
+    def _resolve_names(self, country_index: int, names: List[Tuple[str, str]]) -> List["Place"]:
+        L = lib()
+        used = set()
+        places = []
+        for name, county in names:
+            number = check_text(L.xel_county_number(encode(county))) if county else 0
+            at = ctypes.c_int(0)
+            index = check_text(L.xel_city_index_in_county(encode(name), max(number, 0), ctypes.byref(at)))
+            if index < 0:
+                continue
+            # Places of the same name: take the next one not yet given.
+            count = L.xel_city_count()
+            while index in used and index + 1 < count:
+                index += 1
+            used.add(index)
+            place = self._place_at(index)
+            if place is not None:
+                places.append(place)
+        return places
+
+    def place(self, country: Union[int, str, Country], index: int) -> "Place":
+        """City index of a country (its position in cities(country,
+        other_names=True)); an other name's record gives its place."""
+        entry = country if isinstance(country, Country) else self.country(country)
+        with LOCK:
+            self._ensure()
+            self._select(entry.index)
+            place = self._place_at(index)
+        if place is None:
+            raise NotFound("no city %d in %s" % (index, entry.name), "city", str(index), -2)
+        return place
+
+    # -- building places -----------------------------------------------
+
+    def _place_at(self, index: int) -> Optional["Place"]:
+        """Place index of the selected country (lock held)."""
+        fields = (ctypes.c_int * 6)()
+        if lib().xel_city_fields(index, fields) != 0:
+            return None
+        return self._place(index, list(fields))
+
+    def _place(self, index: int, fields: List[int], typed: Optional[str] = None) -> "Place":
+        L = lib()
+        name = text_buffer()
+        dup = L.xel_city_at(index, None, name, len(name))
+        stored = decode(name)
+        county_number = fields[0] % 1000
+        county = ""
+        if county_number:
+            buffer = text_buffer()
+            if L.xel_county_name(county_number, buffer, len(buffer)) >= 0:
+                county = decode(buffer)
+        country = text_buffer()
+        L.xel_country_at(fields[5], country, len(country), None, 0)
+        main, other = stored, None
+        found = _other_names.main_of(self.data, fields[5], index)
+        if found is not None:
+            index, main, other = found[0], found[1], stored
+        return Place(name=main, county=county, country=decode(country), latitude=_degrees(fields[1]),
+                     longitude=_degrees(-fields[2]), zone=fields[4], time_table_code=fields[3],
+                     country_index=fields[5], index=index, county_number=county_number,
+                     dup_flag=max(dup, 0), typed_name=other, latitude_arcsec=fields[1],
+                     longitude_arcsec_west=fields[2], _atlas=self)
+
+    # -- listings ------------------------------------------------------
+
+    def countries(self) -> Iterator[Country]:
+        """The catalogue, in catalogue order (the personal atlas last)."""
+        def read(index: int, name, abbreviation) -> Optional[Country]:
+            lib().xel_country_at(index, name, len(name), abbreviation, len(abbreviation))
+            return Country(index, decode(name), decode(abbreviation))
+        return self._listing(lambda: lib().xel_country_count(), read)
+
+    def alternates(self) -> Iterator[Alternate]:
+        """The other names of catalogue entries."""
+        def read(index: int, name, abbreviation) -> Optional[Alternate]:
+            target = lib().xel_alternate_at(index, name, len(name), abbreviation, len(abbreviation))
+            return Alternate(decode(name), decode(abbreviation), target) if target >= 0 else None
+        return self._listing(lambda: lib().xel_alternate_count(), read)
+
+    def country(self, key: Union[int, str]) -> Country:
+        """A catalogue entry by index, or by name, abbreviation or alternate."""
+        with LOCK:
+            self._ensure()
+            index = key if isinstance(key, int) else check_text(lib().xel_select_country_by_name(encode(key)))
+            if index < 0 or index >= lib().xel_country_count():
+                raise NotFound("no country %r" % (key,), "country", str(key), index if index < 0 else -2)
+            name, abbreviation = text_buffer(), text_buffer()
+            lib().xel_country_at(index, name, len(name), abbreviation, len(abbreviation))
+            return Country(index, decode(name), decode(abbreviation))
+
+    def counties(self, country: Union[int, str, Country]) -> Iterator[County]:
+        """The counties of a country (number and name)."""
+        entry = country if isinstance(country, Country) else self.country(country)
+
+        def count() -> int:
+            self._select(entry.index)
+            n = lib().xel_county_count()
+            return n if n > 0 else 0
+
+        def read(index: int, name, _) -> Optional[County]:
+            number = lib().xel_county_at(index, name, len(name))
+            return County(number, decode(name)) if number >= 0 else None
+        return self._listing(count, read, before=lambda: self._select(entry.index))
+
+    def cities(self, country: Union[int, str, Country], other_names: bool = False) -> Iterator[Place]:
+        """The places of a country, in collation order. Records that are
+        other names of a place (see othernames.tsv) are left out unless
+        other_names is true; they then come as the place, with typed_name
+        set."""
+        entry = country if isinstance(country, Country) else self.country(country)
+        skip = set() if other_names else _other_names.other_indexes(self.data, entry.index)
+
+        def count() -> int:
+            self._select(entry.index)
+            return max(lib().xel_city_count(), 0)
+
+        def read(index: int, _name, _abbreviation) -> Optional[Place]:
+            return None if index in skip else self._place_at(index)
+        return self._listing(count, read, before=lambda: self._select(entry.index))
+
+    def zones(self) -> Iterator[Tuple[int, str]]:
+        """The library's 47 named zones: (ZoneValue, name)."""
+        def read(index: int, name, _) -> Optional[Tuple[int, str]]:
+            value = lib().xel_zone_name_at(index, name, len(name))
+            return (value, decode(name))
+        return self._listing(lambda: lib().xel_zone_count(), read)
+
+    def _select(self, index: int) -> None:
+        if lib().xel_select_country_by_index(index) < 0:
+            raise NotFound("no country with index %d" % index, "country", str(index))
+
+    def _listing(self, count, read, before=None) -> Iterator:
+        """Reads a listing in chunks, each under the lock, yielding outside it."""
+        start = 0
+        while True:
+            with LOCK:
+                self._ensure()
+                total = count()
+                if start >= total:
+                    return
+                if before is not None:
+                    before()
+                name, abbreviation = text_buffer(), text_buffer()
+                chunk = []
+                for index in range(start, min(start + _CHUNK, total)):
+                    item = read(index, name, abbreviation)
+                    if item is not None:
+                        chunk.append(item)
+            start += _CHUNK
+            yield from chunk
+
+    # -- time ----------------------------------------------------------
+
+    def _lookup(self, year: int, month: int, day: int, hour: int, minute: int, zone: int, code: int) -> Key:
+        """The library's time-change lookup (lock taken here)."""
+        cache_key = (year, month, day, hour, minute, zone, code)
+        found = self._lookup_cache.get(cache_key)
+        if found is not None:
+            return found
+        with LOCK:
+            self._ensure()
+            zone_out, clock, marker = ctypes.c_short(), ctypes.c_short(), ctypes.c_short()
+            abbreviation = ctypes.create_string_buffer(32)
+            r = lib().xel_time_change_lookup(year, month, day, hour, minute, _short(zone), _short(code),
+                                             ctypes.byref(zone_out), ctypes.byref(clock), ctypes.byref(marker),
+                                             abbreviation, len(abbreviation))
+        if r == -5:
+            raise NoAnswer("the data set has no time tables", r)
+        key = (r, zone_out.value, clock.value if r >= 0 else -1, decode(abbreviation).rstrip())
+        if len(self._lookup_cache) > 200000:
+            self._lookup_cache.clear()
+        self._lookup_cache[cache_key] = key
+        return key
+
+    def _abbreviation(self, zone: int, kind: int) -> str:
+        with LOCK:
+            out = text_buffer()
+            lib().xel_zone_type_abbreviation(zone, kind, out, len(out))
+            return decode(out).rstrip()
+
+    def _changes_table(self, zone: int, code: int, until: int) -> List[Tuple[int, int, int]]:
+        with LOCK:
+            self._ensure()
+            L = lib()
+            n = L.xel_build_changes_table(zone, code, until, 0, 1)
+            rows = []
+            z, k = ctypes.c_int(), ctypes.c_int()
+            for i in range(max(n, 0)):
+                t = L.xel_change_at(i, ctypes.byref(z), ctypes.byref(k))
+                if t >= 0:
+                    rows.append((t, z.value, k.value))
+            return rows
+
+    def localize_many(self, rows: Iterable[Tuple[Union[str, Place], _dt.datetime]], fold: int = 0,
+                      errors: str = "raise") -> "Localized":
+        """Bulk conversion: see xelatlas.bulk.localize_many."""
+        from .bulk import localize_many
+        return localize_many(self, rows, fold=fold, errors=errors)
+
+
+def _short(value: int) -> int:
+    if not -32768 <= value <= 32767:
+        raise NoAnswer("zone or time-table code %d is out of the library's range" % value)
+    return value
+
+
+def _last_part(text: str) -> str:
+    return text.rsplit(",", 1)[-1].strip() if "," in text else text.strip()
+
+
+def _county_part(text: str) -> str:
+    parts = [p.strip() for p in text.split(",")]
+    return parts[-2] if len(parts) >= 3 else ""
+
+
+class PersonalAtlas:
+    """The personal atlas: the host's own places, kept in one file in the
+    personal folder. Iterating gives its places; names are found by
+    Atlas.find(name) without a country part."""
+
+    def __init__(self, atlas: Atlas):
+        self._atlas = atlas
+
+    def __repr__(self) -> str:
+        return "<xelatlas.PersonalAtlas %d places in %s>" % (len(self), self._atlas.personal_folder or self._atlas.data)
+
+    def _index(self) -> Optional[int]:
+        """The catalogue index of the personal atlas, or None (lock held)."""
+        L = lib()
+        n = L.xel_country_count()
+        if n <= 0:
+            return None
+        name = text_buffer()
+        abbreviation = text_buffer()
+        L.xel_country_at(n - 1, name, len(name), abbreviation, len(abbreviation))
+        return n - 1 if decode(abbreviation) == "Prsnl" else None
+
+    def __len__(self) -> int:
+        with LOCK:
+            self._atlas._ensure()
+            index = self._index()
+            if index is None:
+                return 0
+            lib().xel_select_country_by_index(index)
+            return max(lib().xel_city_count(), 0)
+
+    def __iter__(self) -> Iterator[Place]:
+        with LOCK:
+            self._atlas._ensure()
+            index = self._index()
+        if index is None:
+            return iter(())
+        return self._atlas.cities(index)
+
+    def add(self, name: str, like: Optional[Place] = None, *, latitude: Optional[float] = None,
+            longitude: Optional[float] = None, zone: Optional[int] = None,
+            time_table_code: Optional[int] = None) -> Place:
+        """Adds a place named name (at most 60 characters): the position,
+        zone and time-table code of ``like``, each replaced by the keyword
+        given (latitude and longitude in degrees, east positive). Returns the
+        new place."""
+        if like is not None:
+            fields = list(like.fields)
+            fields[0] = 0  # a personal place has no county
+        else:
+            if None in (latitude, longitude, zone, time_table_code):
+                raise ValueError("give a place to copy (like=...) or latitude, longitude, zone and time_table_code")
+            fields = [0, 0, 0, 0, 0]
+        if latitude is not None:
+            fields[1] = _arcsec(latitude)
+        if longitude is not None:
+            fields[2] = -_arcsec(longitude)
+        if time_table_code is not None:
+            fields[3] = time_table_code
+        if zone is not None:
+            fields[4] = zone
+        values = (ctypes.c_int * 5)(*fields)
+        with LOCK:
+            self._atlas._ensure()
+            r = check_text(lib().xel_personal_add(encode(name), values))
+            if r == -1:
+                raise PersonalAtlasError("the personal atlas file cannot be written in %s" %
+                                         (self._atlas.personal_folder or self._atlas.data), r)
+            if r < 0:
+                raise PersonalAtlasError("the place cannot be added (no memory, or the atlas is full)", r)
+            found = self._atlas.find(name)
+        if found is None:
+            raise PersonalAtlasError("the place was added but cannot be found again", r)
+        return found
+
+    def delete(self, key: Union[str, int, Place]) -> int:
+        """Deletes a personal place by name (or Place) or by its index;
+        returns the number of places left."""
+        with LOCK:
+            self._atlas._ensure()
+            if isinstance(key, int):
+                r = lib().xel_personal_delete_at(key)
+            else:
+                name = key.name if isinstance(key, Place) else key
+                r = check_text(lib().xel_personal_delete(encode(name)))
+            if r == -1:
+                raise PersonalAtlasError("the personal atlas file cannot be written", r)
+            if r == -2:
+                raise PersonalAtlasError("no personal atlas, or no place at index %r" % (key,), r)
+            if r == -3:
+                raise NotFound("no personal place named %r" % (key,), "place", str(key), r)
+            return r
+
+
+from .bulk import Localized  # noqa: E402  (type of Atlas.localize_many)
