@@ -11,12 +11,14 @@ if(TARGET cli_test AND TARGET xelatlas_man)
 endif()
 
 # changes --utc against zdump -v (Debian's libc-bin, on the system's tzdata,
-# which the bundled set is built from), one place per zone of the bundled set.
-find_package(Python3 COMPONENTS Interpreter)
+# which the bundled set is built from), one place per zone of the bundled set
+# (the fixture of answers.cmake builds it). Not in the sanitizer build: some
+# four hundred runs of an instrumented tool take too long there, and the
+# tool's code paths are the same ones cli_test runs.
 find_program(XELATLAS_ZDUMP zdump)
-if(TARGET xelatlas_cli AND TARGET xelatlas-build AND Python3_FOUND AND XELATLAS_ZDUMP)
+if(TARGET xelatlas_cli AND TARGET xelatlas-build AND XELATLAS_ZDUMP AND NOT WIN32 AND NOT XELATLAS_SANITIZE)
   add_test(NAME cli_changes_against_zdump
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/cli_zdump_check.py
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli_zdump_check.py
       --tool $<TARGET_FILE:xelatlas_cli> --data ${CMAKE_CURRENT_BINARY_DIR}/builder_dataset
       --zdump ${XELATLAS_ZDUMP})
   set_tests_properties(cli_changes_against_zdump PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
