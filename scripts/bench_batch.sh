@@ -18,17 +18,20 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 /usr/bin/python3 bench/batch_rows.py "$DATA" "$ROWS" "$WORK/rows.csv" "$WORK/zones.tsv"
 
-seconds() {  # wall seconds of a command
-  local start=$EPOCHREALTIME
-  "$@"
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }'
+# "wall cpu" seconds of a command (cpu: user + system of it and its children).
+measure() {
+  local TIMEFORMAT='%R %U %S'
+  { time "$@" ; } 2>&1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
 }
-tool=$(seconds sh -c "'$BUILD/tools/cli/xelatlas' --data '$DATA' --personal '$WORK' batch '$WORK/rows.csv' \
-  > '$WORK/tool.csv' 2> '$WORK/tool.err' || true")
-python=$(seconds sh -c "/usr/bin/python3 bench/batch_python.py '$WORK/zones.tsv' < '$WORK/rows.csv' > '$WORK/python.csv'")
-answered=$(tail -n 1 "$WORK/tool.err")
-awk -v rows="$ROWS" -v t="$tool" -v p="$python" -v note="$answered" 'BEGIN {
-  printf "| batch, %d rows (CSV) | xelatlas batch %.0f rows/s (%.2f s) | Python csv+zoneinfo %.0f rows/s (%.2f s) | %.2f | ≥ 3 | %s |\n",
-    rows, rows / t, t, rows / p, p, p / t, (p / t >= 3 ? "yes" : "**no**")
-  printf "\n(tool: %s)\n", note
+read -r tool_wall tool_cpu < <(measure sh -c "'$BUILD/tools/cli/xelatlas' --data '$DATA' --personal '$WORK' \
+  batch '$WORK/rows.csv' > '$WORK/tool.csv' 2> '$WORK/tool.err' || true")
+read -r py_wall py_cpu < <(measure sh -c "/usr/bin/python3 bench/batch_python.py '$WORK/zones.tsv' \
+  < '$WORK/rows.csv' > '$WORK/python.csv'")
+summary=$(tail -n 1 "$WORK/tool.err")
+# The ratio is taken on CPU time, which a loaded machine disturbs less.
+awk -v rows="$ROWS" -v tw="$tool_wall" -v tc="$tool_cpu" -v pw="$py_wall" -v pc="$py_cpu" -v note="$summary" \
+    -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+  printf "| batch, %d rows (CSV) | %.0f rows/s (%.2f s CPU, %.2f s wall) | %.0f rows/s (%.2f s CPU, %.2f s wall) | %.2f | ≥ 3 | %s |\n",
+    rows, rows / tc, tc, tw, rows / pc, pc, pw, pc / tc, (pc / tc >= 3 ? "yes" : "**no**")
+  printf "\n(tool: %s; load average %s)\n", note, load
 }'

@@ -307,11 +307,10 @@ TEST_F(CliTest, ListingsAndSoundex) {
   EXPECT_EQ(doc["matches"][0]["city"], "Springfield");
 
   EXPECT_EQ(Xel({"counties", "Atlantis"}).status, 1);
-  EXPECT_EQ(Xel({"soundex", "Xyzzy | IL"}).status, 1);
 
   // An empty listing says so, with exit status 1.
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"counties", "DC"}, {"personal", "list"}}) {
+       std::vector<std::vector<std::string>>{{"counties", "DC"}, {"personal", "list"}, {"soundex", "Xyzzy | IL"}}) {
     ToolRun empty = Xel(args);
     EXPECT_EQ(empty.status, 1) << args[0];
     EXPECT_TRUE(empty.out.empty()) << empty.out;
@@ -370,7 +369,8 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
       << r.err;
 
   // TSV from standard input, coordinates instead of a place, date and time apart.
-  xeltest::WriteFileBytes(scratch_.file("in.tsv"), "latitude\tlongitude\tdate\ttime\n41.86\t-87.5\t1918-07-01\t12:00\n");
+  xeltest::WriteFileBytes(scratch_.file("in.tsv"),
+                          "latitude\tlongitude\tdate\ttime\n41.86\t-87.5\t1918-07-01\t12:00\n");
   ToolRun tsv = Xel({"batch", "-", "<", scratch_.file("in.tsv")}, true, true);
   ASSERT_EQ(tsv.status, 0) << tsv.err;
   EXPECT_NE(tsv.out.find("41.86\t-87.5\t1918-07-01\t12:00\tChicago\tCook\tIllinois\t"), std::string::npos) << tsv.out;

@@ -80,11 +80,12 @@ int RunSoundex(const Options& o) {
     } while (SoundexNextCityW(id, city, county) == 1);
     SoundexClose(id);
   }
+  if (matches.empty()) throw NoAnswer("no place sounds like \"" + o.args[1] + "\"");
   Json j;
   j["query"] = o.args[1];
   j["matches"] = matches;
   Print(o.json, j, std::to_string(matches.size()) + " place(s) sound like \"" + o.args[1] + "\"\n" + s.str());
-  return matches.empty() ? 1 : 0;
+  return 0;
 }
 
 }  // namespace xelcli

@@ -105,7 +105,9 @@ void WriteOffsetChart(const std::string& path, const Place& p, const ChangeHisto
   int top = static_cast<int>(std::ceil((hi + 1800) / 3600.0));
   int bottom = static_cast<int>(std::floor((lo - 1800) / 3600.0));
   auto X = [&](double year) { return kLeft + (year - start) / (end - start) * (kRight - kLeft); };
-  auto Y = [&](double seconds) { return kTop + (top * 3600.0 - seconds) / ((top - bottom) * 3600.0) * (kBottom - kTop); };
+  auto Y = [&](double seconds) {
+    return kTop + (top * 3600.0 - seconds) / ((top - bottom) * 3600.0) * (kBottom - kTop);
+  };
 
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
