@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the batch benchmark's input: N rows of random places of the
 bundled set and random local moments (1900-2037), as CSV with a header
-(place, datetime), and beside it the places' IANA zones for the Python peer.
+(place, datetime), and beside it the places' IANA zones for the Python peer;
+with COORDS.csv also N rows of random positions (latitude, longitude,
+datetime) for the tool's nearest-place reading.
 
-    batch_rows.py DATASET ROWS OUT.csv ZONES.tsv
+    batch_rows.py DATASET ROWS OUT.csv ZONES.tsv [COORDS.csv]
 """
 import csv
 import random
@@ -29,6 +31,13 @@ def main():
     with open(zones_out, "w", encoding="utf-8") as f:
         for text, zone in places:
             f.write("%s\t%s\n" % (text, zone))
+    if len(sys.argv) > 5:
+        with open(sys.argv[5], "w", newline="", encoding="utf-8") as f:
+            w = csv.writer(f, lineterminator="\n")
+            w.writerow(["latitude", "longitude", "datetime"])
+            for _ in range(rows):
+                w.writerow(["%.4f" % rng.uniform(-60, 70), "%.4f" % rng.uniform(-180, 180),
+                            "%04d-%02d-%02d 12:00" % (rng.randint(1900, 2037), rng.randint(1, 12), rng.randint(1, 28))])
 
 
 if __name__ == "__main__":

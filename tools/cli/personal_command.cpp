@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "cli/clock_reading.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/place.h"
@@ -35,7 +36,9 @@ int List(const Options& o) {
       list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"latitudeSeconds", fields[1]},
                           {"longitudeSeconds", fields[2]}, {"timeTableCode", fields[3]}, {"zone", fields[4]}});
       s << "  " << i << "  " << FromWide(name) << "  " << Dms(fields[1], 'N', 'S') << " " << Dms(fields[2], 'W', 'E')
-        << "  " << ZoneName(fields[4]) << "\n";
+        << "  " << ZoneName(fields[4]);
+      if (fields[4] != kNoZone && fields[4] <= kZoneLinkBase) s << " (" << OffsetText(-fields[4] * 4) << ")";
+      s << "\n";
     }
   }
   if (list.empty()) throw NoAnswer("the personal atlas holds no places");
