@@ -98,6 +98,7 @@ const Page kPages[] = {
      "  latitude, longitude         instead of place: the nearest place decides\n"
      "  datetime                    YYYY-MM-DD HH:MM (or YYYY-MM-DDTHH:MM, :SS allowed)\n"
      "  date, time                  instead of datetime\n"
+     "A date without a time of day is read at noon and gets no UTC instant.\n"
      "Other columns pass through. Added columns: found_city, found_county,\n"
      "found_country, found_latitude, found_longitude, clock, abbreviation, utc_offset,\n"
      "utc, error. A row that cannot be answered gets its reason in error and the run\n"
