@@ -398,6 +398,30 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   EXPECT_EQ(Xel({"batch", scratch_.file("in.csv"), "--format", "xml"}).status, 2);
 }
 
+// On a terminal, a batch read from a file shows its progress on standard
+// error (util-linux's `script` gives the tool a terminal); from standard
+// input, or off a terminal, it does not.
+TEST_F(CliTest, BatchShowsProgressOnATerminalOnly) {
+  std::string rows = "place,datetime\n";
+  for (int i = 0; i < 5000; ++i) rows += "\"Chicago, Cook, IL\",1950-01-01 12:00\n";
+  xeltest::WriteFileBytes(scratch_.file("rows.csv"), rows);
+  std::string tool = Quote(tool_) + " --data " + Quote(data_.path()) + " --personal " + Quote(personal_.path());
+  auto onTerminal = [&](const std::string& args) {
+    std::string inner = tool + " batch " + args + " >/dev/null";
+    std::string cmd = "script -qec " + Quote(inner) + " /dev/null >" + Quote(scratch_.file("tty")) + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return xeltest::ReadFileBytes(scratch_.file("tty"));
+  };
+  std::string shown = onTerminal(Quote(scratch_.file("rows.csv")));
+  EXPECT_NE(shown.find("\r[#"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("5000 rows, 5000 answered"), std::string::npos) << shown;
+  std::string piped = onTerminal("- <" + Quote(scratch_.file("rows.csv")));
+  EXPECT_EQ(piped.find("\r["), std::string::npos) << piped;
+  EXPECT_NE(piped.find("5000 rows, 5000 answered"), std::string::npos) << piped;
+  ToolRun plain = Xel({"batch", scratch_.file("rows.csv")});
+  EXPECT_EQ(plain.err.find('['), std::string::npos) << plain.err;
+}
+
 // Many rows agree with the library asked directly, one call per row.
 TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
   const char* const places[] = {"Chicago, Cook, IL", "Springfield, Clark, IL", "Marshall, IL", "Toronto, CDN",
