@@ -40,7 +40,8 @@ MONTHS = {m: i for i, m in enumerate(calendar.month_abbr) if m}
 
 def zdump_changes(zdump, zone):
     """[(instant, offset before, offset after, abbreviations before and after)] of every offset change."""
-    out = subprocess.run([zdump, "-v", "-c", "1,%d" % (LAST_YEAR + 1), zone], stdout=subprocess.PIPE,
+    # No zone of tzdata changes before 1700; a shorter range keeps zdump quick.
+    out = subprocess.run([zdump, "-v", "-c", "1700,%d" % (LAST_YEAR + 1), zone], stdout=subprocess.PIPE,
                          text=True, check=True).stdout
     lines = []
     for line in out.splitlines():
