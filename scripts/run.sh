@@ -35,8 +35,10 @@ show find "Springfeld, IL"
 show find "Tbilisi, Georgia"
 show near 48.8566 2.3522 --limit 3
 show batch examples/births.csv
-show changes "Chicago, IL" --until 1950 --svg "$BUILD/chicago.svg"
-echo "(the chart of the offset through time: $BUILD/chicago.svg)"
+echo
+echo "\$ xelatlas changes \"Chicago, IL\" --until 1950 --svg $BUILD/chicago.svg >/dev/null"
+"$TOOL" --personal "$PERSONAL" changes "Chicago, IL" --until 1950 --svg "$BUILD/chicago.svg" >/dev/null &&
+  echo "(a step chart of Chicago's UTC offset through time: $BUILD/chicago.svg)"
 show soundex "Springfeld | IL"
 show counties DC
 show cities FRA --limit 5
