@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "cli/data_set.h"
+#include "cli/other_names.h"
 #include "cli/clock_reading.h"
 #include "cli/place.h"
 #include "cli/unicode.h"
@@ -29,11 +31,20 @@ int RunFind(const Options& o) {
     throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
   }
   if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";
+  // An other name (a former, foreign or differently spelled name) answers
+  // with the place's main name and says which other name found it.
+  const std::optional<MainName> main = MainNameOf(DataDirectory(o), p.fields[5], p.index);
+  if (main) {
+    p.city = main->name;
+    p.index = main->index;
+  }
   Json j = PlaceJson(p);
+  if (main) j["otherName"] = main->otherName;
   std::ostringstream s;
   s << p.city;
   if (!p.county.empty()) s << ", " << p.county;
   s << ", " << p.country << "  (index " << p.index << ")\n";
+  if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
   char dec[64];
   std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";

@@ -63,7 +63,9 @@ const Page kPages[] = {
      "Usage: xelatlas find \"CITY, COUNTY, COUNTRY\"\n"
      "The place a text names: main name, county, country, position, zone and time\n"
      "table. When the city is not found, up to five places of the same country that\n"
-     "sound alike are suggested (exit status 1). When the country text names several\n"
+     "sound alike are suggested (exit status 1). A place found by one of its other\n"
+     "names (former, foreign or differently spelled) answers with its main name.\n"
+     "When the country text names several\n"
      "catalogue entries (the US state and the country Georgia), each is tried in\n"
      "catalogue order and the one that answered is named on standard error.\n"
      "  e.g. xelatlas find \"Springfield, Sangamon, IL\"\n"
@@ -127,10 +129,13 @@ const Page kPages[] = {
      "The counties of a country or US state (exit status 1 when it has none listed).\n"
      "  e.g. xelatlas counties IL\n"},
     {"cities",
-     "Usage: xelatlas cities COUNTRY [--limit N]\n"
-     "The places of a country or US state, in the atlas's order.\n"
+     "Usage: xelatlas cities COUNTRY [--limit N] [--all]\n"
+     "The places of a country or US state, in the atlas's order, by their main names.\n"
      "  --limit N     how many to show (default 50)\n"
-     "                e.g. xelatlas cities FRA --limit 5\n"},
+     "                e.g. xelatlas cities FRA --limit 5\n"
+     "  --all         list the other names (former, foreign or differently spelled\n"
+     "                names) too, each marked\n"
+     "                e.g. xelatlas cities DEU --all --limit 20\n"},
     {"zones",
      "Usage: xelatlas zones\n"
      "The zone table built into the library, with each zone's offset from UTC and\n"

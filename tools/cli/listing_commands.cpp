@@ -2,10 +2,12 @@
 #include <xelatlas.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "cli/data_set.h"
+#include "cli/other_names.h"
 #include "cli/clock_reading.h"
 #include "cli/text_forms.h"
 #include "cli/unicode.h"
@@ -93,17 +95,26 @@ int RunZones(const Options& o) {
 }
 
 int RunCities(const Options& o) {
-  if (o.args.size() != 2) throw UsageError("usage: xelatlas cities COUNTRY [--limit N]");
+  if (o.args.size() != 2) throw UsageError("usage: xelatlas cities COUNTRY [--limit N] [--all]");
   long limit = 50;
   if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 0, 100000000);
   Load(o);
   SelectCountry(o.args[1]);
   int n = GetCityCount();
   if (n <= 0) throw NoAnswer("no places listed for \"" + o.args[1] + "\"");
+  // Main names only, unless --all asks for the other names too.
+  const bool all = o.Flag("--all");
+  const std::map<int, int> others = OtherNamesOf(DataDirectory(o), SetCountryByNameW(ToWide(o.args[1]).c_str()));
   Json list = Json::array();
   std::ostringstream s;
-  s << n << " place(s)\n";
-  for (int i = 0; i < n && i < limit; ++i) {
+  s << n - static_cast<int>(others.size()) << " place(s)";
+  if (!others.empty()) s << ", " << others.size() << " other name(s)" << (all ? "" : " not listed (--all lists them)");
+  s << "\n";
+  long shown = 0;
+  for (int i = 0; i < n && shown < limit; ++i) {
+    const bool other = others.count(i) > 0;
+    if (other && !all) continue;
+    ++shown;
     XelWideChar name[64];
     const XelWideChar marker[] = {0};
     int flag = GetCityAtIndexW(name, i, marker);
@@ -114,13 +125,17 @@ int RunCities(const Options& o) {
     std::string countyName;
     if (GetCountyNameFromNumberW(county, fields[0] % 1000) >= 0) countyName = FromWide(county);
     list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"county", countyName}, {"dupFlag", flag}});
+    if (all) list.back()["otherName"] = other;
+    if (other) list.back()["mainIndex"] = others.at(i);
     s << "  " << FromWide(name);
     if (!countyName.empty()) s << ", " << countyName;
+    if (other) s << "  (other name)";
     s << "\n";
   }
   Json j;
   j["country"] = o.args[1];
-  j["count"] = n;
+  j["count"] = n - static_cast<int>(others.size());
+  j["otherNames"] = others.size();
   j["cities"] = list;
   Print(o.json, j, s.str());
   return 0;
