@@ -24,7 +24,7 @@ int RunFind(const Options& o) {
     p = FindPlace(o.args[1]);
   } catch (const NoAnswer& e) {
     // A miss: offer what sounds alike in the same country.
-    std::vector<std::string> alike = Suggestions(o.args[1], 5);
+    std::vector<std::string> alike = Suggestions(o.args[1], 5, DataDirectory(o));
     if (alike.empty()) throw;
     std::string list;
     for (const std::string& s : alike) list += (list.empty() ? "" : "; ") + s;

@@ -3,10 +3,12 @@
 #include <xelatlas.h>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <utility>
 
 #include "cli/options.h"
+#include "cli/other_names.h"
 #include "cli/unicode.h"
 
 namespace xelcli {
@@ -115,11 +117,14 @@ Place FindPlace(const std::string& text) {
   throw NoAnswer(std::string(FindFailure(r)) + ": \"" + text + "\"");
 }
 
-std::vector<std::string> Suggestions(const std::string& text, std::size_t limit) {
+std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
   auto [rest, country] = SplitCountry(text);
   std::string city = Trim(rest.substr(0, rest.find(',')));
   std::vector<std::string> out;
   if (country.empty() || city.empty()) return out;
+  // Soundex matches first; other names (former or foreign spellings) are
+  // shown by their place's main name, each place once.
+  std::vector<std::string> heard;
   for (const Entry& e : EntriesNamed(country)) {
     XelWideChar name[64], county[64];
     short id = SoundexFirstCityW(ToWide(city + " | " + e.abbreviation).c_str(), name, county);
@@ -127,9 +132,19 @@ std::vector<std::string> Suggestions(const std::string& text, std::size_t limit)
     do {
       std::string s = FromWide(name);
       if (county[0] != 0) s += ", " + FromWide(county);
-      out.push_back(s + ", " + e.abbreviation);
-    } while (out.size() < limit && SoundexNextCityW(id, name, county) == 1);
+      heard.push_back(s + ", " + e.abbreviation);
+    } while (heard.size() < 64 && SoundexNextCityW(id, name, county) == 1);
     SoundexClose(id);
+  }
+  for (const std::string& h : heard) {
+    std::string shown = h;
+    Place q;
+    if (Find(h, q) >= 0) {
+      if (std::optional<MainName> main = MainNameOf(dataDirectory, q.fields[5], q.index)) {
+        shown = main->name + h.substr(h.find(','));
+      }
+    }
+    if (std::find(out.begin(), out.end(), shown) == out.end()) out.push_back(shown);
     if (out.size() >= limit) break;
   }
   return out;

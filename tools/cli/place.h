@@ -25,8 +25,9 @@ struct Place {
 Place FindPlace(const std::string& text);
 
 // Up to `limit` places that sound like the city of `text`, from every
-// catalogue entry its country text names: "Springfield, Sangamon, IL".
-std::vector<std::string> Suggestions(const std::string& text, std::size_t limit);
+// catalogue entry its country text names, by their main names:
+// "Springfield, Sangamon, IL".
+std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory);
 
 // The place `city` of catalogue entry `entry` (which this selects).
 Place PlaceAt(int entry, int city);
