@@ -22,6 +22,7 @@ pkgs=(
   python3-pytest python3-hypothesis python3-setuptools python3-pip
   valgrind
   locales
+  librsvg2-bin help2man
 )
 
 missing=()
