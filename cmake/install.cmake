@@ -10,6 +10,14 @@ install(TARGETS xelatlas EXPORT xelatlasTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/include/xelatlas.h ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT development)
+# The Python package (pure Python over the C interface), where Debian's
+# python3 finds it; it loads libxelatlas.so.1 through the dynamic loader.
+set(XELATLAS_PYTHON_INSTALL_DIR "lib/python3/dist-packages" CACHE STRING
+    "Folder, under the prefix, of the installed Python package")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/xelatlas DESTINATION ${XELATLAS_PYTHON_INSTALL_DIR}
+  COMPONENT runtime FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
 if(TARGET xelatlas_cli)
   install(TARGETS xelatlas_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 endif()

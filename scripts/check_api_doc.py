@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that docs/api.md documents exactly the exports of include/xelatlas.h.
+"""Checks that docs/api.md documents exactly the exports of include/xelatlas.h
+and, when C_HEADER is given, the core layer of the C interface
+(include/xelatlas_c.h, the functions between its "Core layer" and "Answers
+layer" markers; the answers layer is documented by topic).
 
-  check_api_doc.py HEADER DOC            report every difference (exit 1 on any)
-  check_api_doc.py --self-test HEADER DOC
+  check_api_doc.py HEADER DOC [C_HEADER]  report every difference (exit 1 on any)
+  check_api_doc.py --self-test HEADER DOC [C_HEADER]
                                          break a copy of DOC in each way the
                                          check must catch and make sure it does
 
@@ -133,17 +136,32 @@ def self_test(names, header_text, doc_text):
     return failures
 
 
+def core_layer(c_header_text):
+    """The core-layer section of the C interface's header."""
+    start = c_header_text.find("==== Core layer")
+    end = c_header_text.find("==== Answers layer")
+    if start < 0:
+        return ""
+    return c_header_text[start:end if end > start else len(c_header_text)]
+
+
 def main(argv):
-    selftest = len(argv) == 4 and argv[1] == "--self-test"
-    if not selftest and len(argv) != 3:
+    selftest = len(argv) >= 2 and argv[1] == "--self-test"
+    args = argv[2:] if selftest else argv[1:]
+    if len(args) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    header, doc = argv[-2:]
+    header, doc = args[:2]
     with open(header, encoding="utf-8") as f:
         header_text = f.read()
     with open(doc, encoding="utf-8") as f:
         doc_text = f.read()
     names = exports.names(header)
+    if len(args) == 3:
+        with open(args[2], encoding="utf-8") as f:
+            core = core_layer(f.read())
+        header_text += "\n" + core
+        names += exports.DECL.findall(core)
     if selftest:
         failures = self_test(names, header_text, doc_text)
         for failure in failures:

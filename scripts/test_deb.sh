@@ -52,6 +52,9 @@ has - "$lib/cmake/xelatlas/xelatlasConfig\\.cmake"
 has - "$lib/cmake/xelatlas/xelatlasConfigVersion\\.cmake"
 has - "$lib/cmake/xelatlas/xelatlasTargets\\.cmake"
 has - "$lib/pkgconfig/xelatlas\\.pc"
+has - /usr/include/xelatlas_c.h
+has - /usr/lib/python3/dist-packages/xelatlas/__init__.py
+has - /usr/lib/python3/dist-packages/xelatlas/py.typed
 
 data="$(sed -nE 's/^XELATLAS_BUNDLED_DATA_DIR:[A-Z]+=(.*)/\1/p' "$build/CMakeCache.txt")"
 if [ -n "$data" ] && [ -f "$data/xelua.dat" ]; then
@@ -76,6 +79,16 @@ if [ -n "$pc" ] && command -v pkg-config >/dev/null 2>&1; then
     case "$v" in includedir) want=xelatlas.h ;; libdir) want=libxelatlas.so ;; esac
     [ -e "$dir/$want" ] || fail "pkg-config's $v '$dir' does not hold $want in the unpacked package"
   done
+fi
+
+# The packaged Python package loads the packaged library and finds a place
+# in the packaged data set.
+if [ -n "$so" ] && [ -n "$data" ] && [ -f "$data/xelua.dat" ] && [ -x /usr/bin/python3 ]; then
+  found="$(PYTHONPATH="$work/root/usr/lib/python3/dist-packages" XELATLAS_LIBRARY="$so" /usr/bin/python3 -c '
+import sys, xelatlas
+print(xelatlas.Atlas(data=sys.argv[1], personal=sys.argv[2]).find("Chicago, IL").name)
+' "$work/root/usr/share/xelatlas" "$work" 2>&1 || true)"
+  [ "$(printf '%s\n' "$found" | head -n1)" = Chicago ] || fail "the packaged Python package did not find Chicago: $found"
 fi
 
 [ "$status" = 0 ] && echo "the Debian package holds header, library, tool, CMake and pkg-config files$( [ -n "$data" ] && [ -f "$data/xelua.dat" ] && echo ' and the data set')"

@@ -276,6 +276,18 @@ class Atlas:
                 places.append(place)
         return places
 
+    def place(self, country: Union[int, str, Country], index: int) -> "Place":
+        """City index of a country (its position in cities(country,
+        other_names=True)); an other name's record gives its place."""
+        entry = country if isinstance(country, Country) else self.country(country)
+        with LOCK:
+            self._ensure()
+            self._select(entry.index)
+            place = self._place_at(index)
+        if place is None:
+            raise NotFound("no city %d in %s" % (index, entry.name), "city", str(index), -2)
+        return place
+
     # -- building places -----------------------------------------------
 
     def _place_at(self, index: int) -> Optional["Place"]:

@@ -1,0 +1,285 @@
+"""The package against the writer-made set: every function's main path and
+its errors."""
+import datetime as dt
+import os
+import subprocess
+import sys
+import threading
+from pathlib import Path
+
+import pytest
+
+import xelatlas
+from xelatlas import ClockType
+
+UTC = dt.timezone.utc
+H = dt.timedelta(hours=1)
+# Chicago of the fixture: longitude 315060 seconds of arc west, so local
+# mean time is 315060 / 15 = 21004 s (5:50:04) behind UT.
+CHICAGO_LMT = -dt.timedelta(seconds=21004)
+
+
+def test_find_answers_a_place_with_python_conventions(atlas):
+    chicago = atlas.find("Chicago, Cook, IL")
+    assert (chicago.name, chicago.county, chicago.country) == ("Chicago", "Cook", "Illinois")
+    assert chicago.latitude == pytest.approx(41.85)
+    assert chicago.longitude == pytest.approx(-87.516667)  # west is negative
+    assert (chicago.zone, chicago.time_table_code, chicago.typed_name) == (5400, 50, None)
+    assert atlas.find("chicago, il") == chicago
+    assert "Chicago, Cook, Illinois" in repr(chicago)
+    # UTF-8 both ways: the name typed with an accent, and as stored.
+    montreal = atlas.find("Montréal, Quebec, CDN")
+    assert (montreal.name, montreal.county, montreal.country) == ("Montréal", "Quebec", "Canada")
+    assert atlas.find("Ciudad de México, MX").county == "México"
+    assert atlas.find("Gotham, IL") is None
+
+
+@pytest.mark.parametrize("text, part, typed, code", [
+    ("Ulm, Atlantis", "country", "Atlantis", -2),
+    ("Springfield, Far, Nowhere, IL", "county", "Nowhere", -4),
+    ("Chicago", "country", "", -3),  # no country part and no personal atlas
+])
+def test_find_says_which_part_was_not_recognised(atlas, text, part, typed, code):
+    with pytest.raises(xelatlas.NotFound) as caught:
+        atlas.find(text)
+    assert (caught.value.part, caught.value.text, caught.value.code) == (part, typed, code)
+    assert isinstance(caught.value, LookupError)
+
+
+def test_texts_the_library_cannot_take_are_refused(atlas):
+    with pytest.raises(xelatlas.BadText) as caught:
+        atlas.find("x" * 300 + ", IL")
+    assert caught.value.code == -22
+    with pytest.raises(xelatlas.BadText):
+        atlas.find("Chicago\udcff, IL")  # a lone surrogate is not UTF-8
+    with pytest.raises(TypeError):
+        atlas.find(b"Chicago, IL")
+
+
+def test_sounds_like_gives_every_place_once(atlas):
+    places = atlas.sounds_like("Springfeld | IL")
+    assert [(p.name, p.county) for p in places] == [("Springfield", "Sangamon"), ("Springfield", "Clark")]
+    assert len({p.index for p in places}) == 2
+    assert atlas.sounds_like("Qqqq | IL") == []
+    with pytest.raises(xelatlas.NotFound) as caught:
+        atlas.sounds_like("Springfield | Atlantis")
+    assert caught.value.text == "Atlantis"
+
+
+def test_listings_are_iterators(atlas):
+    countries = atlas.countries()
+    assert iter(countries) is countries
+    assert [c.abbreviation for c in countries] == ["IL", "MO", "DC", "CDN", "MEX", "F"]
+    assert [(a.name, a.country_index) for a in atlas.alternates()] == [("United Mexican States", 4),
+                                                                       ("Republique Francaise", 5)]
+    assert list(atlas.counties("IL")) == [(1, "Cook"), (2, "Sangamon"), (3, "Clark"), (4, "Champaign")]
+    assert [p.name for p in atlas.cities("MX")] == ["Ciudad de México", "Guadalajara", "Monterrey"]
+    assert [p.name for p in atlas.cities(atlas.country("France"))] == ["Lyon", "Nice", "Paris"]
+    assert list(atlas.counties("DC")) == []
+    assert (4500, "US Eastern (+5)") in list(atlas.zones())
+    with pytest.raises(xelatlas.NotFound):
+        atlas.country("Atlantis")
+    # A listing survives other calls between its items.
+    cities = atlas.cities("IL")
+    first = next(cities)
+    atlas.find("Paris, F")
+    assert [first.name] + [p.name for p in cities] == ["Champaign", "Chicago", "Marshall", "Springfield",
+                                                       "Springfield", "Urbana"]
+
+
+def test_tzinfo_local_mean_time_standard_and_daylight(atlas):
+    tz = atlas.find("Chicago, IL").tzinfo
+    before = dt.datetime(1880, 6, 1, 12, tzinfo=tz)
+    assert before.utcoffset() == CHICAGO_LMT
+    assert before.tzname() == "LMT" and before.dst() == dt.timedelta(0)
+    assert before.astimezone(UTC) == dt.datetime(1880, 6, 1, 17, 50, 4, tzinfo=UTC)
+    summer = dt.datetime(1918, 7, 1, 12, tzinfo=tz)
+    assert (summer.utcoffset(), summer.dst(), summer.tzname()) == (-5 * H, H, "CDT")
+    winter = dt.datetime(1950, 1, 1, 12, tzinfo=tz)
+    assert (winter.utcoffset(), winter.dst(), winter.tzname()) == (-6 * H, dt.timedelta(0), "CST")
+    assert str(tz) == "Chicago, Cook, Illinois"
+
+
+@pytest.mark.parametrize("wall, fold, offset, name", [
+    # 1970-10-25, last Sunday of October: 01:00-02:00 happens twice.
+    (dt.datetime(1970, 10, 25, 1, 30), 0, -5 * H, "CDT"),
+    (dt.datetime(1970, 10, 25, 1, 30), 1, -6 * H, "CST"),
+    (dt.datetime(1970, 10, 25, 0, 59), 1, -5 * H, "CDT"),  # before the repeated hour fold changes nothing
+    (dt.datetime(1970, 10, 25, 2, 0), 0, -6 * H, "CST"),
+    # 1970-04-26, last Sunday of April: 02:00-03:00 is skipped; fold=0 reads
+    # it with the offset before the change, fold=1 with the one after.
+    (dt.datetime(1970, 4, 26, 2, 30), 0, -6 * H, "CST"),
+    (dt.datetime(1970, 4, 26, 2, 30), 1, -5 * H, "CDT"),
+    (dt.datetime(1970, 4, 26, 3, 0), 0, -5 * H, "CDT"),
+    # 1883-11-18 12:00 local mean time: clocks went back 9:56 to standard time.
+    (dt.datetime(1883, 11, 18, 11, 55), 0, CHICAGO_LMT, "LMT"),
+    (dt.datetime(1883, 11, 18, 11, 55), 1, -6 * H, "CST"),
+])
+def test_pep495_repeated_and_skipped_times(atlas, wall, fold, offset, name):
+    local = wall.replace(tzinfo=atlas.find("Chicago, IL").tzinfo, fold=fold)
+    assert local.utcoffset() == offset
+    assert local.tzname() == name
+
+
+def test_fromutc_round_trips_across_every_change(atlas):
+    tz = atlas.find("Chicago, IL").tzinfo
+    for start in (dt.datetime(1883, 11, 18, 17, tzinfo=UTC), dt.datetime(1918, 3, 31, 7, tzinfo=UTC),
+                  dt.datetime(1970, 4, 26, 7, tzinfo=UTC), dt.datetime(1970, 10, 25, 5, tzinfo=UTC),
+                  dt.datetime(1999, 12, 31, 23, tzinfo=UTC)):
+        folds = 0
+        for minutes in range(0, 180, 5):
+            u = start + dt.timedelta(minutes=minutes)
+            local = u.astimezone(tz)
+            folds += local.fold
+            assert local.astimezone(UTC) == u, (u, local)
+            # The wall time with its fold names the same instant again.
+            again = local.replace(tzinfo=None).replace(tzinfo=tz, fold=local.fold)
+            assert again.astimezone(UTC) == u
+        if start.month == 10:
+            assert folds == 12  # the second 01:00-02:00 hour, every 5 minutes
+
+
+def test_clock_at_and_changes(atlas):
+    chicago = atlas.find("Chicago, IL")
+    reading = chicago.clock_at(dt.datetime(1918, 7, 1, 12))
+    assert (reading.clock, reading.abbreviation, reading.utc_offset, reading.zone) == (ClockType.DAYLIGHT, "CDT",
+                                                                                       -5 * H, 5400)
+    assert reading.dst == H
+    assert chicago.clock_at(dt.datetime(1850, 1, 1)).clock is ClockType.LOCAL_MEAN_TIME
+    # An aware datetime is an instant: 1970-10-25 07:30 UTC is the second 01:30.
+    second = chicago.clock_at(dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC))
+    assert (second.clock, second.abbreviation) == (ClockType.STANDARD, "CST")
+    assert "CDT daylight UTC-05:00" in repr(reading)
+
+    changes = chicago.changes(until=1968)
+    assert [(c.utc, c.reading.clock) for c in changes] == [
+        (dt.datetime(1883, 11, 18, 17, 50, 4, tzinfo=UTC), ClockType.STANDARD),
+        (dt.datetime(1918, 3, 31, 8, tzinfo=UTC), ClockType.DAYLIGHT),
+        (dt.datetime(1918, 10, 27, 7, tzinfo=UTC), ClockType.STANDARD),
+        (dt.datetime(1967, 4, 30, 8, tzinfo=UTC), ClockType.DAYLIGHT),
+        (dt.datetime(1967, 10, 29, 7, tzinfo=UTC), ClockType.STANDARD),
+        (dt.datetime(1968, 4, 28, 8, tzinfo=UTC), ClockType.DAYLIGHT),
+        (dt.datetime(1968, 10, 27, 7, tzinfo=UTC), ClockType.STANDARD),
+    ]
+    for change in changes:
+        assert change.local == change.utc.astimezone(chicago.tzinfo)
+        assert change.local.utcoffset() == change.reading.utc_offset
+    assert changes[2].local.fold == 1 and changes[2].local.hour == 1
+
+
+def test_zone_history_place_marshall(atlas):
+    # Marshall's zone was US Eastern from 1936-03-01 to 1936-11-15.
+    marshall = atlas.find("Marshall, Clark, IL")
+    assert marshall.zone == 12002
+    assert marshall.clock_at(dt.datetime(1936, 6, 1, 12)).utc_offset == -5 * H
+    assert marshall.clock_at(dt.datetime(1937, 6, 1, 12)).utc_offset == -6 * H
+    u = dt.datetime(1936, 11, 15, 6, 30, tzinfo=UTC)  # 01:30 Eastern, then again 00:30.. Central
+    assert u.astimezone(marshall.tzinfo).astimezone(UTC) == u
+
+
+def test_personal_atlas_add_find_iterate_delete(atlas, tmp_path):
+    paris = atlas.find("Paris, F")
+    assert len(atlas.personal) == 0 and list(atlas.personal) == []
+    home = atlas.personal.add("Zürich “Alt”", like=paris, latitude=47.3769)
+    assert (home.name, home.country, home.county) == ('Zürich "Alt"', "Personal Zezuv", "")
+    assert home.latitude == pytest.approx(47.3769, abs=1 / 3600)
+    assert home.longitude == paris.longitude and home.zone == paris.zone
+    atlas.personal.add("Cabin", latitude=45.5, longitude=-84.25, zone=4500, time_table_code=51)
+    assert [p.name for p in atlas.personal] == ["Cabin", 'Zürich "Alt"']
+    assert atlas.find("cabin").longitude == -84.25
+    assert (tmp_path / "xelpa.dat").is_file()
+    assert atlas.personal.delete("Cabin") == 1
+    assert atlas.personal.delete(0) == 0
+    with pytest.raises(xelatlas.PersonalAtlasError):
+        atlas.personal.delete(5)
+    with pytest.raises(ValueError):
+        atlas.personal.add("Nowhere")
+    with pytest.raises(xelatlas.BadText):
+        atlas.personal.add("x" * 61, like=paris)
+
+
+def test_bulk_conversion(atlas):
+    chicago = atlas.find("Chicago, IL")
+    rows = [("Chicago, IL", dt.datetime(1880, 6, 1, 12)),
+            (chicago, dt.datetime(1970, 10, 25, 1, 30, fold=1)),
+            ("Paris, F", dt.datetime(1950, 1, 1, 12)),
+            ("Gotham, IL", dt.datetime(1950, 1, 1)),
+            (chicago, dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC))]
+    with pytest.raises(xelatlas.NotFound):
+        atlas.localize_many(rows)
+    result = atlas.localize_many(rows, errors="keep")
+    assert len(result) == 5
+    assert result.utc[0] == dt.datetime(1880, 6, 1, 17, 50, 4, tzinfo=UTC)
+    assert result.utc[1] == dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC)
+    assert result.readings[2].abbreviation == "CET"
+    assert result.utc[3] is None and isinstance(result.errors[3], xelatlas.NotFound)
+    assert result.readings[4].abbreviation == "CST"
+    columns = result.columns()
+    assert columns["clock"][:3] == ["LOCAL_MEAN_TIME", "STANDARD", "STANDARD"]
+    assert columns["utc_offset_seconds"][0] == -21004
+    assert columns["error"][3] and columns["error"][0] is None
+    assert xelatlas.localize_many(atlas, rows[:1]).utc == result.utc[:1]
+
+
+def test_data_set_and_errors(fixture_set, tmp_path, monkeypatch):
+    with pytest.raises(xelatlas.NoDataSet):
+        xelatlas.Atlas(data=str(tmp_path), personal=str(tmp_path))
+    monkeypatch.setenv("XELATLAS_DATA", fixture_set)
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path / "xdg"))
+    atlas = xelatlas.Atlas()
+    assert atlas.data == fixture_set
+    assert atlas.personal_folder == str(tmp_path / "xdg" / "xelatlas")
+    assert atlas.revision == "20261216" and atlas.format == 20
+    monkeypatch.setenv("XELATLAS_DATA", str(tmp_path / "missing"))
+    with pytest.raises(xelatlas.NoDataSet) as caught:
+        xelatlas.Atlas()
+    assert "missing" in str(caught.value)
+
+
+def test_two_atlases_keep_their_own_folders(fixture_set, tmp_path):
+    one = xelatlas.Atlas(data=fixture_set, personal=str(tmp_path / "one"))
+    os.makedirs(tmp_path / "one", exist_ok=True)
+    os.makedirs(tmp_path / "two", exist_ok=True)
+    two = xelatlas.Atlas(data=fixture_set, personal=str(tmp_path / "two"))
+    one.personal.add("Only In One", like=one.find("Paris, F"))
+    assert len(two.personal) == 0
+    assert len(one.personal) == 1
+
+
+def test_settings(atlas):
+    atlas.set_option("abbreviations", True)
+    try:
+        assert atlas.find("Chicago, IL").country == "Illinois"  # Place names the country in full
+    finally:
+        atlas.set_option("abbreviations", False)
+    with pytest.raises(ValueError):
+        atlas.set_option("colour", True)
+
+
+def test_one_lock_serialises_threads(atlas):
+    texts = ["Chicago, IL", "Paris, F", "Montréal, CDN", "Springfield, Sangamon, IL"]
+    expected = {t: atlas.find(t) for t in texts}
+    failures = []
+
+    def work(text):
+        for _ in range(200):
+            if atlas.find(text) != expected[text]:
+                failures.append(text)
+
+    threads = [threading.Thread(target=work, args=(t,)) for t in texts]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []
+
+
+def test_interpreter_exits_cleanly_after_using_the_library(fixture_set, tmp_path):
+    script = ("import datetime, xelatlas\n"
+              "a = xelatlas.Atlas(data=%r, personal=%r)\n"
+              "p = a.find('Chicago, IL')\n"
+              "print(datetime.datetime(1950, 1, 1, tzinfo=p.tzinfo).utcoffset())\n") % (fixture_set, str(tmp_path))
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120,
+                          env=dict(os.environ, PYTHONPATH=str(Path(xelatlas.__file__).parent.parent)))
+    assert done.stdout.strip() == "-1 day, 18:00:00", done.stderr
+    assert done.returncode == 0, done.stderr
