@@ -211,7 +211,7 @@ typedef struct XelPlace {
   int latitude;                      /* seconds of arc, north positive */
   int longitude;                     /* seconds of arc, EAST positive */
   int countyNumber;                  /* fields[0] % 1000 */
-  int populationRank;                /* 1 = most populous of its name in the entry; 0 unknown */
+  int populationRank;                /* 1 = taken without a county, then by population; 0 unknown */
   long long population;              /* GeoNames population; -1 unknown */
   int sameNameCount;                 /* places of this name in the entry, itself included */
 } XelPlace;
@@ -237,8 +237,9 @@ typedef struct XelPlaceReading {
  * abbreviations ("Ill.", "D.C."), accents, case and punctuation. Every
  * catalogue entry that fits the country part is tried in catalogue order
  * (Georgia: the US state, then the country); the first that has the city
- * answers. Among places of one name the most populous is taken (the county,
- * when given, narrows the choice first). A text without a comma searches the
+ * answers. Among places of one name the county, when given, chooses; then
+ * the rank: the place the set's flags mark (the most populous), then the
+ * others by population. A text without a comma searches the
  * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
  * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
  * missText and message saying what was not understood; XEL_BAD_TEXT for text
@@ -250,12 +251,13 @@ XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading*
 XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);
 
 /* The other places that a person may have meant by the place at
- * (countryIndex, cityIndex): first those of the same name in its entry (most
- * populous first), then up to 8 whose name begins with its name and a
- * further word ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered
- * districts such as "Paris 01 Louvre"). Writes at most capacity
- * places and returns how many there are in all (at most 64), or a negative
- * result. */
+ * (countryIndex, cityIndex): first those of the same name in its entry (by
+ * rank), then up to 8 whose name begins with its name and a further word
+ * ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered districts such
+ * as "Paris 01 Louvre"). Records at one position (other names stored as
+ * records of their own) count as one place, under the fuller name. Writes
+ * at most capacity places and returns how many there are in all (at most
+ * 64), or a negative result. */
 XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,
                                                        int capacity);
 

@@ -58,9 +58,11 @@ xelw::DataSet AnswersSet() {
         {MakeCity("Paris", 1, 0, 176520, -8460, 51, -900), MakeCity("Paris 01 Louvre", 1, 0, 176540, -8440, 51, -900)});
   world("Georgia", "GEO", {}, {MakeCity("Tbilisi", 0, 0, 150420, -161820, 51, -3600)});
   world("Germany", "DEU", {{1, "Bavaria"}, {2, "Brandenburg"}, {3, "Hesse"}},
-        {MakeCity("Frankfurt (Oder)", 2, 0, 188040, -52920, 51, -900),
+        {MakeCity("Frankfurt (Oder)", 2, 1, 188040, -52920, 51, -900),
          MakeCity("Frankfurt am Main", 3, 0, 180420, -31320, 51, -900),
-         MakeCity("Munich", 1, 0, 173220, -41400, 51, -900)});
+         MakeCity("Munich", 1, 0, 173220, -41400, 51, -900),
+         // An other name of Frankfurt am Main, stored as a record of its own.
+         MakeCity("Frankfurt", 3, 2, 180420, -31320, 51, -900)});
   world("Ireland", "IRL", {{1, "Connacht"}, {2, "Munster"}}, {MakeCity("Cork", 2, 0, 186780, 30240, 51, 0)});
   world("South Korea", "KOR", {}, {MakeCity("Seoul", 0, 0, 135360, -457560, 51, -8100)});
   world("United Kingdom", "GBR", {}, {MakeCity("London", 0, 0, 185100, 450, 51, 0)});
@@ -252,7 +254,8 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_read_place("Morehead, Rowan, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Rowan");
 
-  // Frankfurt: the stored name of the place taken, and the longer name.
+  // Frankfurt: the stored name of the place taken, and the other place
+  // once, under its fuller name, though two records lead to it.
   ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
   EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
   EXPECT_STREQ(r.place.county, "Brandenburg");

@@ -295,6 +295,46 @@ int CountRun(int entry, int city) {
   return first > last ? 1 : last - first + 1;
 }
 
+// Records at one position are one place under several names (a data set
+// may store other names of a place as records of their own): keeps one
+// record a place, the fuller name, and none of the place itself; at most
+// kMaxAlternatives.
+std::vector<int> DistinctPlaces(int city, std::vector<int> list) {
+  struct Seen {
+    int latitude, longitude, index;
+    std::size_t nameLength;
+  };
+  auto position = [](int index, Seen* seen) {
+    std::int32_t fields[6];
+    char name[kCityNameSize];
+    if (!ReadCityFields(index, fields) || ReadCityName(index, name) < 0) return false;
+    *seen = Seen{fields[1], fields[2], index, std::strlen(name)};
+    return true;
+  };
+  Seen self{};
+  const bool selfKnown = position(city, &self);
+  std::vector<Seen> kept;
+  for (int i : list) {
+    Seen s{};
+    if (!position(i, &s)) continue;
+    if (selfKnown && s.latitude == self.latitude && s.longitude == self.longitude) continue;
+    bool merged = false;
+    for (Seen& k : kept) {
+      if (k.latitude != s.latitude || k.longitude != s.longitude) continue;
+      if (s.nameLength > k.nameLength) k = s;
+      merged = true;
+      break;
+    }
+    if (!merged) kept.push_back(s);
+  }
+  std::vector<int> out;
+  for (const Seen& k : kept) {
+    if (static_cast<int>(out.size()) >= kMaxAlternatives) break;
+    out.push_back(k.index);
+  }
+  return out;
+}
+
 // Alternatives of a place: (entry, city) pairs, at most kMaxAlternatives.
 std::vector<int> Alternatives(int entry, int city) {
   std::vector<int> out;
@@ -350,8 +390,7 @@ std::vector<int> Alternatives(int entry, int city) {
       if (++longer >= kMaxLongerNames) break;
     }
   }
-  if (static_cast<int>(out.size()) > kMaxAlternatives) out.resize(kMaxAlternatives);
-  return out;
+  return DistinctPlaces(city, std::move(out));
 }
 
 void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std::string& message) {

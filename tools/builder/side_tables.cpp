@@ -264,7 +264,14 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
         if (b - a > 1) {
           std::vector<std::size_t> order;
           for (std::size_t k = a; k < b; ++k) order.push_back(k);
-          std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return pops[x] > pops[y]; });
+          // The place the set's flags mark as found without a county comes
+          // first (the most populous, main names before other names), then
+          // the others by population.
+          std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            const bool fx = cities[x].dupFlag == 1, fy = cities[y].dupFlag == 1;
+            if (fx != fy) return fx;
+            return pops[x] > pops[y];
+          });
           for (std::size_t r = 0; r < order.size(); ++r) {
             w.out << c << '\t' << order[r] << '\t' << r + 1 << '\t' << pops[order[r]] << '\n';
           }
