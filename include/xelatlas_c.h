@@ -214,6 +214,8 @@ typedef struct XelPlace {
   int populationRank;                /* 1 = taken without a county, then by population; 0 unknown */
   long long population;              /* GeoNames population; -1 unknown */
   int sameNameCount;                 /* places of this name in the entry, itself included */
+  int mainCityIndex;                 /* when city is another name of the place: its main */
+  char mainName[XEL_TEXT_CAPACITY];  /* name's index and the name; else -1 and empty */
 } XelPlace;
 
 /* The reading of a place text. */
@@ -347,6 +349,7 @@ XELATLAS_API int XELATLAS_CALL xel_format_offset(int offset, char* out, size_t s
 /* Rows read from the data set's side tables (0 for a table left out). */
 typedef struct XelAnswersTables {
   int zones, abbreviations, ranks, subdivisions;
+  int otherNames; /* pairs of "othernames.dat" (other name, main name) */
 } XelAnswersTables;
 XELATLAS_API void XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 

@@ -32,7 +32,8 @@ class Place(ctypes.Structure):
                 ("countryIndex", ctypes.c_int), ("cityIndex", ctypes.c_int), ("fields", ctypes.c_int * 6),
                 ("latitude", ctypes.c_int), ("longitude", ctypes.c_int), ("countyNumber", ctypes.c_int),
                 ("populationRank", ctypes.c_int), ("population", ctypes.c_longlong),
-                ("sameNameCount", ctypes.c_int)]
+                ("sameNameCount", ctypes.c_int), ("mainCityIndex", ctypes.c_int),
+                ("mainName", ctypes.c_char * TEXT)]
 
 
 class PlaceReading(ctypes.Structure):

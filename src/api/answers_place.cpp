@@ -258,6 +258,7 @@ int CountRun(int entry, int city);
 bool FillPlace(int entry, int city, XelPlace* out) {
   std::memset(out, 0, sizeof *out);
   out->population = -1;
+  out->mainCityIndex = -1;
   const ZezuvState& s = State();
   if (entry < 0 || entry >= s.countryCount || SetCountryByIndex(entry) != 1) return false;
   if (city < 0 || city >= s.countries[entry].cityCount) return false;
@@ -283,6 +284,13 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   out->populationRank = r.rank;
   out->population = r.population;
   out->sameNameCount = CountRun(entry, city);
+  out->mainCityIndex = MainNameOf(entry, city);
+  char mainName[kCityNameSize];
+  if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
+    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
+  } else {
+    out->mainCityIndex = -1;
+  }
   return true;
 }
 
@@ -295,11 +303,24 @@ int CountRun(int entry, int city) {
   return first > last ? 1 : last - first + 1;
 }
 
-// Records at one position are one place under several names (a data set
-// may store other names of a place as records of their own): keeps one
-// record a place, the fuller name, and none of the place itself; at most
-// kMaxAlternatives.
-std::vector<int> DistinctPlaces(int city, std::vector<int> list) {
+// Records of one place count once: an other name stands for its place's
+// main-name record where the set says which that is ("othernames.dat");
+// records at one position are one place under several names, of which the
+// fuller name is kept. None of the place itself; at most kMaxAlternatives.
+std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
+  auto mainOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  {
+    std::vector<int> unique;
+    const int self = mainOf(city);
+    for (int i : list) {
+      const int m = mainOf(i);
+      if (m != self && std::find(unique.begin(), unique.end(), m) == unique.end()) unique.push_back(m);
+    }
+    list = std::move(unique);
+  }
   struct Seen {
     int latitude, longitude, index;
     std::size_t nameLength;
@@ -390,7 +411,7 @@ std::vector<int> Alternatives(int entry, int city) {
       if (++longer >= kMaxLongerNames) break;
     }
   }
-  return DistinctPlaces(city, std::move(out));
+  return DistinctPlaces(entry, city, std::move(out));
 }
 
 void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std::string& message) {
