@@ -287,6 +287,7 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   EXPECT_STREQ(r.place.city, "Frankfurt nad Mohanem");
   EXPECT_EQ(r.place.mainCityIndex, 2);
   EXPECT_STREQ(r.place.mainName, "Frankfurt am Main");
+  EXPECT_NE(std::string(r.message).find("another name of Frankfurt am Main"), std::string::npos) << r.message;
   EXPECT_EQ(r.alternativeCount, 0);  // the other records are the same place
   ASSERT_EQ(xel_read_place("Munich, Germany", &r), 0);
   EXPECT_EQ(r.place.mainCityIndex, -1);

@@ -591,6 +591,7 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
       out->alternativeCount = static_cast<int>(Alternatives(candidates[k].entry, a.city).size());
       SetCountryByIndex(candidates[k].entry);
       std::string message = "taken: " + std::string(out->place.city);
+      if (out->place.mainName[0] != '\0') message += " (another name of " + std::string(out->place.mainName) + ")";
       if (out->place.county[0] != '\0') message += ", " + std::string(out->place.county);
       message += ", " + EntryLabel(candidates[k].entry);
       if (out->place.sameNameCount > 1) {
