@@ -147,6 +147,7 @@ class Atlas:
         self.personal_folder = str(personal) if personal is not None else _paths.personal_folder()
         self._changes_cache: Dict[tuple, list] = {}
         self._lookup_cache: Dict[tuple, Key] = {}
+        self._lookup_out = None  # the lookup's output objects, reused under the lock
         self.format = 0
         with LOCK:
             self._ensure()
@@ -417,15 +418,19 @@ class Atlas:
         if found is not None:
             return found
         with LOCK:
-            self._ensure()
-            zone_out, clock, marker = ctypes.c_short(), ctypes.c_short(), ctypes.c_short()
-            abbreviation = ctypes.create_string_buffer(32)
+            if _loaded != (self.data, self.personal_folder):
+                self._ensure()
+            out = self._lookup_out
+            if out is None:
+                out = self._lookup_out = (ctypes.c_short(), ctypes.c_short(), ctypes.c_short(),
+                                          ctypes.create_string_buffer(32))
+                self._lookup_refs = tuple(ctypes.byref(o) for o in out[:3])
+            zone_out, clock, _, abbreviation = out
             r = lib().xel_time_change_lookup(year, month, day, hour, minute, _short(zone), _short(code),
-                                             ctypes.byref(zone_out), ctypes.byref(clock), ctypes.byref(marker),
-                                             abbreviation, len(abbreviation))
+                                             *self._lookup_refs, abbreviation, 32)
+            key = (r, zone_out.value, clock.value if r >= 0 else -1, abbreviation.value.decode("utf-8").rstrip())
         if r == -5:
             raise NoAnswer("the data set has no time tables", r)
-        key = (r, zone_out.value, clock.value if r >= 0 else -1, decode(abbreviation).rstrip())
         if len(self._lookup_cache) > 200000:
             self._lookup_cache.clear()
         self._lookup_cache[cache_key] = key
