@@ -169,7 +169,185 @@ XELATLAS_API int XELATLAS_CALL xel_change_at(int index, int* zone, int* kind);
 
 /* ==== Answers layer ==================================================== */
 
+/*
+ * Answers a person can trust: which place a typed text was taken to be and
+ * which others share its name, both readings of a local time that occurred
+ * twice or never, the IANA zone and abbreviation of a place at a moment, the
+ * UTC moment of every answer, and zone texts in one convention. Offsets are
+ * seconds EAST of UTC here (UTC-05:00 is -18000), unlike the ZoneValue of
+ * the exports (units of 4 seconds, positive west). Texts are UTF-8. Parts of
+ * these answers come from side tables of the data set ("xelzones.txt",
+ * "xelabbr.txt", "xelrank.txt", "xelsubd.txt"); without them the answers
+ * fall back to the library's own names and say so (xel_answers_tables).
+ */
 
+/* Results of this layer beyond XEL_BAD_TEXT and XEL_BUFFER_TOO_SMALL. */
+#define XEL_PLACE_NO_CITY (-1)      /* the city part names no place (of that county) */
+#define XEL_PLACE_NO_COUNTRY (-2)   /* the country part names no catalogue entry */
+#define XEL_PLACE_NO_PERSONAL (-3)  /* no comma, and no personal atlas to search */
+#define XEL_PLACE_NO_COUNTY (-4)    /* the county part names no county of the entry */
+#define XEL_NO_DATA_SET (-5)        /* no data set loaded (for times: no time tables) */
+#define XEL_TIME_NO_ANSWER (-1)     /* the time tables give no answer for the place */
+#define XEL_OUT_OF_RANGE (-30)      /* a null pointer, a date or value out of range */
+#define XEL_UNKNOWN (-31)           /* no such zone, IANA name or catalogue place */
+#define XEL_OUT_OF_MEMORY (-32)     /* memory ran out */
+
+#define XEL_MESSAGE_CAPACITY 512 /* bytes that hold any message of this layer */
+
+/* Which part of a place text was not understood (XelPlaceReading.missPart). */
+#define XEL_PART_NONE 0
+#define XEL_PART_CITY 1
+#define XEL_PART_COUNTY 2
+#define XEL_PART_COUNTRY 3 /* the country, state or province at the end */
+
+/* A place of the catalogue. */
+typedef struct XelPlace {
+  char city[XEL_TEXT_CAPACITY];      /* the stored name ("Frankfurt (Oder)") */
+  char county[XEL_TEXT_CAPACITY];    /* the county's stored name, or empty */
+  char country[XEL_TEXT_CAPACITY];   /* the catalogue entry's name */
+  char countryAbbreviation[16];      /* the entry's abbreviation ("KY", "DEU") */
+  int countryIndex;                  /* catalogue index of the entry */
+  int cityIndex;                     /* index of the place within the entry */
+  int fields[6];                     /* CityFields, as GetDataFields answers */
+  int latitude;                      /* seconds of arc, north positive */
+  int longitude;                     /* seconds of arc, EAST positive */
+  int countyNumber;                  /* fields[0] % 1000 */
+  int populationRank;                /* 1 = most populous of its name in the entry; 0 unknown */
+  long long population;              /* GeoNames population; -1 unknown */
+  int sameNameCount;                 /* places of this name in the entry, itself included */
+} XelPlace;
+
+/* The reading of a place text. */
+typedef struct XelPlaceReading {
+  XelPlace place;                    /* the place taken (when the result is 0) */
+  int alternativeCount;              /* other places xel_place_alternatives lists */
+  int candidateCount;                /* catalogue entries that the country part fitted */
+  int candidates[8];                 /* their catalogue indexes, in the order tried */
+  int answeredBy;                    /* position in candidates of the entry that answered; -1 */
+  int countyGiven;                   /* 1 when a county part was read, 0 otherwise */
+  int missPart;                      /* XEL_PART_* of the part not understood */
+  char missText[XEL_TEXT_CAPACITY];  /* that part as typed */
+  char message[XEL_MESSAGE_CAPACITY];/* one English sentence: what was taken, or what failed */
+} XelPlaceReading;
+
+/* Reads "city[, county][, state or country][, country]" forgivingly: county
+ * words (" County", "Co.", "Parish", "Borough" ...), ISO 3166-2 codes and
+ * names of provinces and states ("QC", "NSW", "Bayern"), a last part naming
+ * the country of a US state ("..., Illinois, USA"), common country forms
+ * ("USA", "U.S.", "UK", "Korea, South", "South Korea"), customary US state
+ * abbreviations ("Ill.", "D.C."), accents, case and punctuation. Every
+ * catalogue entry that fits the country part is tried in catalogue order
+ * (Georgia: the US state, then the country); the first that has the city
+ * answers. Among places of one name the most populous is taken (the county,
+ * when given, narrows the choice first). A text without a comma searches the
+ * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
+ * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
+ * missText and message saying what was not understood; XEL_BAD_TEXT for text
+ * that is not UTF-8, XEL_TEXT_TOO_LONG beyond 1023 bytes. Leaves the entry tried last
+ * selected, as FindCityA does. */
+XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading* out);
+
+/* The place at (countryIndex, cityIndex). 0, or XEL_UNKNOWN. */
+XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);
+
+/* The other places that a person may have meant by the place at
+ * (countryIndex, cityIndex): first those of the same name in its entry (most
+ * populous first), then up to 8 whose name begins with its name and a
+ * further word ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered
+ * districts such as "Paris 01 Louvre"). Writes at most capacity
+ * places and returns how many there are in all (at most 64), or a negative
+ * result. */
+XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,
+                                                       int capacity);
+
+/* How often a local time occurred at a place (XelLocalTime.kind). */
+#define XEL_TIME_ONCE 0
+#define XEL_TIME_REPEATED 1 /* clocks were set back: it occurred twice */
+#define XEL_TIME_SKIPPED 2  /* clocks were set forward: it never occurred */
+
+/* Which reading of a repeated or skipped time (the fold argument). */
+#define XEL_FOLD_LIBRARY (-1) /* the library's own rule (see docs/api.md) */
+#define XEL_FOLD_EARLIER 0    /* the offset in force before the change (PEP 495 fold=0) */
+#define XEL_FOLD_LATER 1      /* the offset in force after the change (PEP 495 fold=1) */
+
+/* One reading of a local time. */
+typedef struct XelClockReading {
+  int offset;                   /* seconds east of UTC, LMT included */
+  int clockType;                /* 0 standard, 1 daylight, 2 war, 3 double, 4 LMT, 5 half-hour */
+  int zone;                     /* ZoneValue in force (30000 under LMT) */
+  long long utc;                /* the UTC moment, seconds since 1970-01-01T00:00:00Z */
+  char utcText[32];             /* the same as ISO 8601, "2023-11-05T06:30:00Z" */
+  char offsetText[16];          /* "UTC-05:00" ("UTC-05:50:36" under LMT) */
+  char abbreviation[16];        /* IANA abbreviation ("CDT", "LMT", "+0530" where none) */
+  char libraryAbbreviation[8];  /* the library's own, blanks removed ("CDT") */
+  char libraryZoneName[32];     /* the library's zone name ("US Central (+6)") */
+} XelClockReading;
+
+/* The answer for a local time at a place. */
+typedef struct XelLocalTime {
+  int kind;                     /* XEL_TIME_ONCE, _REPEATED or _SKIPPED */
+  int chosen;                   /* index into readings of the answer given */
+  int library;                  /* index of the reading the library's rule gives */
+  XelClockReading readings[2];  /* [0] earlier offset, [1] later; equal when ONCE */
+  char ianaZone[64];            /* the place's IANA zone ("America/Chicago"), or empty */
+  int ianaAbbreviations;        /* 1 when the abbreviations come from the IANA tables */
+} XelLocalTime;
+
+/* Reads a local date and time at a place given by its zone and time-table
+ * code (CityFields [4] and [3]), its longitude (seconds of arc, east
+ * positive; it sets local mean time) and its catalogue entry (-1 when
+ * unknown; it picks the IANA zone name where two zones share a table).
+ * hour < 0 means the time of day is unknown (noon is used, as the library
+ * does). fold chooses the reading of a repeated or skipped time. Returns 0,
+ * XEL_NO_DATA_SET, XEL_TIME_NO_ANSWER or XEL_OUT_OF_RANGE. */
+XELATLAS_API int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int longitude, int countryIndex,
+                                               int year, int month, int day, int hour, int minute, int fold,
+                                               XelLocalTime* out);
+
+/* xel_local_time for a place of the catalogue. */
+XELATLAS_API int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, int month, int day, int hour,
+                                               int minute, int fold, XelLocalTime* out);
+
+/* The IANA zone of a place's time table into name (at most size bytes).
+ * 0, XEL_UNKNOWN (no side table or no place with that table) or
+ * XEL_BUFFER_TOO_SMALL. */
+XELATLAS_API int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int countryIndex, char* name,
+                                              size_t size);
+
+/* Kinds of zone text (XelZone.kind). */
+#define XEL_ZONE_OFFSET 1 /* "UTC-05:00", "-05:00", "UTC+5:30", "+0530", "UTC" */
+#define XEL_ZONE_IANA 2   /* "America/Chicago": zone and time table of its places */
+#define XEL_ZONE_NAME 3   /* the library's zone names and standard abbreviations ("EST") */
+
+typedef struct XelZone {
+  int kind;
+  int zone;          /* ZoneValue for CityFields [4] (may be a zone link for IANA) */
+  int timeTableCode; /* for an IANA name, its places' code; 0 otherwise */
+  int offset;        /* standard offset, seconds east of UTC (today's for IANA) */
+  char name[64];     /* "UTC-05:00", the IANA name, or the library's zone name */
+} XelZone;
+
+/* Reads a zone text. Offsets count east positive, as ISO 8601 does: "-05:00"
+ * is five hours behind UTC. A bare number without a sign is refused (the
+ * older exports read it west positive). 0, XEL_UNKNOWN, XEL_BAD_TEXT. */
+XELATLAS_API int XELATLAS_CALL xel_parse_zone(const char* text, XelZone* out);
+
+/* Whether a standard zone (a ZoneValue, links resolved at the current year)
+ * is plausible at a longitude (seconds of arc, east positive): its offset
+ * lies within 4 hours of the longitude's mean solar time, across the date
+ * line. Returns 1 plausible, 0 not, or a negative result; *minutes (may be
+ * null) receives the zone's distance from mean solar time. */
+XELATLAS_API int XELATLAS_CALL xel_zone_fits_longitude(int zone, int longitude, int* minutes);
+
+/* Writes an offset (seconds east) as "UTC+05:30" ("UTC-05:50:36" when it has
+ * seconds) into out. 0 or XEL_BUFFER_TOO_SMALL. */
+XELATLAS_API int XELATLAS_CALL xel_format_offset(int offset, char* out, size_t size);
+
+/* Rows read from the data set's side tables (0 for a table left out). */
+typedef struct XelAnswersTables {
+  int zones, abbreviations, ranks, subdivisions;
+} XelAnswersTables;
+XELATLAS_API void XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 
 #ifdef __cplusplus
 }

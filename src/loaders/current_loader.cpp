@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "api/answers_tables.h"
 #include "cities/collation.h"
 #include "common/le_reader.h"
 #include "common/paths.h"
@@ -238,6 +239,7 @@ void LoadCurrentZezuv(const char* directory) {
   if (LoadTimeTables(directory, timeRevision) && RevisionValue(timeRevision) > bestRevision) {
     StoreRevision(timeRevision);
   }
+  answers::LoadSideTables(directory);
 
   // Without memory for the offset table no entry of the data set could be
   // selected, so the catalogue is left without them (the personal atlas may

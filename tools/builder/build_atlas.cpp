@@ -17,6 +17,7 @@
 
 #include "cities/collation.h"
 #include "names.h"
+#include "side_tables.h"
 #include "time_encoding.h"
 #include "tzdb.h"
 #include "writer/dataset.h"
@@ -473,6 +474,7 @@ int main(int argc, char** argv) {
       a = b;
     }
     cities = std::move(sorted);
+    population[c] = std::move(pops);
   }
 
   // Alternates: the hand-picked other names first, then per country its
@@ -523,6 +525,14 @@ int main(int argc, char** argv) {
         t << c << '\t' << k << '\t' << cityZone[c][k] << '\t' << query << '\n';
       }
     }
+  }
+  {
+    // The answers layer's side tables (side_tables.cpp).
+    xelb::SideTableInput side{&set, &cityZone, &population, &countryIndex, &stateIndex, &countyNumber, &admin1Names,
+                              &tz, set.timeTableRevision};
+    std::vector<std::string> sideLog;
+    if (!xelb::WriteSideTables(side, opt.output, &sideLog, &error)) return fail(error);
+    for (const std::string& line : sideLog) log.Line(line);
   }
   {
     std::ofstream v(opt.output + "/TZDATA_VERSION");

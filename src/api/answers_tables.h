@@ -1,0 +1,78 @@
+// The side tables of a data set that the answers layer reads: the IANA zone
+// of each time table ("xelzones.txt"), the abbreviation of each period
+// ("xelabbr.txt"), population ranks of places that share a name
+// ("xelrank.txt") and ISO 3166-2 subdivisions mapped to counties
+// ("xelsubd.txt"). The open-data builder writes them beside the atlas
+// files. Each is read whole when a current-format data set loads; a missing,
+// over-long or damaged table, or one written for another revision, is left
+// out and the answers that need it fall back to the library's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xel::answers {
+
+// Largest table file read, and longest field kept.
+inline constexpr std::int64_t kMaxTableBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxFieldBytes = 64;
+
+struct ZoneName {
+  int zone = 0;
+  int code = 0;
+  int country = 0;        // catalogue index whose places use it
+  std::string shown;      // the name shown ("Europe/Luxembourg")
+  std::string canonical;  // the zone whose periods hold ("Europe/Brussels")
+  int uses = 0;           // places of that entry with this zone
+};
+
+struct AbbreviationEra {
+  long long start = 0;  // UTC seconds since 1970 from which the era holds
+  int offset = 0;       // seconds east of UTC
+  std::string abbreviation;
+};
+
+struct Subdivision {
+  int country = 0;       // catalogue index
+  int county = 0;        // county number
+  std::string code;      // "QC", upper case
+  std::string name;      // UTF-8
+  std::string key;       // folded name, kind words removed
+  int level = 1;         // 1: the county itself; 2: a part of it
+};
+
+struct Rank {
+  int rank = 0;
+  long long population = -1;
+};
+
+// Loads the tables from the data directory text (a prefix to which file
+// names are appended) for the data set just loaded; the loader calls it.
+void LoadSideTables(const char* directory);
+
+// Counts of the rows read per table, 0 for a table left out.
+struct SideTableCounts {
+  int zones = 0, abbreviations = 0, ranks = 0, subdivisions = 0;
+};
+SideTableCounts CountSideTables();
+
+// The IANA zone of a place's time table: the row of its (zone, code) most
+// used in its catalogue entry, else in any entry; null when none.
+const ZoneName* FindZoneName(int zone, int code, int country);
+// The most used row of an IANA name (shown or canonical, ASCII case
+// ignored); null when no place of the set uses it.
+const ZoneName* FindZoneByName(std::string_view name);
+
+// The abbreviation of a canonical zone at a UTC moment for the offset in
+// force (matched within two minutes); empty when unknown.
+std::string FindAbbreviation(const std::string& canonical, long long utc, int offset);
+
+// Population rank of a city of a catalogue entry; rank 0 when unknown.
+Rank FindRank(int country, int city);
+
+// Subdivisions of a catalogue entry whose code or folded name matches.
+std::vector<const Subdivision*> FindSubdivisions(int country, std::string_view code, std::string_view key);
+
+}  // namespace xel::answers

@@ -1,0 +1,533 @@
+// The answers layer of the C interface on a writer-made data set with its
+// side tables: place texts as people type them, the place taken and its
+// alternatives, repeated and skipped local times, IANA names, zone texts,
+// and what happens without the side tables or with damaged ones.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+#include "timezones/time_tables.h"
+#include "xelatlas_c.h"
+
+namespace {
+
+using xeltest::MakeCity;
+using xeltest::MakeCountry;
+using xelw::Source;
+using xelw::TimeEntry;
+
+// Catalogue indexes of the set below.
+enum Entry { kIL, kKY, kGA, kDC, kLA, kAUS, kCAN, kFRA, kGEO, kDEU, kIRL, kKOR, kGBR };
+
+// Seconds of arc of 87 deg 39 min west (Chicago): CityFields count west positive.
+constexpr int kChicagoWest = 87 * 3600 + 39 * 60;
+
+xelw::DataSet AnswersSet() {
+  using xel::PackDateTime;
+  xelw::DataSet set;
+  auto us = [&](const char* name, const char* abbrev, std::vector<xelw::County> counties,
+                std::vector<xelw::City> cities) {
+    set.countries.push_back(MakeCountry(name, abbrev, Source::Us, std::move(counties), std::move(cities)));
+  };
+  auto world = [&](const char* name, const char* abbrev, std::vector<xelw::County> counties,
+                   std::vector<xelw::City> cities) {
+    set.countries.push_back(MakeCountry(name, abbrev, Source::International, std::move(counties), std::move(cities)));
+  };
+  // Code 50: US Central with the 2023 changes; code 51: standard time only.
+  us("Illinois", "IL", {{1, "Cook"}, {2, "Sangamon"}, {3, "Clark"}},
+     {MakeCity("Chicago", 1, 0, 150660, kChicagoWest, 50, 5400), MakeCity("Evanston", 1, 0, 150840, 315600, 50, 5400),
+      MakeCity("Springfield", 2, 1, 143880, 322140, 50, 5400),
+      MakeCity("Springfield", 3, 2, 141300, 316200, 50, 5400)});
+  us("Kentucky", "KY", {{1, "Muhlenberg"}, {2, "Rowan"}, {3, "Franklin"}},
+     {MakeCity("Frankfort", 3, 0, 137160, 305640, 50, 4500), MakeCity("Morehead", 1, 1, 134580, 313020, 50, 5400),
+      MakeCity("Morehead", 2, 2, 137580, 300960, 50, 4500)});
+  us("Georgia", "GA", {}, {MakeCity("Atlanta", 0, 0, 121500, 303480, 50, 4500)});
+  us("District of Columbia", "DC", {}, {MakeCity("Washington", 0, 0, 139980, 277980, 50, 4500)});
+  us("Louisiana", "LA", {{1, "Orleans"}, {2, "Caddo"}}, {MakeCity("New Orleans", 1, 0, 107820, 324240, 50, 5400)});
+  world("Australia", "AUS", {{1, "New South Wales"}, {2, "Victoria"}},
+        {MakeCity("Melbourne", 2, 0, -136680, -522360, 51, -9000),
+         MakeCity("Sydney", 1, 0, -121080, -544380, 51, -9000)});
+  world("Canada", "CAN", {{1, "British Columbia"}, {2, "Quebec"}},
+        {MakeCity("Montr\xE9" "al", 2, 0, 163860, 265980, 51, 4500),
+         MakeCity("Vancouver", 1, 0, 177060, 443400, 51, 7200)});
+  world("France", "FRA", {{1, "\xCEle-de-France"}, {2, "Normandie"}},
+        {MakeCity("Paris", 1, 0, 176520, -8460, 51, -900), MakeCity("Paris 01 Louvre", 1, 0, 176540, -8440, 51, -900)});
+  world("Georgia", "GEO", {}, {MakeCity("Tbilisi", 0, 0, 150420, -161820, 51, -3600)});
+  world("Germany", "DEU", {{1, "Bavaria"}, {2, "Brandenburg"}, {3, "Hesse"}},
+        {MakeCity("Frankfurt (Oder)", 2, 0, 188040, -52920, 51, -900),
+         MakeCity("Frankfurt am Main", 3, 0, 180420, -31320, 51, -900),
+         MakeCity("Munich", 1, 0, 173220, -41400, 51, -900)});
+  world("Ireland", "IRL", {{1, "Connacht"}, {2, "Munster"}}, {MakeCity("Cork", 2, 0, 186780, 30240, 51, 0)});
+  world("South Korea", "KOR", {}, {MakeCity("Seoul", 0, 0, 135360, -457560, 51, -8100)});
+  world("United Kingdom", "GBR", {}, {MakeCity("London", 0, 0, 185100, 450, 51, 0)});
+  set.alternates.push_back(xelw::Alternate{"Great Britain", "UK", kGBR});
+  set.alternates.push_back(xelw::Alternate{"Korea, Republic of", "KR", kKOR});
+  set.alternates.push_back(xelw::Alternate{"Deutschland", "DE", kDEU});
+
+  xelw::TimeTableBuilder b;
+  b.Add(0, {TimeEntry{PackDateTime(1883, 11, 18, 12, 0), 0}, TimeEntry{PackDateTime(2023, 3, 12, 2, 0), 1},
+            TimeEntry{PackDateTime(2023, 11, 5, 2, 0), 0}});
+  b.Add(1, {TimeEntry{PackDateTime(1883, 11, 18, 12, 0), 0}});
+  set.timeTables = b.tables();
+  return set;
+}
+
+const char* const kZones =
+    "xelatlas zones 1 20261216\n"
+    "5400\t50\t0\tAmerica/Chicago\tAmerica/Chicago\t3\n"
+    "5400\t50\t1\tAmerica/Kentucky/Louisville\tAmerica/Kentucky/Louisville\t1\n"
+    "4500\t50\t1\tAmerica/New_York\tAmerica/New_York\t2\n"
+    "-900\t51\t9\tEurope/Berlin\tEurope/Berlin\t3\n"
+    "damaged line without fields\n";
+const char* const kAbbreviations =
+    "xelatlas abbreviations 1 20261216\n"
+    "America/Chicago\t-99999999999\t-21600\tCST\n"
+    "America/Chicago\t-99999999999\t-18000\tCDT\n"
+    "Europe/Berlin\t-99999999999\t3600\tCET\n"
+    "Europe/Berlin\t-99999999999\t7200\tCEST\n";
+const char* const kRanks =
+    "xelatlas ranks 1 20261216\n"
+    "1\t1\t1\t7000\n"
+    "1\t2\t2\t6845\n"
+    "0\t2\t1\t114394\n"
+    "0\t3\t2\t1245\n";
+const char* const kSubdivisions =
+    "xelatlas subdivisions 1 20261216\n"
+    "5\t1\tNSW\tNew South Wales\t1\n"
+    "6\t1\tBC\tBritish Columbia\t1\n"
+    "6\t2\tQC\tQu\xC3\xA9" "bec\t1\n"
+    "9\t1\tBY\tBayern\t1\n"
+    "10\t2\tM\tMunster\t1\n"
+    "10\t2\tCO\tCork\t2\n"
+    "7\t1\tIDF\t\xC3\x8Ele-de-France\t1\n";
+
+void WriteSideTables(const xeltest::TempDir& dir) {
+  xeltest::WriteFileBytes(dir.file("xelzones.txt"), kZones);
+  xeltest::WriteFileBytes(dir.file("xelabbr.txt"), kAbbreviations);
+  xeltest::WriteFileBytes(dir.file("xelrank.txt"), kRanks);
+  xeltest::WriteFileBytes(dir.file("xelsubd.txt"), kSubdivisions);
+}
+
+class AnswersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(AnswersSet(), dir_));
+    WriteSideTables(dir_);
+    ASSERT_GE(SetPathsA(dir_.dir().c_str(), ""), 20);
+  }
+  xeltest::TempDir dir_;
+};
+
+TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
+  struct Case {
+    const char* text;
+    const char* city;
+    const char* county;
+    int country;
+  };
+  const Case cases[] = {
+      {"Springfield, Sangamon County, Illinois", "Springfield", "Sangamon", kIL},
+      {"Springfield, Clark Co., IL", "Springfield", "Clark", kIL},
+      {"springfield, sangamon, il", "Springfield", "Sangamon", kIL},
+      {"Evanston, Cook County, IL", "Evanston", "Cook", kIL},
+      {"Springfield, Sangamon, Illinois, USA", "Springfield", "Sangamon", kIL},
+      {"Springfield, Clark, Illinois, U.S.", "Springfield", "Clark", kIL},
+      {"Springfield, Illinois, United States", "Springfield", "Sangamon", kIL},
+      {"Springfield, Ill.", "Springfield", "Sangamon", kIL},
+      {"Washington, D.C.", "Washington", "", kDC},
+      {"New Orleans, Orleans Parish, Louisiana", "New Orleans", "Orleans", kLA},
+      {"New Orleans, La.", "New Orleans", "Orleans", kLA},
+      {"Montreal, QC, Canada", "Montr\xC3\xA9" "al", "Quebec", kCAN},
+      {"Montr\xC3\xA9" "al, Qu\xC3\xA9" "bec, Canada", "Montr\xC3\xA9" "al", "Quebec", kCAN},
+      {"Montreal, CA-QC, Canada", "Montr\xC3\xA9" "al", "Quebec", kCAN},
+      {"Vancouver, BC, Canada", "Vancouver", "British Columbia", kCAN},
+      {"Sydney, NSW, Australia", "Sydney", "New South Wales", kAUS},
+      {"Paris, Ile-de-France, France", "Paris", "\xC3\x8Ele-de-France", kFRA},
+      {"Cork, Co. Cork, Ireland", "Cork", "Munster", kIRL},
+      {"Cork, County Cork, Ireland", "Cork", "Munster", kIRL},
+      {"Munich, BY, Germany", "Munich", "Bavaria", kDEU},
+      {"Munich, Bayern, Deutschland", "Munich", "Bavaria", kDEU},
+      {"Tbilisi, Georgia", "Tbilisi", "", kGEO},
+      {"Atlanta, Georgia", "Atlanta", "", kGA},
+      {"Seoul, Korea, South", "Seoul", "", kKOR},
+      {"Seoul, South Korea", "Seoul", "", kKOR},
+      {"London, UK", "London", "", kGBR},
+      {"London, U.K.", "London", "", kGBR},
+      {"London, Great Britain", "London", "", kGBR},
+      {"Frankfort, Ky.", "Frankfort", "Franklin", kKY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    XelPlaceReading r;
+    ASSERT_EQ(xel_read_place(c.text, &r), 0) << r.message;
+    EXPECT_STREQ(r.place.city, c.city);
+    EXPECT_STREQ(r.place.county, c.county);
+    EXPECT_EQ(r.place.countryIndex, c.country);
+    EXPECT_EQ(r.missPart, XEL_PART_NONE);
+  }
+}
+
+TEST_F(AnswersTest, SeveralEntriesFitTheCountryPartAndEachIsTried) {
+  XelPlaceReading r;
+  ASSERT_EQ(xel_read_place("Tbilisi, Georgia", &r), 0);
+  ASSERT_EQ(r.candidateCount, 2);
+  EXPECT_EQ(r.candidates[0], kGA);
+  EXPECT_EQ(r.candidates[1], kGEO);
+  EXPECT_EQ(r.answeredBy, 1);
+  EXPECT_NE(std::string(r.message).find("no place named \"Tbilisi\" in Georgia (GA)"), std::string::npos)
+      << r.message;
+
+  ASSERT_EQ(xel_read_place("Atlanta, Georgia", &r), 0);
+  EXPECT_EQ(r.answeredBy, 0);
+
+  ASSERT_EQ(xel_read_place("Kutaisi, Georgia", &r), XEL_PLACE_NO_CITY);
+  EXPECT_EQ(r.missPart, XEL_PART_CITY);
+  EXPECT_STREQ(r.missText, "Kutaisi");
+  EXPECT_NE(std::string(r.message).find("Georgia (GA)"), std::string::npos) << r.message;
+  EXPECT_NE(std::string(r.message).find("Georgia (GEO)"), std::string::npos) << r.message;
+}
+
+TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
+  struct Case {
+    const char* text;
+    int result;
+    int part;
+    const char* missText;
+  };
+  const Case cases[] = {
+      {"Springfield, Nowhere County, IL", XEL_PLACE_NO_COUNTY, XEL_PART_COUNTY, "Nowhere County"},
+      {"Springfield, Illinoiz", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
+      {"Springfield, Illinoiz, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
+      {"Chicago, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},
+      {"Springfeld, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Springfeld"},
+      {"Chicago, Sangamon, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Chicago"},
+      {"Chicago", XEL_PLACE_NO_PERSONAL, XEL_PART_COUNTRY, ""},
+      {", IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    XelPlaceReading r;
+    EXPECT_EQ(xel_read_place(c.text, &r), c.result);
+    EXPECT_EQ(r.missPart, c.part);
+    EXPECT_STREQ(r.missText, c.missText);
+    EXPECT_GT(std::strlen(r.message), 0u);
+  }
+  XelPlaceReading r;
+  EXPECT_EQ(xel_read_place("Chicago, \xFF", &r), XEL_BAD_TEXT);
+  EXPECT_EQ(xel_read_place(std::string(2000, 'a').c_str(), &r), XEL_TEXT_TOO_LONG);
+  EXPECT_EQ(xel_read_place(nullptr, &r), XEL_OUT_OF_RANGE);
+}
+
+TEST_F(AnswersTest, APersonalAtlasMissSaysOnlyItWasSearched) {
+  const int fields[5] = {0, 100, 200, 51, 4500};
+  ASSERT_GE(AddToPersonalA("Grandma's farm", fields), 0);
+  XelPlaceReading r;
+  ASSERT_EQ(xel_read_place("Grandma's farm", &r), 0);
+  EXPECT_STREQ(r.place.city, "Grandma's farm");
+  EXPECT_EQ(xel_read_place("Chicago", &r), XEL_PLACE_NO_CITY);
+  EXPECT_NE(std::string(r.message).find("only the personal atlas was searched"), std::string::npos) << r.message;
+}
+
+TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
+  // Morehead: the most populous (Muhlenberg) is taken; Rowan is the other.
+  XelPlaceReading r;
+  ASSERT_EQ(xel_read_place("Morehead, KY", &r), 0);
+  EXPECT_STREQ(r.place.county, "Muhlenberg");
+  EXPECT_EQ(r.place.populationRank, 1);
+  EXPECT_EQ(r.place.population, 7000);
+  EXPECT_EQ(r.place.sameNameCount, 2);
+  ASSERT_EQ(r.alternativeCount, 1);
+  XelPlace others[4];
+  ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
+  EXPECT_STREQ(others[0].city, "Morehead");
+  EXPECT_STREQ(others[0].county, "Rowan");
+  EXPECT_STREQ(others[0].countryAbbreviation, "KY");
+  EXPECT_EQ(others[0].populationRank, 2);
+  EXPECT_EQ(others[0].fields[4], 4500);
+
+  ASSERT_EQ(xel_read_place("Morehead, Rowan, KY", &r), 0);
+  EXPECT_STREQ(r.place.county, "Rowan");
+
+  // Frankfurt: the stored name of the place taken, and the longer name.
+  ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
+  EXPECT_STREQ(r.place.county, "Brandenburg");
+  EXPECT_STREQ(r.place.country, "Germany");
+  EXPECT_EQ(r.place.longitude, 52920);  // east positive here
+  ASSERT_EQ(r.alternativeCount, 1);
+  ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
+  EXPECT_STREQ(others[0].city, "Frankfurt am Main");
+  EXPECT_STREQ(others[0].county, "Hesse");
+
+  // Numbered districts are no other place a person meant.
+  ASSERT_EQ(xel_read_place("Paris, France", &r), 0);
+  EXPECT_STREQ(r.place.city, "Paris");
+  EXPECT_EQ(r.alternativeCount, 0);
+
+  // Only the count when no room is given; bad indexes are refused.
+  ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
+  EXPECT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, nullptr, 0), 1);
+  EXPECT_EQ(xel_place_alternatives(kDEU, 99, others, 4), XEL_UNKNOWN);
+  EXPECT_EQ(xel_place_alternatives(-1, 0, others, 4), XEL_UNKNOWN);
+}
+
+XelPlace Chicago() {
+  XelPlaceReading r;
+  EXPECT_EQ(xel_read_place("Chicago, IL", &r), 0);
+  return r.place;
+}
+
+TEST_F(AnswersTest, FallBackHourHasTwoReadings) {
+  const XelPlace chicago = Chicago();
+  XelLocalTime t;
+  ASSERT_EQ(xel_place_time(&chicago, 2023, 11, 5, 1, 30, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
+  EXPECT_EQ(t.readings[0].offset, -5 * 3600);
+  EXPECT_STREQ(t.readings[0].abbreviation, "CDT");
+  EXPECT_STREQ(t.readings[0].utcText, "2023-11-05T06:30:00Z");
+  EXPECT_STREQ(t.readings[0].offsetText, "UTC-05:00");
+  EXPECT_EQ(t.readings[1].offset, -6 * 3600);
+  EXPECT_STREQ(t.readings[1].abbreviation, "CST");
+  EXPECT_STREQ(t.readings[1].utcText, "2023-11-05T07:30:00Z");
+  EXPECT_EQ(t.library, 0);  // the library reads it as daylight time
+  EXPECT_EQ(t.chosen, 0);
+  EXPECT_STREQ(t.ianaZone, "America/Chicago");
+  ASSERT_EQ(xel_place_time(&chicago, 2023, 11, 5, 1, 30, XEL_FOLD_LATER, &t), 0);
+  EXPECT_EQ(t.chosen, 1);
+  // The hours around it occurred once.
+  for (int hour : {0, 2}) {
+    ASSERT_EQ(xel_place_time(&chicago, 2023, 11, 5, hour, 59, XEL_FOLD_LIBRARY, &t), 0);
+    EXPECT_EQ(t.kind, XEL_TIME_ONCE) << hour;
+  }
+  ASSERT_EQ(xel_place_time(&chicago, 2023, 11, 5, 0, 59, XEL_FOLD_LATER, &t), 0);
+  EXPECT_EQ(t.chosen, 0);
+  EXPECT_STREQ(t.readings[0].abbreviation, "CDT");
+}
+
+TEST_F(AnswersTest, SpringForwardHourHasNoReading) {
+  const XelPlace chicago = Chicago();
+  XelLocalTime t;
+  ASSERT_EQ(xel_place_time(&chicago, 2023, 3, 12, 2, 30, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_EQ(t.kind, XEL_TIME_SKIPPED);
+  EXPECT_EQ(t.readings[0].offset, -6 * 3600);
+  EXPECT_STREQ(t.readings[0].utcText, "2023-03-12T08:30:00Z");
+  EXPECT_EQ(t.readings[1].offset, -5 * 3600);
+  EXPECT_STREQ(t.readings[1].utcText, "2023-03-12T07:30:00Z");
+  EXPECT_EQ(t.library, 1);  // the library answers daylight time
+  EXPECT_EQ(t.chosen, 1);
+  ASSERT_EQ(xel_place_time(&chicago, 2023, 3, 12, 2, 30, XEL_FOLD_EARLIER, &t), 0);
+  EXPECT_EQ(t.chosen, 0);
+  for (int hour : {1, 3}) {
+    ASSERT_EQ(xel_place_time(&chicago, 2023, 3, 12, hour, 30, XEL_FOLD_LIBRARY, &t), 0);
+    EXPECT_EQ(t.kind, XEL_TIME_ONCE) << hour;
+    EXPECT_STREQ(t.readings[0].abbreviation, hour == 1 ? "CST" : "CDT");
+  }
+}
+
+TEST_F(AnswersTest, LocalMeanTimeFollowsTheLongitude) {
+  const XelPlace chicago = Chicago();
+  XelLocalTime t;
+  ASSERT_EQ(xel_place_time(&chicago, 1870, 6, 1, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_EQ(t.kind, XEL_TIME_ONCE);
+  EXPECT_EQ(t.readings[0].clockType, 4);
+  EXPECT_EQ(t.readings[0].offset, -21036);  // 87 deg 39 min west / 15
+  EXPECT_STREQ(t.readings[0].offsetText, "UTC-05:50:36");
+  EXPECT_STREQ(t.readings[0].abbreviation, "LMT");
+  EXPECT_STREQ(t.readings[0].utcText, "1870-06-01T17:50:36Z");
+  // Standard time came in at noon of 1883-11-18: clocks went back 9 min 24 s.
+  ASSERT_EQ(xel_place_time(&chicago, 1883, 11, 18, 11, 55, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
+  EXPECT_STREQ(t.readings[0].abbreviation, "LMT");
+  EXPECT_STREQ(t.readings[1].abbreviation, "CST");
+  EXPECT_STREQ(t.readings[1].utcText, "1883-11-18T17:55:00Z");
+}
+
+TEST_F(AnswersTest, BadTimesAreRefused) {
+  const XelPlace chicago = Chicago();
+  XelLocalTime t;
+  EXPECT_EQ(xel_place_time(&chicago, 2023, 2, 30, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_place_time(&chicago, 2023, 13, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_place_time(&chicago, 2023, 1, 1, 24, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_place_time(&chicago, 2023, 1, 1, 12, 0, 2, &t), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_local_time(5400, 0, 0, -1, 2023, 1, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_TIME_NO_ANSWER);
+  // An unknown time of day is read as noon.
+  ASSERT_EQ(xel_place_time(&chicago, 2023, 7, 1, -1, 0, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_STREQ(t.readings[0].utcText, "2023-07-01T17:00:00Z");
+}
+
+TEST_F(AnswersTest, IanaZoneFollowsTheEntryWhereTablesAreShared) {
+  char name[64];
+  ASSERT_EQ(xel_iana_zone(5400, 50, kIL, name, sizeof name), 0);
+  EXPECT_STREQ(name, "America/Chicago");
+  ASSERT_EQ(xel_iana_zone(5400, 50, kKY, name, sizeof name), 0);
+  EXPECT_STREQ(name, "America/Kentucky/Louisville");
+  ASSERT_EQ(xel_iana_zone(5400, 50, -1, name, sizeof name), 0);
+  EXPECT_STREQ(name, "America/Chicago");
+  EXPECT_EQ(xel_iana_zone(5400, 50, kIL, name, 8), XEL_BUFFER_TOO_SMALL);
+  EXPECT_EQ(xel_iana_zone(-8100, 51, kKOR, name, sizeof name), XEL_UNKNOWN);
+}
+
+TEST_F(AnswersTest, ZoneTextsInOneConvention) {
+  struct Case {
+    const char* text;
+    int kind;
+    int zone;
+    int offset;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"UTC-05:00", XEL_ZONE_OFFSET, 4500, -18000, "UTC-05:00"},
+      {"-05:00", XEL_ZONE_OFFSET, 4500, -18000, "UTC-05:00"},
+      {"UTC\xE2\x88\x92" "05:00", XEL_ZONE_OFFSET, 4500, -18000, "UTC-05:00"},
+      {"+05:30", XEL_ZONE_OFFSET, -4950, 19800, "UTC+05:30"},
+      {"GMT+0545", XEL_ZONE_OFFSET, -5175, 20700, "UTC+05:45"},
+      {"-5", XEL_ZONE_OFFSET, 4500, -18000, "UTC-05:00"},
+      {"UTC", XEL_ZONE_OFFSET, 0, 0, "UTC+00:00"},
+      {"America/Chicago", XEL_ZONE_IANA, 5400, -21600, "America/Chicago"},
+      {"america/chicago", XEL_ZONE_IANA, 5400, -21600, "America/Chicago"},
+      {"EST", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},
+      {"us eastern (+5)", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    XelZone z;
+    ASSERT_EQ(xel_parse_zone(c.text, &z), 0);
+    EXPECT_EQ(z.kind, c.kind);
+    EXPECT_EQ(z.zone, c.zone);
+    EXPECT_EQ(z.offset, c.offset);
+    EXPECT_STREQ(z.name, c.name);
+  }
+  XelZone z;
+  ASSERT_EQ(xel_parse_zone("America/Chicago", &z), 0);
+  EXPECT_EQ(z.timeTableCode, 50);
+  for (const char* bad : {"5", "05:00", "Mars/Olympus", "+25:00", "+05:75", "", "IST?"}) {
+    EXPECT_EQ(xel_parse_zone(bad, &z), XEL_UNKNOWN) << bad;
+  }
+  EXPECT_EQ(xel_parse_zone("\xC3", &z), XEL_BAD_TEXT);
+}
+
+TEST_F(AnswersTest, AZoneFarFromTheLongitudeIsImplausible) {
+  int minutes = 0;
+  const int eightyWest = -80 * 3600;
+  EXPECT_EQ(xel_zone_fits_longitude(4500, eightyWest, &minutes), 1);
+  EXPECT_EQ(minutes, 20);
+  // "-05:00" read west positive, as the older zone texts do: UTC+05:00.
+  EXPECT_EQ(xel_zone_fits_longitude(-4500, eightyWest, &minutes), 0);
+  EXPECT_EQ(minutes, 620);
+  // Across the date line: UTC+14:00 at 157 deg west is 28 minutes off.
+  EXPECT_EQ(xel_zone_fits_longitude(-12600, -157 * 3600, &minutes), 1);
+  EXPECT_EQ(minutes, 28);
+  EXPECT_EQ(xel_zone_fits_longitude(30000, 0, &minutes), XEL_OUT_OF_RANGE);
+}
+
+TEST_F(AnswersTest, OffsetsAreFormattedEastPositive) {
+  char text[16];
+  ASSERT_EQ(xel_format_offset(19800, text, sizeof text), 0);
+  EXPECT_STREQ(text, "UTC+05:30");
+  ASSERT_EQ(xel_format_offset(-21036, text, sizeof text), 0);
+  EXPECT_STREQ(text, "UTC-05:50:36");
+  EXPECT_EQ(xel_format_offset(0, text, 5), XEL_BUFFER_TOO_SMALL);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(AnswersTest, DamagedLinesArePassedOver) {
+  XelAnswersTables counts;
+  xel_answers_tables(&counts);
+  EXPECT_EQ(counts.zones, 4);  // the damaged fifth line is left out
+  EXPECT_EQ(counts.abbreviations, 4);
+  EXPECT_EQ(counts.ranks, 4);
+  EXPECT_EQ(counts.subdivisions, 7);
+}
+
+TEST_F(AnswersTest, AnyTextGetsADocumentedAnswer) {
+  // Texts made of the pieces people type, cut and joined at random.
+  const std::string longName(70, 'x');
+  const char* const pieces[] = {",", ", ", ".", " ", "Co.", "County", "USA", "Georgia", "Springfield", "IL",
+                                "Korea", "South", "\xC3\xA9", "\xE2\x88\x92", "(", ")", "-", "QC", "'", "D.C.",
+                                "Frankfurt", "Ill.", "\xF0\x9F\x98\x80", longName.c_str()};
+  unsigned seed = 12345;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(next() % 9);
+    for (int k = 0; k < count; ++k) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+    XelPlaceReading r;
+    const int result = xel_read_place(text.c_str(), &r);
+    ASSERT_TRUE(result == 0 || (result >= XEL_NO_DATA_SET && result <= -1) ||
+                result == XEL_TEXT_TOO_LONG)
+        << text;
+    ASSERT_LT(std::strlen(r.message), sizeof r.message);
+    if (result == 0) {
+      XelLocalTime t;
+      ASSERT_EQ(xel_place_time(&r.place, 1900 + static_cast<int>(next() % 200), 1 + static_cast<int>(next() % 12), 1,
+                               static_cast<int>(next() % 24), 0, XEL_FOLD_LATER, &t), 0)
+          << text;
+    }
+    XelZone z;
+    const int parsed = xel_parse_zone(text.c_str(), &z);
+    ASSERT_TRUE(parsed == 0 || parsed == XEL_UNKNOWN || parsed == XEL_BAD_TEXT || parsed == XEL_TEXT_TOO_LONG)
+        << text;
+  }
+}
+
+// Without side tables (or with tables of another revision) the answers fall
+// back to the library's own names and the typed forms that need them miss.
+class AnswersWithoutTablesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
+  xeltest::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(AnswersSet(), dir));
+  if (GetParam() == 1) {
+    // Tables of another build of the set.
+    std::string zones = kZones, abbreviations = kAbbreviations;
+    zones.replace(zones.find("20261216"), 8, "20250101");
+    abbreviations.replace(abbreviations.find("20261216"), 8, "20250101");
+    xeltest::WriteFileBytes(dir.file("xelzones.txt"), zones);
+    xeltest::WriteFileBytes(dir.file("xelabbr.txt"), abbreviations);
+  } else if (GetParam() == 2) {
+    // Cut short, binary garbage and an empty file.
+    xeltest::WriteFileBytes(dir.file("xelzones.txt"), std::string(kZones).substr(0, 20));
+    xeltest::WriteFileBytes(dir.file("xelabbr.txt"), std::string("\0\xff\x01\n\t\t\t\n", 8));
+    xeltest::WriteFileBytes(dir.file("xelsubd.txt"), "");
+  }
+  ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 20);
+  XelAnswersTables counts;
+  xel_answers_tables(&counts);
+  EXPECT_EQ(counts.zones + counts.abbreviations + counts.ranks + counts.subdivisions, 0);
+
+  XelPlaceReading r;
+  ASSERT_EQ(xel_read_place("Chicago, IL", &r), 0);
+  XelLocalTime t;
+  ASSERT_EQ(xel_place_time(&r.place, 2023, 11, 5, 1, 30, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
+  EXPECT_EQ(t.ianaAbbreviations, 0);
+  EXPECT_STREQ(t.ianaZone, "");
+  EXPECT_STREQ(t.readings[0].abbreviation, "CDT");
+  EXPECT_STREQ(t.readings[1].abbreviation, "CST");
+  EXPECT_EQ(xel_read_place("Sydney, NSW, Australia", &r), XEL_PLACE_NO_COUNTY);
+  EXPECT_STREQ(r.missText, "NSW");
+  // Population ranks unknown: the data set's flags decide.
+  ASSERT_EQ(xel_read_place("Morehead, KY", &r), 0);
+  EXPECT_STREQ(r.place.county, "Muhlenberg");
+  EXPECT_EQ(r.place.populationRank, 0);
+  EXPECT_EQ(r.place.population, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingStaleOrDamaged, AnswersWithoutTablesTest, ::testing::Values(0, 1, 2));
+
+TEST(AnswersNoDataSet, EveryAnswerSaysSo) {
+  xeltest::TempDir empty;
+  ASSERT_EQ(SetPathsA(empty.dir().c_str(), ""), 0);
+  XelPlaceReading r;
+  EXPECT_EQ(xel_read_place("Chicago, IL", &r), XEL_NO_DATA_SET);
+  XelLocalTime t;
+  EXPECT_EQ(xel_local_time(5400, 50, 0, -1, 2023, 1, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_NO_DATA_SET);
+  XelPlace p;
+  EXPECT_EQ(xel_place_at(0, 0, &p), XEL_NO_DATA_SET);
+}
+
+}  // namespace
