@@ -136,6 +136,7 @@ def test_readme_examples(bundled):
     assert abs(dt.datetime(1879, 3, 14, 11, 30, tzinfo=ulm.tzinfo).utcoffset() - lmt) <= dt.timedelta(seconds=1)
     assert abs(lmt - dt.timedelta(minutes=39, seconds=58)) <= dt.timedelta(seconds=5)
     chicago = atlas.find("Chicago, IL")
+    assert (chicago.iana_zone, ulm.iana_zone) == ("America/Chicago", "Europe/Berlin")
     assert dt.datetime(1944, 7, 1, 12, tzinfo=chicago.tzinfo).tzname() == "CWT"
     assert chicago.clock_at(dt.datetime(1944, 7, 1, 12)).clock is xelatlas.ClockType.WAR
     # A long history: the changes go on past the library's 300-row table.

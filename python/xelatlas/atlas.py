@@ -104,6 +104,20 @@ class Place:
                                                       self.longitude_arcsec_west, label))
         return self._tz  # type: ignore[return-value]
 
+    @property
+    def iana_zone(self) -> Optional[str]:
+        """The IANA zone of the place's time table ("Europe/Berlin"), from
+        the data set's side table; None when the set has none."""
+        with LOCK:
+            L = lib()
+            if not hasattr(L, "xel_iana_zone"):
+                return None
+            self._atlas._ensure()
+            out = text_buffer()
+            if L.xel_iana_zone(self.zone, self.time_table_code, self.country_index, out, len(out)) != 0:
+                return None
+            return decode(out) or None
+
     def clock_at(self, when: _dt.datetime) -> ClockReading:
         """The clock at a moment: a naive datetime is the place's own wall
         time (its fold picks the repeated hour), an aware one any instant."""
