@@ -25,6 +25,7 @@ def test_find_answers_a_place_with_python_conventions(atlas):
     assert chicago.latitude == pytest.approx(41.85)
     assert chicago.longitude == pytest.approx(-87.516667)  # west is negative
     assert (chicago.zone, chicago.time_table_code, chicago.typed_name) == (5400, 50, None)
+    assert chicago.iana_zone is None  # a writer-made set has no side tables
     assert atlas.find("chicago, il") == chicago
     assert "Chicago, Cook, Illinois" in repr(chicago)
     # UTF-8 both ways: the name typed with an accent, and as stored.
