@@ -284,3 +284,19 @@ def test_interpreter_exits_cleanly_after_using_the_library(fixture_set, tmp_path
                           env=dict(os.environ, PYTHONPATH=str(Path(xelatlas.__file__).parent.parent)))
     assert done.stdout.strip() == "-1 day, 18:00:00", done.stderr
     assert done.returncode == 0, done.stderr
+
+
+def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
+    # A copy of the set whose othernames.tsv (as the open-data builder writes
+    # it) says that Urbana, IL is an other name of Champaign.
+    import shutil
+    data = tmp_path / "set"
+    shutil.copytree(fixture_set, data)
+    (data / "othernames.tsv").write_text("# country\tabbreviation\tother\tmain\tother name\tmain name\n"
+                                         "0\tIL\t5\t0\tUrbana\tChampaign\n", encoding="utf-8")
+    atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path))
+    found = atlas.find("Urbana, Champaign, IL")
+    assert (found.name, found.typed_name, found.index) == ("Champaign", "Urbana", 0)
+    assert "typed as 'Urbana'" in repr(found)
+    assert "Urbana" not in [p.name for p in atlas.cities("IL")]
+    assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
