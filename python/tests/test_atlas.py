@@ -300,3 +300,28 @@ def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
     assert "typed as 'Urbana'" in repr(found)
     assert "Urbana" not in [p.name for p in atlas.cities("IL")]
     assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
+
+
+def test_utf8_validation_agrees_with_pythons_codec(atlas):
+    # Python's strict UTF-8 decoder is the oracle: the library refuses a text
+    # with XEL_BAD_TEXT exactly when the decoder refuses it.
+    from hypothesis import given, settings, strategies as st
+    from xelatlas._library import lib
+
+    @settings(max_examples=400, deadline=None, derandomize=True, database=None)
+    # Raw bytes, and texts of any characters (surrogates too) cut anywhere.
+    texts = st.builds(lambda t, cut: t.encode("utf-8", "surrogatepass")[:cut], st.text(max_size=12),
+                      st.integers(0, 48))
+
+    @given(st.one_of(st.binary(max_size=40), texts).filter(lambda b: b"\0" not in b))
+    def check(raw):
+        try:
+            raw.decode("utf-8")
+            valid = True
+        except UnicodeDecodeError:
+            valid = False
+        with xelatlas.LOCK:
+            result = lib().xel_zone_from_name(raw)
+        assert (result == -20) == (not valid), (raw, result)
+
+    check()
