@@ -308,11 +308,11 @@ def test_utf8_validation_agrees_with_pythons_codec(atlas):
     from hypothesis import given, settings, strategies as st
     from xelatlas._library import lib
 
-    @settings(max_examples=400, deadline=None, derandomize=True, database=None)
     # Raw bytes, and texts of any characters (surrogates too) cut anywhere.
     texts = st.builds(lambda t, cut: t.encode("utf-8", "surrogatepass")[:cut], st.text(max_size=12),
                       st.integers(0, 48))
 
+    @settings(max_examples=400, deadline=None, derandomize=True, database=None)
     @given(st.one_of(st.binary(max_size=40), texts).filter(lambda b: b"\0" not in b))
     def check(raw):
         try:
