@@ -195,6 +195,14 @@ def test_personal_atlas_add_find_iterate_delete(atlas, tmp_path):
         atlas.personal.delete(5)
     with pytest.raises(ValueError):
         atlas.personal.add("Nowhere")
+    # Time-table code 0 has no answer: an exception with the library's result.
+    unknown = atlas.personal.add("Unknown clock", like=paris, time_table_code=0)
+    with pytest.raises(xelatlas.NoAnswer) as caught:
+        unknown.clock_at(dt.datetime(1950, 1, 1))
+    assert caught.value.code == -1
+    with pytest.raises(xelatlas.NoAnswer):
+        dt.datetime(1950, 1, 1, tzinfo=unknown.tzinfo).astimezone(UTC)
+    atlas.personal.delete(unknown)
     with pytest.raises(xelatlas.BadText):
         atlas.personal.add("x" * 61, like=paris)
 
