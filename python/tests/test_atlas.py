@@ -99,6 +99,9 @@ def test_tzinfo_local_mean_time_standard_and_daylight(atlas):
     winter = dt.datetime(1950, 1, 1, 12, tzinfo=tz)
     assert (winter.utcoffset(), winter.dst(), winter.tzname()) == (-6 * H, dt.timedelta(0), "CST")
     assert str(tz) == "Chicago, Cook, Illinois"
+    with pytest.raises(xelatlas.NoAnswer):
+        dt.datetime(3441, 1, 1, tzinfo=tz).utcoffset()
+    assert dt.datetime(3440, 6, 1, tzinfo=tz).utcoffset() == -5 * H  # the US rule holds on
 
 
 @pytest.mark.parametrize("wall, fold, offset, name", [

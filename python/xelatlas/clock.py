@@ -168,6 +168,8 @@ class PlaceTime(_dt.tzinfo):
 
     def _key(self, ordinal_minute: int) -> Key:
         y, m, d, h, mi = _minute(ordinal_minute)
+        if y > _LAST_YEAR:
+            raise NoAnswer("the library's dates end with the year %d" % _LAST_YEAR)
         return self._atlas._lookup(y, m, d, h, mi, self._zone, self._code)
 
     def _year_changes(self, year: int) -> List[Tuple[int, Key, Key]]:
