@@ -39,7 +39,9 @@ case "$cmd" in
     mkdir -p "$corpus" "$DIR/artifacts"
     cp -n "$DIR/seeds/$target"/* "$corpus"/ 2>/dev/null || true
     cp -n "$SRC/fuzz/regressions/$target"/* "$corpus"/ 2>/dev/null || true
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    # A small quarantine and short allocation stacks keep each run cheap
+    # (rerun a finding with the defaults for full stacks).
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=4}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     exec "$DIR/fuzz/xelfuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
       -dict="$SRC/fuzz/xelatlas.dict" -artifact_prefix="$DIR/artifacts/$target-" "$@" "$corpus"

@@ -18,6 +18,7 @@ pkgs=(
   tzdata iso-codes unicode-data
   dpkg-dev file
   python3-pytest python3-hypothesis python3-setuptools python3-pip
+  valgrind
 )
 
 missing=()

@@ -199,34 +199,38 @@ TEST_P(PersonalAtlasFormats, DeletingTheLastPlaceLeavesAnEmptyEntryAndFile) {
   EXPECT_EQ(ReadFileBytes(file()).size(), format() >= kCurrent ? 16u + 4 + 5 + 17 : 36u);
 }
 
-TEST_P(PersonalAtlasFormats, FailedWriteLeavesMemoryAndFileUnchanged) {
+// A failed rewrite (-1) leaves the file as it was but keeps the change in
+// memory: the host goes on using the places, and the next successful change
+// writes them all.
+TEST_P(PersonalAtlasFormats, FailedWriteKeepsTheChangeInMemoryAndTheFileUntouched) {
   Load();
   // A directory in the way of the temporary file makes every rewrite fail.
-  std::filesystem::create_directory(file() + xel::kPersonalTempSuffix);
+  const std::string blocker = file() + xel::kPersonalTempSuffix;
+  std::filesystem::create_directory(blocker);
   EXPECT_EQ(Add("Home", 0, 60, 60), -1);
-  EXPECT_EQ(xel::State().countryCount, 0);
-  EXPECT_EQ(xel::PersonalEntry(), nullptr);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Home"});
+  EXPECT_EQ(xel::State().countryCount, 1);
   EXPECT_FALSE(std::filesystem::exists(file()));
-  std::filesystem::remove(file() + xel::kPersonalTempSuffix);
+  std::filesystem::remove(blocker);
 
-  Add("Home", 0, 60, 60);
-  Add("Work", 0, 120, 120);
-  std::vector<Place> before = Places();
+  EXPECT_EQ(Add("Work", 0, 120, 120), 2);
   std::string bytes = ReadFileBytes(file());
-  std::filesystem::create_directory(file() + xel::kPersonalTempSuffix);
+  std::filesystem::create_directory(blocker);
 
   EXPECT_EQ(Add("Cabin", 0, 180, 180), -1);
-  EXPECT_EQ(DeleteFromPersonalByIndex(0), -1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Cabin", "Home", "Work"}));
+  EXPECT_EQ(DeleteFromPersonalByIndex(1), -1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Cabin", "Work"}));
   EXPECT_EQ(DeleteFromPersonalByNameA("work"), -1);
-  EXPECT_EQ(xel::WritePersonalZezuv(2), -1);
-  EXPECT_EQ(Places(), before);
-  EXPECT_EQ(xel::PersonalEntry()->cityCount, 2);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Cabin"});
+  EXPECT_EQ(xel::PersonalEntry()->cityCount, 1);
+  EXPECT_EQ(xel::WritePersonalZezuv(1), -1);
   EXPECT_EQ(ReadFileBytes(file()), bytes);
 
-  std::filesystem::remove(file() + xel::kPersonalTempSuffix);
-  EXPECT_EQ(Add("Cabin", 0, 180, 180), 3);
+  std::filesystem::remove(blocker);
+  EXPECT_EQ(Add("Depot", 0, 240, 240), 2);
   Load();
-  EXPECT_EQ(Places().size(), 3u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Cabin", "Depot"}));
 }
 
 TEST_P(PersonalAtlasFormats, TruncatedFileLoadsItsWholeRecords) {
@@ -254,17 +258,21 @@ TEST_P(PersonalAtlasFormats, NamesLongerThanSixtyBytesAreCut) {
   std::string longName(70, 'x');
   EXPECT_EQ(Add(longName, 0, 60, 60), 1);
   EXPECT_EQ(Names()[0], std::string(60, 'x'));
-  // The same over-long text finds the place it created.
-  EXPECT_EQ(DeleteFromPersonalByNameA(longName.c_str()), 0);
+  // Deleting compares the whole given name: one byte more than the stored
+  // name matches nothing, whatever its first 60 bytes are.
+  EXPECT_EQ(DeleteFromPersonalByNameA(longName.c_str()), -3);
+  EXPECT_EQ(DeleteFromPersonalByNameA((std::string(60, 'x') + "y").c_str()), -3);
+  EXPECT_EQ(DeleteFromPersonalByNameA(std::string(60, 'X').c_str()), 0);
 }
 
 TEST_P(PersonalAtlasFormats, DirectoryTooLongForAPathGivesNoAtlas) {
   std::string deep = dir_.dir() + std::string(250, 'd') + "\\";
   LoadPersonalOnly(format(), deep);
   EXPECT_STREQ(xel::State().personalPath, "");
+  // No file to write: the place lives in memory only.
   EXPECT_EQ(Add("Home", 0, 60, 60), -1);
-  EXPECT_EQ(xel::State().countryCount, 0);
-  EXPECT_EQ(xel::WritePersonalZezuv(0), -1);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Home"});
+  EXPECT_EQ(xel::WritePersonalZezuv(1), -1);
 }
 
 TEST_P(PersonalAtlasFormats, FullCatalogueLeavesTheFileAlone) {

@@ -124,8 +124,8 @@ TEST_P(PersonalCrash, WriteFailingPartWayKeepsTheOldFile) {
     if (AddToPersonalA("N00900", fields) != -1) return 12;
     if (DeleteFromPersonalByIndex(3) != -1) return 13;
     if (DeleteFromPersonalByNameA("B00007") != -1) return 14;
-    // Memory still holds the old places.
-    if (SetCountryByNameA("Prsnl") < 0 || GetCityCount() != kBasePlaces) return 15;
+    // Memory holds the three changes: one place added, two deleted.
+    if (SetCountryByNameA("Prsnl") < 0 || GetCityCount() != kBasePlaces - 1) return 15;
     return 0;
   });
   EXPECT_EQ(status, 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cities/collation.h"
 #include "state/zezuv_state.h"
@@ -302,6 +303,47 @@ TEST(LegacySoundex, ScansFixedRecordsWithinTheCountry) {
   EXPECT_STREQ(out.city, "Ezzo");
   EXPECT_EQ(SoundexNextCityA(other, out.city, out.county), -1) << "never a city of another country";
   EXPECT_TRUE(out.GuardsIntact());
+}
+
+// Names that end in blanks as stored: a current set keeps them, a legacy set
+// cannot tell them from the padding of its fixed-width field. The first
+// match, the following matches and GetCityAtIndexA give each record the same
+// text. Each function's answer for a record is compared with the record
+// as listed.
+TEST(SoundexNames, FirstAndNextGiveTheNameAsStored) {
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "legacy" : "current");
+    xelw::DataSet set = xeltest::SmallUsAndWorld();
+    xelw::Country blanks;
+    blanks.name = "Blanks";
+    blanks.abbrev = "BL";
+    blanks.source = xelw::Source::International;
+    blanks.cities = {Place("Nice ", 0), Place("Nyce  ", 0), Place("Nyse", 0)};
+    set.countries.push_back(blanks);
+    xeltest::TempDir dir;
+    xeltest::WriteInFormat(set, dir, legacy);
+    ASSERT_EQ(SetPathsA(dir.dir().c_str(), ""), legacy ? 10 : 20);
+
+    const std::vector<std::string> stored = legacy ? std::vector<std::string>{"Nice", "Nyce", "Nyse"}
+                                                   : std::vector<std::string>{"Nice ", "Nyce  ", "Nyse"};
+    std::vector<std::string> listed, found;
+    ASSERT_GE(SetCountryByNameA("BL"), 0);
+    for (int i = 0; i < GetCityCount(); ++i) {
+      char name[64];
+      GetCityAtIndexA(name, i, "");
+      listed.push_back(name);
+    }
+    EXPECT_EQ(listed, stored);
+    // One search: the first match and the following ones (all three share
+    // the code N200).
+    char city[64], county[64];
+    short id = SoundexFirstCityA("Nice | BL", city, county);
+    ASSERT_GT(id, 0);
+    found.push_back(city);
+    while (SoundexNextCityA(id, city, county) == 1) found.push_back(city);
+    SoundexClose(id);
+    EXPECT_EQ(found, stored);
+  }
 }
 
 }  // namespace

@@ -164,10 +164,10 @@ TEST_F(LookupTest, SpecialValuesAndLinks) {
       {"zone link with a table", 1936, 6, 1, 12, 0, 12007, 50, 0, 0, 4500, "EST "},
       {"zone link after the last change", 1990, 1, 1, 0, 0, 12007, 1, 0, 1, 5400, "CDT "},
       {"chain of zone links", 1936, 6, 1, 12, 0, 12008, 1, 0, 1, 4500, "EDT "},
-      // Unresolved: the caller's zone is not written back and forms the text.
-      {"zone link to itself ends", 1936, 6, 1, 12, 0, 12011, 1, -1, 0, -999, "13.35"},
-      {"zone link beyond the index", 1936, 6, 1, 12, 0, 14000, 1, -1, 0, -999, "15.56"},
-      {"no zone counts as a link beyond the index", 1936, 6, 1, 12, 0, 30000, 1, -1, 0, -999, ""},
+      // Unresolved: zoneOut keeps the caller's value (-999), which forms the text.
+      {"zone link to itself ends", 1936, 6, 1, 12, 0, 12011, 1, -1, 0, -999, "-1.11"},
+      {"zone link beyond the index", 1936, 6, 1, 12, 0, 14000, 1, -1, 0, -999, "-1.11"},
+      {"no zone counts as a link beyond the index", 1936, 6, 1, 12, 0, 30000, 1, -1, 0, -999, "-1.11"},
   };
   for (const LookupCase& c : cases) Check(c);
 }
@@ -217,8 +217,17 @@ TEST_F(LookupTest, SwitchTo1996RuleDependsOnFormat) {
 
 TEST_F(LookupTest, NoTimeTables) {
   xeltest::ClearTimeTables();
-  Check({"no tables", 1990, 7, 1, 12, 0, 4500, 50, -5, 0, -999, "EST "});
-  Check({"no tables, code below 50", 1990, 7, 1, 12, 0, 4500, 7, -5, 0, -999, "EST "});
+  Check({"no tables", 1990, 7, 1, 12, 0, 4500, 50, -5, 0, -999, "-1.11"});
+  Check({"no tables, code below 50", 1990, 7, 1, 12, 0, 4500, 7, -5, 0, -999, "-1.11"});
+  // The text is that of the zone the caller's zoneOut holds, not of the zone
+  // argument: zone 0 here, not 4500 ("EST ").
+  short zoneOut = 0, clockType = -1, marker = 5;
+  char text[8], expected[8];
+  EXPECT_EQ(XELtimechangelookupA(7, 1, 1990, 12, 0, 4500, 50, &zoneOut, &clockType, &marker, text), -5);
+  GetZoneTypeAbbreviationA(expected, 0, 0);
+  EXPECT_STREQ(text, expected);
+  EXPECT_STRNE(text, "EST ");
+  EXPECT_EQ(zoneOut, 0);
 }
 
 TEST_F(LookupTest, TableWithoutClosingEntry) {
@@ -233,7 +242,7 @@ TEST_F(LookupTest, TableWithoutClosingEntry) {
   zones.Add(1, {{kStandardTime, 5400}});
   xeltest::InstallTimeTables(zones.tables());
   xel::State().changeCount -= 1;
-  Check({"zone link", 1990, 7, 1, 12, 0, 12001, 1, -1, 0, -999, "13.33"});
+  Check({"zone link", 1990, 7, 1, 12, 0, 12001, 1, -1, 0, -999, "-1.11"});
   Check({"zone link, exactly its last entry", 1883, 11, 18, 12, 0, 12001, 1, 0, 1, 5400, "CDT "});
 }
 

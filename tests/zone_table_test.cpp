@@ -102,9 +102,18 @@ TEST(ZoneTable, ZoneFromName) {
                {"-inf", 30000},
                {"-nan", 30000},
                {"1e300", 30000},
+               // Too small to represent: 0, as a standard conversion reads it.
+               {"1e-400", 0},
+               {"-1e-400 hours", 0},
+               {"0.000001e-320", 0},
+               {"1e400", 30000},
+               {"100000000000000000000e-330", 0},
                {"9999999", 30000}};
   for (const Case& c : cases) EXPECT_EQ(GetZoneFromNameA(c.text), c.zone) << '"' << c.text << '"';
   EXPECT_EQ(GetZoneFromNameA(nullptr), 30000);
+  // A negative exponent on a long mantissa can still be too large.
+  EXPECT_EQ(GetZoneFromNameA(("1" + std::string(400, '0') + "e-10").c_str()), 30000);
+  EXPECT_EQ(GetZoneFromNameA(("0." + std::string(400, '0') + "1e300").c_str()), 0);
 }
 
 TEST(ZoneTable, TypeAbbreviations) {

@@ -12,8 +12,13 @@
 #include <utility>
 
 #include "support/fixtures.h"
+#include "support/temp_dir.h"
 #include "writer/dataset.h"
 #include "xelatlas.h"
+
+#if XELATLAS_MEMORY_FILES
+#include "platform/memory_files.h"
+#endif
 
 namespace xelfuzz {
 namespace {
@@ -31,11 +36,12 @@ constexpr std::size_t kZoneAbbrevOut = 8;
 constexpr std::size_t kLookupAbbrevOutW = 12;
 
 // Bounds of one walk, so that a count of millions in a damaged file costs
-// no more than a few hundred calls.
-constexpr int kCitiesPerCountry = 16;
-constexpr int kCountiesPerCountry = 24;
-constexpr int kNamesSearched = 8;
-constexpr int kZonePairs = 6;
+// no more than a few dozen calls: the first and the last cities and
+// counties of a country, where the ends of lists and files lie.
+constexpr int kCitiesPerCountry = 8;
+constexpr int kCountiesPerCountry = 12;
+constexpr int kNamesSearched = 3;
+constexpr int kZonePairs = 4;
 constexpr int kChangeRowsRead = 40;
 
 template <typename T>
@@ -95,9 +101,16 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Writes parts[i] as names[i]; names without a part are removed, as is
-// anything else a previous run left in the folder.
+// anything else a previous run left in the folder. The fuzz build holds the
+// folder in memory, the same files without a trip to the file system.
 void LayOutFiles(const std::string& folder, const std::vector<std::string>& names,
                  const std::vector<std::string>& parts) {
+#if XELATLAS_MEMORY_FILES
+  std::vector<xel::platform::MemoryFile> files;
+  for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) files.emplace_back(names[i], parts[i]);
+  xel::platform::SetMemoryFolder(folder, std::move(files));
+  return;
+#endif
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
   for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) WriteBytes(folder + "/" + names[i], parts[i]);
@@ -247,8 +260,13 @@ void SearchPlaces(const std::vector<Place>& places) {
   }
 }
 
-// Everything a host would do with a freshly loaded set, bounded.
-void WalkLoadedSet(bool changePersonal) {
+// One bounded path through a freshly loaded set, as a host would take it:
+// the catalogue, one alternate, one country with its first and last
+// counties and cities, searches for a few of its places, their zones and
+// time tables. `choice` picks the alternate and the country from bytes of
+// the input, so that the fuzzer steers the path and each input stays cheap
+// (tens of microseconds); over many inputs every country is visited.
+void WalkSample(std::uint32_t choice, bool changePersonal) {
   auto rev = Out<char>(kRevisionOut);
   auto revW = Out<XelWideChar>(kRevisionOut);
   GetRevDateA(rev.get());
@@ -258,27 +276,26 @@ void WalkLoadedSet(bool changePersonal) {
   auto abbrev = Out<char>(kAbbrevOut);
   auto nameW = Out<XelWideChar>(kCountryOut);
   auto abbrevW = Out<XelWideChar>(kAbbrevOut);
-  int alternates = GetAlternateCount();
-  for (int i = -1; i <= alternates && i <= 360; ++i) {
-    if (GetAlternateAtIndexA(name.get(), abbrev.get(), i) >= 0) {
-      SetCountryByNameA(name.get());
-      SetCountryByNameA(abbrev.get());
-    }
-    GetAlternateAtIndexW(nameW.get(), abbrevW.get(), i);
+  // -1 to count: the ends of both lists are reached as well as their insides.
+  const int alternates = GetAlternateCount();
+  const int alternate = static_cast<int>(choice % static_cast<std::uint32_t>(alternates + 2)) - 1;
+  if (GetAlternateAtIndexA(name.get(), abbrev.get(), alternate) >= 0) {
+    SetCountryByNameA(name.get());
+    SetCountryByNameA(abbrev.get());
   }
+  GetAlternateAtIndexW(nameW.get(), abbrevW.get(), alternate);
 
   std::vector<Place> places;
   std::set<std::pair<int, int>> zones;
-  int countries = GetCountryCount();
-  for (int c = -1; c <= countries && c <= 360; ++c) {
-    GetCountryAtIndexW(nameW.get(), abbrevW.get(), c);
-    bool listed = GetCountryAtIndexA(name.get(), abbrev.get(), c) > 0;
-    if (SetCountryByIndex(c) < 0) continue;
-    if (listed) {
-      SetCountryByNameA(name.get());
-      SetCountryByNameA(abbrev.get());
-      if (SetCountryByIndex(c) < 0) continue;
-    }
+  const int countries = GetCountryCount();
+  const int c = static_cast<int>((choice >> 8) % static_cast<std::uint32_t>(countries + 2)) - 1;
+  GetCountryAtIndexW(nameW.get(), abbrevW.get(), c);
+  const bool listed = GetCountryAtIndexA(name.get(), abbrev.get(), c) > 0;
+  if (listed) {
+    SetCountryByNameA(name.get());
+    SetCountryByNameA(abbrev.get());
+  }
+  if (SetCountryByIndex(c) >= 0) {
     std::vector<std::string> countyNames;
     WalkCounties(&countyNames);
     WalkCities(c, abbrev.get(), &places, &zones);
@@ -286,11 +303,10 @@ void WalkLoadedSet(bool changePersonal) {
   SearchPlaces(places);
 
   auto zoneName = Out<char>(kZoneNameOut);
-  int zoneCount = GetZoneCount();
-  for (int row = -1; row <= zoneCount && row < 60; ++row) GetZoneNameAtIndexA(zoneName.get(), row);
+  GetZoneNameAtIndexA(zoneName.get(), static_cast<int>((choice >> 16) % 64) - 1);
   for (const auto& z : zones) LookUpTime(z.first, z.second);
-  LookUpTime(5400, 50);
-  LookUpTime(12002, 0);
+  if ((choice >> 24) & 1) LookUpTime(5400, 50);
+  if ((choice >> 25) & 1) LookUpTime(12002, 0);
 
   if (changePersonal) {
     int fields[5] = {2001, 143880, 322140, 50, 5400};
@@ -299,13 +315,34 @@ void WalkLoadedSet(bool changePersonal) {
   }
 }
 
+// The walk's choice: the last four bytes of the input (its end is where a
+// mutation changes the walk without changing the files much).
+std::uint32_t Choice(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t choice = 0;
+  for (std::size_t i = size > 4 ? size - 4 : 0; i < size; ++i) choice = (choice << 8) | data[i];
+  return choice;
+}
+
 // The input is the files split at kSplit; the walk also changes the
 // personal atlas when the last byte is odd.
+// Ends a loader run with nothing held: each run then frees what it
+// allocated, so a leak shows as one and libFuzzer's leak check is not set
+// off by memory that the next run would have freed. The folder is left
+// with one empty file that matches the current-format probe ("xel*a.dat")
+// but that no loader reads, so that SetPaths releases everything, finds no
+// city, time or personal file there and keeps nothing, without searching
+// the machine for an installed data set.
+void ReleaseAll(const std::string& folder) {
+  LayOutFiles(folder, {"xel-a.dat"}, {""});
+  SetPathsA(LibraryDir(folder).c_str(), "");
+}
+
 int RunCurrentLoader(const std::uint8_t* data, std::size_t size) {
   static const std::string folder = TheScratch().Folder("current");
   LayOutFiles(folder, CurrentFileNames(), Split(data, size));
   SetPathsA(LibraryDir(folder).c_str(), "");
-  WalkLoadedSet(size > 0 && (data[size - 1] & 1) != 0);
+  WalkSample(Choice(data, size), size > 0 && (data[size - 1] & 1) != 0);
+  ReleaseAll(folder);
   return 0;
 }
 
@@ -313,8 +350,20 @@ int RunLegacyLoader(const std::uint8_t* data, std::size_t size) {
   static const std::string folder = TheScratch().Folder("legacy");
   LayOutFiles(folder, LegacyFileNames(), Split(data, size));
   SetPathsA(LibraryDir(folder).c_str(), "");
-  WalkLoadedSet(size > 0 && (data[size - 1] & 1) != 0);
+  WalkSample(Choice(data, size), size > 0 && (data[size - 1] & 1) != 0);
+  ReleaseAll(folder);
   return 0;
+}
+
+// The fuzz build then holds a folder's files in memory.
+void KeepInMemory(const std::string& dir) {
+#if XELATLAS_MEMORY_FILES
+  std::vector<xel::platform::MemoryFile> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    files.emplace_back(entry.path().filename().string(), xeltest::ReadFileBytes(entry.path().string()));
+  }
+  xel::platform::SetMemoryFolder(dir, std::move(files));
+#endif
 }
 
 // Two fixed data sets written once: the small set in the current format
@@ -324,12 +373,14 @@ const std::string& FixedSet(bool legacy) {
     std::string dir = TheScratch().Folder("set-current");
     std::string error;
     if (!xelw::WriteCurrentDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
+    KeepInMemory(dir);
     return dir;
   }();
   static const std::string old = [] {
     std::string dir = TheScratch().Folder("set-legacy");
     std::string error;
     if (!xelw::WriteLegacyDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
+    KeepInMemory(dir);
     return dir;
   }();
   return legacy ? old : current;
@@ -370,7 +421,8 @@ int RunPersonalLoader(const std::uint8_t* data, std::size_t size) {
     DeleteFromPersonalByNameA(first.get());
   }
   DeleteFromPersonalByIndex(0);
-  WalkLoadedSet(false);
+  WalkSample(Choice(data, size), false);
+  ReleaseAll(folder);
   return 0;
 }
 
@@ -384,9 +436,7 @@ int RunTextEntry(const std::uint8_t* data, std::size_t size) {
   // Switching sets reloads everything; the legacy set takes 1 input in 16.
   bool legacy = (data[0] & 0xE1) == 0xE1;
   if (!loaded || legacy != loadedLegacy) {
-    std::error_code ec;
-    fs::remove(personal + "/xelpa.dat", ec);
-    fs::remove(personal + "/PSLATL.BIN", ec);
+    LayOutFiles(personal, {}, {});
     SetPathsA(LibraryDir(FixedSet(legacy)).c_str(), LibraryDir(personal).c_str());
     loaded = true;
     loadedLegacy = legacy;

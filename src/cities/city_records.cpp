@@ -72,8 +72,9 @@ bool ReadCurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* 
   return got >= need;
 }
 
-// Reads the name of a file record into name (64 bytes, at most 63 kept,
-// trailing blanks removed) with its county number and dupFlag. False when
+// Reads the name of a file record into name (64 bytes, at most 63 kept)
+// with its county number and dupFlag: a current name as stored, blanks
+// included, a legacy name without the blanks that pad its field. False when
 // the file does not hold the record through its county (name then empty).
 bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dupFlag) {
   name[0] = '\0';
@@ -96,11 +97,11 @@ bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dup
     for (std::size_t i = 0; i < width; ++i) field[i] = static_cast<char>(raw[i]);
     field[width] = '\0';
     CopyText(name, kCityNameSize, field);
+    TrimTrailingBlanks(name);
     const std::int16_t countyWord = LoadI16(raw + width);
     *county = LegacyCounty(countyWord);
     *dupFlag = LegacyFlag(countyWord);
   }
-  TrimTrailingBlanks(name);
   return true;
 }
 

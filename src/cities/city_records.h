@@ -12,7 +12,8 @@ inline constexpr int cityRecordSize[4] = {36, 34, 70, 72};
 inline constexpr int cityNameLength[4] = {24, 24, 60, 60};
 inline constexpr int kNoSeconds = 9999;
 
-// Name (64-byte buffer, trailing blanks removed) and dupFlag 0-3 of city
+// Name (64-byte buffer; current names as stored, legacy names without the
+// blanks that pad their field) and dupFlag 0-3 of city
 // `index` of the selected country; -3 when its file is not open or the
 // record cannot be read. No bounds checks on index beyond what keeps
 // memory safe (an index outside the country answers -3).

@@ -1,6 +1,9 @@
-// Adding and deleting personal places. Every change rewrites the file first
-// and takes effect in memory only once the file holds it, so a failed write
-// leaves both the file and the places as they were.
+// Adding and deleting personal places. Every change takes effect in memory
+// first and then rewrites the whole file, through a temporary file that
+// replaces the old one only once complete. When the rewrite fails (-1) the
+// memory keeps the change and the file stays as it was: no place is lost
+// either way, and the host can go on using the changed places for the rest
+// of the session (the next successful change writes them all).
 #include <cstring>
 
 #include "cities/collation.h"
@@ -12,17 +15,16 @@
 namespace xel {
 namespace {
 
-// Removes place `index` of the loaded personal atlas, file first. Returns
-// the new number of places, or -1 with nothing changed when the file
-// cannot be written.
+// Removes place `index` of the loaded personal atlas, then rewrites the
+// file. Returns the new number of places, or -1 when the file cannot be
+// written (the place is gone from memory all the same).
 int RemovePersonalPlace(CountryEntry* entry, int index) {
   ZezuvState& s = State();
   int count = entry->cityCount;
-  if (WritePersonalRecords(s.personalRecords.get(), count, index) < 0) return -1;
   for (int i = index; i + 1 < count; ++i) s.personalRecords[i] = std::move(s.personalRecords[i + 1]);
   s.personalRecords[count - 1].reset();
   entry->cityCount = count - 1;
-  return count - 1;
+  return WritePersonalRecords(s.personalRecords.get(), count - 1, -1) < 0 ? -1 : count - 1;
 }
 
 }  // namespace
@@ -32,14 +34,13 @@ using namespace xel;
 
 // Names longer than 60 bytes are cut to 60. Answers -1 when the file cannot
 // be written (also when no personal file path is known: no data set, or a
-// directory too long for a path); -2 when memory runs out, when fields is
-// null, when the catalogue has no room for the personal entry, or when the
-// atlas already holds the most places its file can count. Nothing changes
-// on any failure.
+// directory too long for a path), the place then being held in memory only;
+// -2, with nothing changed, when memory runs out, when fields is null, when
+// the catalogue has no room for the personal entry, or when the atlas
+// already holds the most places its file can count.
 int AddToPersonalA(const char* name, const int* fields) {
   ZezuvState& s = State();
   if (fields == nullptr) return -2;
-  if (s.personalPath[0] == '\0') return -1;
   CountryEntry* entry = PersonalEntry();
   int count = entry != nullptr ? entry->cityCount : 0;
   if (entry == nullptr && s.countryCount >= kMaxCountries) return -2;
@@ -65,19 +66,13 @@ int AddToPersonalA(const char* name, const int* fields) {
   places[at] = std::move(record);
   for (int i = at; i < count; ++i) places[i + 1] = std::move(old[i]);
 
-  if (WritePersonalRecords(places.get(), count + 1, -1) < 0) {
-    for (int i = 0; i < at; ++i) old[i] = std::move(places[i]);
-    for (int i = at; i < count; ++i) old[i] = std::move(places[i + 1]);
-    return -1;
-  }
-
   s.personalRecords = std::move(places);
   if (entry != nullptr) {
     entry->cityCount = count + 1;
   } else {
     AppendPersonalEntry(1);
   }
-  return count + 1;
+  return WritePersonalRecords(s.personalRecords.get(), count + 1, -1) < 0 ? -1 : count + 1;
 }
 
 int DeleteFromPersonalByIndex(int index) {
@@ -86,12 +81,12 @@ int DeleteFromPersonalByIndex(int index) {
   return RemovePersonalPlace(entry, index);
 }
 
-// The name is compared as AddToPersonalA stores it: cut to 60 bytes.
+// The whole given name is compared: a name longer than any stored name (60
+// bytes) matches nothing, even when its first 60 bytes equal a stored name.
 int DeleteFromPersonalByNameA(const char* name) {
   CountryEntry* entry = PersonalEntry();
   if (entry == nullptr) return -2;
-  char key[kPersonalNameMax + 1];
-  CopyText(key, sizeof key, name != nullptr ? name : "");
+  const char* key = name != nullptr ? name : "";
   ZezuvState& s = State();
   for (int i = 0; i < entry->cityCount; ++i) {
     if (EqualsAsciiNoCase(key, s.personalRecords[i]->name)) return RemovePersonalPlace(entry, i);

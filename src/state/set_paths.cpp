@@ -41,14 +41,15 @@ int SetPathsA(const char* dataDirectory, const char* personalDirectory) {
   if (dataDirectory == nullptr) dataDirectory = "";
   if (personalDirectory == nullptr) personalDirectory = "";
 
-  // The directory, a closing backslash and the longest file name must fit
-  // the 256-byte buffer; a longer directory cannot name a data set, so it is
-  // answered as "no data set found".
+  // The directory, the closing backslash when one is added, the longest file
+  // name and the NUL must fit the 256-byte buffer; a longer directory cannot
+  // name a data set, so it is answered as "no data set found".
   char directory[kDirectoryBufferSize];
   std::size_t len = BoundedLength(dataDirectory, kDirectoryBufferSize);
-  if (len + 1 + kLongestFileName + 1 > kDirectoryBufferSize) return 0;
+  const bool addBackslash = len > 0 && dataDirectory[len - 1] != '\\';
+  if (len + (addBackslash ? 1 : 0) + kLongestFileName + 1 > kDirectoryBufferSize) return 0;
   CopyText(directory, sizeof directory, dataDirectory);
-  if (len > 0 && directory[len - 1] != '\\') {
+  if (addBackslash) {
     directory[len] = '\\';
     directory[len + 1] = '\0';
   }

@@ -3,13 +3,57 @@
 namespace xel {
 
 namespace {
-ZezuvState g_state;
+
+// The after-attach value of every member that is not a handle or an owned
+// block; the handles and blocks are null once FreeZezuvData has run.
+constexpr void SetAfterAttachValues(ZezuvState& s) {
+  s.formatVersion = 0;
+  s.revisionDate[0] = '\0';
+  s.foldTable = nullptr;
+  s.countryCount = 0;
+  s.usCountryCount = 0;
+  s.mexicoCountry = -1;
+  s.alternateCount = 0;
+  s.catalogueIndexSize = 0;
+  s.currentCountry = -1;
+  s.cityOffsetTableLength = 0;
+  s.cityOffsetTableCountry = -1;
+  s.countyTableSize = 0;
+  s.timeIndexCount = 0;
+  s.changeCount = 0;
+  s.personalPath[0] = '\0';
+  s.returnAbbreviations = 0;
+  s.dupReturnFlag = 0;
+  s.illinoisTreatment = 0;
+  s.halfHourDst = 0;
+  s.soundexSessions = nullptr;
+  s.changesCount = 0;
 }
 
-ZezuvState& State() { return g_state; }
+// Holds the one state for the whole life of the process, whatever order the
+// runtime runs constructors and destructors in, and whoever loads the
+// library (a C++ program, a scripting host, a plug-in host that unloads it):
+// - it is built at compile time (constinit), so it holds its after-attach
+//   values before any code of the library or of the host runs, and the
+//   load function needs no constructor to have run before it;
+// - the union's destructor does nothing, so the runtime never destroys the
+//   state's members, and the unload function and any call made during
+//   process exit find it whole.
+// Only FreeZezuvData releases what it holds; a library that is unloaded and
+// loaded again starts from a fresh copy of the compile-time image.
+union StateStorage {
+  constexpr StateStorage() : state() { SetAfterAttachValues(state); }
+  ~StateStorage() {}
+  ZezuvState state;
+};
+constinit StateStorage g_storage;
+
+}  // namespace
+
+ZezuvState& State() { return g_storage.state; }
 
 void FreeZezuvData() {
-  ZezuvState& s = g_state;
+  ZezuvState& s = State();
   for (auto& f : s.files) f.reset();
   s.timeIndex.reset();
   s.timeIndexCount = 0;
@@ -35,38 +79,14 @@ void FreeZezuvData() {
 // rather than leaked.
 void ResetZezuvState() {
   FreeZezuvData();
-  ZezuvState& s = g_state;
-  s.formatVersion = 0;
-  s.revisionDate[0] = '\0';
-  s.foldTable = nullptr;
-  s.countryCount = 0;
-  s.usCountryCount = 0;
-  s.mexicoCountry = -1;
-  s.alternateCount = 0;
-  s.currentCountry = -1;
-  s.changeCount = 0;
-  s.personalPath[0] = '\0';
-  s.returnAbbreviations = 0;
-  s.dupReturnFlag = 0;
-  s.illinoisTreatment = 0;
-  s.halfHourDst = 0;
-  s.changesCount = 0;
+  SetAfterAttachValues(State());
 }
 
 CountryEntry* PersonalEntry() {
-  ZezuvState& s = g_state;
+  ZezuvState& s = State();
   if (s.personalRecords == nullptr || s.countryCount <= 0) return nullptr;
   CountryEntry& last = s.countries[s.countryCount - 1];
   return last.fileKind == kPersonalAtlas ? &last : nullptr;
 }
 
-}  // namespace xel
-
-namespace xel {
-namespace {
-// Any process that links the library starts from the after-attach values.
-struct InitialState {
-  InitialState() { ResetZezuvState(); }
-} g_initial;
-}  // namespace
 }  // namespace xel

@@ -85,57 +85,61 @@ struct CatalogueSlot {
 };
 inline constexpr std::uint16_t kNoCatalogueSource = 0xFFFF;
 
+// Every member starts zeroed ({}), so that the state can be built at compile
+// time (state/zezuv_state.cpp); the after-attach values are set there.
 struct ZezuvState {
   // Data set.
-  platform::FileHandle files[4];
-  std::int32_t formatVersion;
-  char revisionDate[12];
-  const unsigned char* foldTable;  // ansiFoldTable or oemFoldTable, or null
+  platform::FileHandle files[4]{};
+  std::int32_t formatVersion{};
+  char revisionDate[12]{};
+  const unsigned char* foldTable{};  // ansiFoldTable or oemFoldTable, or null
 
   // Catalogue.
-  CountryEntry countries[kMaxCountries];
-  std::int32_t countryCount;
-  std::int32_t usCountryCount;
-  std::int32_t mexicoCountry;
-  AlternateEntry alternates[kMaxAlternates];
-  std::int32_t alternateCount;
+  CountryEntry countries[kMaxCountries]{};
+  std::int32_t countryCount{};
+  std::int32_t usCountryCount{};
+  std::int32_t mexicoCountry{};
+  AlternateEntry alternates[kMaxAlternates]{};
+  std::int32_t alternateCount{};
   // Index of the folded names and abbreviations (first match in catalogue
   // order per text), built on first use for the countryCount and
   // alternateCount it records; a catalogue of other counts, or freed data,
   // makes the next lookup rebuild it.
-  std::unique_ptr<CatalogueSlot[]> catalogueIndex;
-  std::int32_t catalogueIndexSize;  // slots, a power of two, or 0
-  std::int32_t catalogueIndexCountries;
-  std::int32_t catalogueIndexAlternates;
+  std::unique_ptr<CatalogueSlot[]> catalogueIndex{};
+  std::int32_t catalogueIndexSize{};  // slots, a power of two, or 0
+  std::int32_t catalogueIndexCountries{};
+  std::int32_t catalogueIndexAlternates{};
 
   // Selection.
-  std::int32_t currentCountry;
-  std::unique_ptr<std::int32_t[]> cityOffsetTable;
-  std::int32_t cityOffsetTableLength;  // entries allocated in cityOffsetTable
-  std::int32_t cityOffsetTableCountry;  // entry whose offsets cityOffsetTable holds, or -1
+  std::int32_t currentCountry{};
+  std::unique_ptr<std::int32_t[]> cityOffsetTable{};
+  std::int32_t cityOffsetTableLength{};  // entries allocated in cityOffsetTable
+  std::int32_t cityOffsetTableCountry{};  // entry whose offsets cityOffsetTable holds, or -1
 
   // County data, time tables, personal atlas.
-  std::unique_ptr<unsigned char[]> countyTable;
-  std::int32_t countyTableSize;  // bytes held in countyTable
-  std::unique_ptr<std::uint16_t[]> timeIndex;
-  std::int32_t timeIndexCount;  // positions held in timeIndex; beyond it: no table
-  std::unique_ptr<std::uint32_t[]> changeTimes;
-  std::unique_ptr<std::int16_t[]> changeValues;
-  std::int32_t changeCount;
-  char personalPath[kDirectoryBufferSize];
-  std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords;
+  std::unique_ptr<unsigned char[]> countyTable{};
+  std::int32_t countyTableSize{};  // bytes held in countyTable
+  std::unique_ptr<std::uint16_t[]> timeIndex{};
+  std::int32_t timeIndexCount{};  // positions held in timeIndex; beyond it: no table
+  std::unique_ptr<std::uint32_t[]> changeTimes{};
+  std::unique_ptr<std::int16_t[]> changeValues{};
+  std::int32_t changeCount{};
+  char personalPath[kDirectoryBufferSize]{};
+  std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
 
   // Settings, sessions and results.
-  std::int32_t returnAbbreviations;
-  std::int32_t dupReturnFlag;
-  std::int32_t illinoisTreatment;
-  std::int32_t halfHourDst;
-  SoundexSession* soundexSessions;  // owned list, freed by FreeZezuvData
-  ChangeEntry changesTable[kChangesRows];
-  std::int32_t changesCount;
+  std::int32_t returnAbbreviations{};
+  std::int32_t dupReturnFlag{};
+  std::int32_t illinoisTreatment{};
+  std::int32_t halfHourDst{};
+  SoundexSession* soundexSessions{};  // owned list, freed by FreeZezuvData
+  ChangeEntry changesTable[kChangesRows]{};
+  std::int32_t changesCount{};
 };
 
-// The one state. Defined in zezuv_state.cpp.
+// The one state: built at compile time with its after-attach values and
+// never destroyed by the runtime, so it outlives every call, the unload
+// function's included. Defined in zezuv_state.cpp.
 ZezuvState& State();
 
 // Gives every member its after-attach value; releases nothing.

@@ -271,8 +271,9 @@ short XELATLAS_CALL XELtimechangelookupA(short month, short day, short year, sho
   if (abbreviation != nullptr) abbreviation[0] = '\0';
   xel::LookupResult r = xel::Lookup(year, month, day, hour, minute, zone, timeTableCode);
   if (illinoisMarkerOut != nullptr) *illinoisMarkerOut = static_cast<short>(r.marker);
-  // Before the zone is resolved the caller's zone stands in for the abbreviation.
-  short zoneInForce = r.zoneResolved ? static_cast<short>(r.zone) : zone;
+  // Before the zone is resolved the text is that of the value the caller's
+  // zoneOut holds (of the zone argument when there is no zoneOut).
+  short zoneInForce = r.zoneResolved ? static_cast<short>(r.zone) : zoneOut != nullptr ? *zoneOut : zone;
   if (r.zoneResolved && zoneOut != nullptr) *zoneOut = zoneInForce;
   short result = static_cast<short>(r.answer);
   if (r.answer >= 0) {

@@ -96,13 +96,53 @@ void FormatZoneAbbreviation(char* out, std::size_t size, int zone, int clockType
 
 namespace {
 
+// For a number text [p, end) that reads out of the range of a double: true
+// when its value lies too close to zero to represent (it then reads as 0, as
+// a standard conversion gives), false when it is too large. Compares the
+// decimal position of the first significant digit with the exponent.
+bool TooSmallToRepresent(const char* p, const char* end) {
+  auto digit = [&](const char* q) { return q < end && *q >= '0' && *q <= '9'; };
+  if (p < end && *p == '-') ++p;
+  long long integerDigits = 0, zerosAfterPoint = 0;
+  bool significant = false;
+  for (; digit(p); ++p) {
+    if (significant || *p != '0') {
+      significant = true;
+      ++integerDigits;
+    }
+  }
+  if (p < end && *p == '.') {
+    for (++p; digit(p); ++p) {
+      if (significant) continue;
+      if (*p == '0') {
+        ++zerosAfterPoint;
+      } else {
+        significant = true;
+      }
+    }
+  }
+  long long position = integerDigits > 0 ? integerDigits - 1 : -(zerosAfterPoint + 1);
+  long long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    for (; digit(p); ++p) exponent = exponent > 1000000000 ? exponent : exponent * 10 + (*p - '0');
+    if (negative) exponent = -exponent;
+  }
+  return position + exponent < 0;
+}
+
 // ZoneValue of a text that starts with a number of hours (digits, a point,
 // a fraction, an exponent; a leading minus sign, no plus sign), rounded half
 // away from zero; 30000 when no finite number can be read or the result
-// does not fit a ZoneValue.
+// does not fit a ZoneValue. A number too small to represent ("1e-400") reads
+// as 0, as a standard decimal-to-floating conversion reads it.
 int ZoneFromHoursText(const char* text) {
   double hours = 0.0;
-  std::from_chars_result r = std::from_chars(text, text + std::strlen(text), hours, std::chars_format::general);
+  const char* end = text + std::strlen(text);
+  std::from_chars_result r = std::from_chars(text, end, hours, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range && TooSmallToRepresent(text, r.ptr)) return 0;
   if (r.ec != std::errc() || !std::isfinite(hours)) return kNoZone;
   double units = std::round(hours * 900.0);
   if (!(units >= -2147483648.0 && units <= 2147483647.0)) return kNoZone;

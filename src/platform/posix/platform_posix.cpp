@@ -27,6 +27,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/memory_store.h"
+#include "platform/posix/name_match.h"
 
 namespace xel::platform {
 
@@ -41,6 +43,13 @@ struct File {
   const unsigned char* map = nullptr;
   std::size_t mapSize = 0;
   bool mapTried = false;
+#if XELATLAS_MEMORY_FILES
+  // A file of a folder held in memory: the bytes it reads (also its map)
+  // and its position, without a stream; or where what it writes goes.
+  std::shared_ptr<const std::string> memoryBytes{};
+  std::size_t memoryPosition{};
+  std::unique_ptr<memory::Writer> memoryWriter{};
+#endif
 };
 
 namespace {
@@ -79,37 +88,6 @@ void SplitPath(const std::string& p, std::string* dir, std::string* name) {
     *dir = slash == 0 ? "/" : p.substr(0, slash);
     *name = p.substr(slash + 1);
   }
-}
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
-
-// Windows wildcard match: '*' any run, '?' any one character, letters
-// without regard to case.
-bool WildMatch(const char* pat, const char* s) {
-  const char* star = nullptr;
-  const char* resume = nullptr;
-  while (*s) {
-    if (*pat == '*') {
-      star = pat++;
-      resume = s;
-    } else if (*pat == '?' ||
-               std::tolower(static_cast<unsigned char>(*pat)) == std::tolower(static_cast<unsigned char>(*s))) {
-      ++pat;
-      ++s;
-    } else if (star) {
-      pat = star + 1;
-      s = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (*pat == '*') ++pat;
-  return *pat == '\0';
 }
 
 // Finds the first directory entry of dir matching pattern (wildcards or a
@@ -168,6 +146,25 @@ void MapForReading(File* file) {
   file->mapSize = size;
 }
 
+#if XELATLAS_MEMORY_FILES
+// The native path of a library path that lies in a folder held in memory.
+bool MemoryPath(const char* path, std::string* native) {
+  return path != nullptr && NativePath(path, native) && memory::InMemory(*native);
+}
+
+File* OpenMemoryForRead(const std::string& path, bool text) {
+  std::shared_ptr<const std::string> bytes = memory::Bytes(path);
+  if (bytes == nullptr) return nullptr;
+  File* file = new (std::nothrow) File{nullptr, text};
+  if (file == nullptr) return nullptr;
+  file->memoryBytes = std::move(bytes);
+  file->map = reinterpret_cast<const unsigned char*>(file->memoryBytes->data());
+  file->mapSize = file->memoryBytes->size();
+  file->mapTried = true;
+  return file;
+}
+#endif
+
 }  // namespace
 
 // Path texts are built in std::string; a failed allocation there answers
@@ -177,6 +174,9 @@ void MapForReading(File* file) {
 // POSIX has no share modes: the deny-write open and the plain open are the same.
 File* OpenForRead(const char* path) try {
   std::string p;
+#if XELATLAS_MEMORY_FILES
+  if (MemoryPath(path, &p)) return OpenMemoryForRead(p, false);
+#endif
   if (path == nullptr || !ResolveExisting(path, &p)) return nullptr;
   return Wrap(std::fopen(p.c_str(), "rb"), false);
 } catch (...) {
@@ -185,6 +185,9 @@ File* OpenForRead(const char* path) try {
 
 File* OpenTextForRead(const char* path) try {
   std::string p;
+#if XELATLAS_MEMORY_FILES
+  if (MemoryPath(path, &p)) return OpenMemoryForRead(p, true);
+#endif
   if (path == nullptr || !ResolveExisting(path, &p)) return nullptr;
   return Wrap(std::fopen(p.c_str(), "rb"), true);
 } catch (...) {
@@ -194,6 +197,14 @@ File* OpenTextForRead(const char* path) try {
 File* OpenForWrite(const char* path) try {
   std::string p;
   if (path == nullptr) return nullptr;
+#if XELATLAS_MEMORY_FILES
+  if (MemoryPath(path, &p)) {
+    std::unique_ptr<memory::Writer> writer;
+    File* file = Wrap(memory::OpenWrite(p, &writer), false);
+    if (file != nullptr) file->memoryWriter = std::move(writer);
+    return file;
+  }
+#endif
   std::string existing;
   if (ResolveExisting(path, &existing)) {
     p = existing;
@@ -207,13 +218,54 @@ File* OpenForWrite(const char* path) try {
 
 void Close(File* file) {
   if (file == nullptr) return;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr || file->memoryWriter != nullptr) {
+    if (file->stream != nullptr) std::fclose(file->stream);
+    if (file->memoryWriter != nullptr) memory::Commit(*file->memoryWriter);
+    delete file;
+    return;
+  }
+#endif
   if (file->map != nullptr) munmap(const_cast<unsigned char*>(file->map), file->mapSize);
   std::fclose(file->stream);
   delete file;
 }
 
+#if XELATLAS_MEMORY_FILES
+namespace {
+// Read of a memory file, binary or text mode as below.
+std::size_t ReadMemory(File* file, unsigned char* out, std::size_t size) {
+  const std::string& bytes = *file->memoryBytes;
+  std::size_t& at = file->memoryPosition;
+  std::size_t n = 0;
+  if (!file->text) {
+    if (at < bytes.size()) n = bytes.size() - at < size ? bytes.size() - at : size;
+    std::memcpy(out, bytes.data() + (n > 0 ? at : 0), n);
+    at += n;
+    return n;
+  }
+  while (n < size && at < bytes.size()) {
+    unsigned char c = static_cast<unsigned char>(bytes[at++]);
+    if (c == 0x1A) {
+      at = bytes.size();
+      break;
+    }
+    if (c == '\r' && at < bytes.size() && bytes[at] == '\n') {
+      c = '\n';
+      ++at;
+    }
+    out[n++] = c;
+  }
+  return n;
+}
+}  // namespace
+#endif
+
 std::size_t Read(File* file, void* buffer, std::size_t size) {
   if (file == nullptr || size == 0) return 0;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr) return ReadMemory(file, static_cast<unsigned char*>(buffer), size);
+#endif
   if (!file->text) return std::fread(buffer, 1, size, file->stream);
   // Text mode as the Windows runtime reads it: CR LF is one LF, and a
   // Ctrl-Z ends the text.
@@ -240,22 +292,39 @@ std::size_t Read(File* file, void* buffer, std::size_t size) {
 }
 
 bool Write(File* file, const void* buffer, std::size_t size) {
-  if (file == nullptr) return false;
+  if (file == nullptr || file->stream == nullptr) return false;
   return size == 0 || std::fwrite(buffer, 1, size, file->stream) == size;
 }
 
 bool Seek(File* file, std::int64_t offset) {
   if (file == nullptr || offset < 0) return false;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr) {
+    // As with a stream, a position past the end is allowed; reads there get nothing.
+    file->memoryPosition = static_cast<std::size_t>(offset);
+    return true;
+  }
+#endif
   return fseeko(file->stream, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 std::int64_t Tell(File* file) {
   if (file == nullptr) return -1;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr) return static_cast<std::int64_t>(file->memoryPosition);
+#endif
   return static_cast<std::int64_t>(ftello(file->stream));
 }
 
 std::int64_t Size(File* file) {
   if (file == nullptr) return -1;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr) return static_cast<std::int64_t>(file->memoryBytes->size());
+  if (file->memoryWriter != nullptr) {
+    std::fflush(file->stream);
+    return static_cast<std::int64_t>(file->memoryWriter->length);
+  }
+#endif
   struct stat st;
   if (fstat(fileno(file->stream), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
@@ -274,6 +343,9 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
     done = file->mapSize - at < size ? file->mapSize - at : size;
     std::memcpy(out, file->map + at, done);
   }
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr) return done;
+#endif
   while (done < size) {
     const ssize_t n = pread(fileno(file->stream), out + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
@@ -283,7 +355,17 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
   return done;
 }
 
-bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
+bool Flush(File* file) {
+  if (file == nullptr) return false;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryBytes != nullptr) return true;
+#endif
+  if (std::fflush(file->stream) != 0) return false;
+#if XELATLAS_MEMORY_FILES
+  if (file->memoryWriter != nullptr) memory::Commit(*file->memoryWriter);
+#endif
+  return true;
+}
 
 bool FindFile(const char* pattern, std::uint64_t* size) try {
   std::string p;
@@ -291,6 +373,9 @@ bool FindFile(const char* pattern, std::uint64_t* size) try {
   std::string dir, name, found;
   SplitPath(p, &dir, &name);
   if (name.empty()) return false;
+#if XELATLAS_MEMORY_FILES
+  if (memory::IsMemoryFolder(dir)) return memory::Find(dir, name, size);
+#endif
   if (!FindInDirectory(dir, name, &found)) return false;
   if (size != nullptr) {
     struct stat st;
@@ -440,6 +525,9 @@ LocalDateTime GetLocalDateTime() {
 bool ReplaceFile(const char* source, const char* target) try {
   std::string s, t;
   if (source == nullptr || target == nullptr || !NativePath(source, &s) || !NativePath(target, &t)) return false;
+#if XELATLAS_MEMORY_FILES
+  if (memory::InMemory(s) || memory::InMemory(t)) return memory::Replace(s, t);
+#endif
   std::string existing;
   if (ResolveExisting(target, &existing)) t = existing;
   return std::rename(s.c_str(), t.c_str()) == 0;
@@ -449,6 +537,9 @@ bool ReplaceFile(const char* source, const char* target) try {
 
 bool RemoveFile(const char* path) try {
   std::string p;
+#if XELATLAS_MEMORY_FILES
+  if (MemoryPath(path, &p)) return memory::Remove(p);
+#endif
   if (path == nullptr || !ResolveExisting(path, &p)) return false;
   return std::remove(p.c_str()) == 0;
 } catch (...) {

@@ -16,7 +16,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
       SetPathsA("", "");
       break;
     case DLL_PROCESS_DETACH:
-      xel::FreeZezuvData();
+      // Releases everything and leaves the after-attach values, so that a
+      // late call finds no data set. The state itself is never destroyed by
+      // the runtime (state/zezuv_state.cpp), whatever order the C runtime
+      // tears the DLL down in.
+      xel::ResetZezuvState();
       break;
     default:
       break;
