@@ -298,19 +298,23 @@ def test_interpreter_exits_cleanly_after_using_the_library(fixture_set, tmp_path
 
 
 def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
-    # A copy of the set whose othernames.tsv (as the open-data builder writes
-    # it) says that Urbana, IL is an other name of Champaign.
+    # A copy of the set whose othernames.dat (as the open-data builder writes
+    # it) says that Urbana (IL, city 5) is an other name of Champaign (city 0).
     import shutil
+    import struct
     data = tmp_path / "set"
     shutil.copytree(fixture_set, data)
-    (data / "othernames.tsv").write_text("# country\tabbreviation\tother\tmain\tother name\tmain name\n"
-                                         "0\tIL\t5\t0\tUrbana\tChampaign\n", encoding="utf-8")
+    (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 0, 1)
+                                          + struct.pack("<II", 5, 0))
     atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path))
     found = atlas.find("Urbana, Champaign, IL")
     assert (found.name, found.typed_name, found.index) == ("Champaign", "Urbana", 0)
     assert "typed as 'Urbana'" in repr(found)
     assert "Urbana" not in [p.name for p in atlas.cities("IL")]
     assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
+    # A damaged table counts for nothing.
+    (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 9, 1))
+    assert atlas.find("Urbana, Champaign, IL").name == "Urbana"
 
 
 def test_utf8_validation_agrees_with_pythons_codec(atlas):

@@ -326,9 +326,10 @@ class Atlas:
         country = text_buffer()
         L.xel_country_at(fields[5], country, len(country), None, 0)
         main, other = stored, None
-        found = _other_names.main_of(self.data, fields[5], index)
-        if found is not None:
-            index, main, other = found[0], found[1], stored
+        main_index = _other_names.main_of(self.data, fields[5], index)
+        if main_index is not None and 0 <= main_index < L.xel_city_count():
+            if L.xel_city_at(main_index, None, name, len(name)) >= 0:
+                index, main, other = main_index, decode(name), stored
         return Place(name=main, county=county, country=decode(country), latitude=_degrees(fields[1]),
                      longitude=_degrees(-fields[2]), zone=fields[4], time_table_code=fields[3],
                      country_index=fields[5], index=index, county_number=county_number,
@@ -378,7 +379,7 @@ class Atlas:
 
     def cities(self, country: Union[int, str, Country], other_names: bool = False) -> Iterator[Place]:
         """The places of a country, in collation order. Records that are
-        other names of a place (see othernames.tsv) are left out unless
+        other names of a place (see othernames.dat) are left out unless
         other_names is true; they then come as the place, with typed_name
         set."""
         entry = country if isinstance(country, Country) else self.country(country)
