@@ -244,7 +244,9 @@ class Atlas:
 
     def sounds_like(self, text: str) -> List["Place"]:
         """The places whose names sound like the city part of "city |
-        country" (a bare name: the personal atlas), in collation order."""
+        country" (a bare name: the personal atlas), in collation order of
+        the names that matched; a place that matched by several of its
+        names comes once, under the first."""
         with LOCK:
             self._ensure()
             city, county = text_buffer(), text_buffer()
@@ -287,7 +289,8 @@ class Atlas:
                 index += 1
             used.add(index)
             place = self._place_at(index)
-            if place is not None:
+            # A place met again through one of its other names is given once.
+            if place is not None and place not in places:
                 places.append(place)
         return places
 
