@@ -3,6 +3,8 @@
 // random with a fixed seed:
 //   - Hinnant's date/tz (system tzdata): local time to offset in the place's
 //     IANA zone, the peer of XELtimechangelookupA;
+//   - abseil (system tzdata): absl::TimeZone::At(absl::CivilSecond) in the
+//     same zone at the same moment, the second peer of XELtimechangelookupA;
 //   - SQLite: a file-backed table of the places with an index on the folded
 //     "city, county, country" text and one prepared statement, the peer of
 //     FindCityA;
@@ -10,6 +12,7 @@
 //     std::lower_bound, the in-memory floor of FindCityA.
 //
 //   xelatlas_bench [--data DIR | --synthetic] [--smoke] [Google Benchmark flags]
+//   xelatlas_bench [--data DIR | --synthetic] --loop NAME [--loop-count N]
 //
 // The data set is --data, else $XELATLAS_BENCH_DATA, else the open-data set
 // of scripts/build_dataset.sh (tools/builder/cache/dataset), else (and with
@@ -17,6 +20,13 @@
 // must hold "places.tsv" (catalogue index, city index, IANA zone, query
 // text) beside its files.
 // --smoke runs every benchmark once on a small synthetic set.
+// --loop runs one workload N times (default 100000) in RunLoop and nothing
+// else, for counting instructions: valgrind --tool=callgrind
+// --toggle-collect='*RunLoop*' xelatlas_bench --loop lookup gives the
+// instructions of N calls, which, unlike times, do not depend on what else
+// the machine runs. NAME is one of the names --loop list prints.
+#include <absl/time/civil_time.h>
+#include <absl/time/time.h>
 #include <benchmark/benchmark.h>
 #include <date/tz.h>
 #include <sqlite3.h>
@@ -29,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -62,6 +73,7 @@ struct Moment {
   short year, month, day, hour, minute;
   short zone, timeTableCode;
   const date::time_zone* tz;
+  absl::TimeZone absl;
 };
 
 struct CityRef {
@@ -114,6 +126,7 @@ struct World {
   std::vector<Payload> payload;  // per place, as GetDataFields reads it
 
   Memory beforeLoad, afterLoad;
+  double indexKb = 0;  // heap of the indexes the library builds at load or on first use
   double firstLoadMs = 0;
   Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
 
@@ -123,7 +136,8 @@ struct World {
   std::vector<CityRef> cities;      // sorted by country
   std::vector<CityRef> changes;     // random order
   std::vector<std::string> soundex;
-  std::vector<Moment> moments;
+  std::vector<Moment> moments;        // local moments 1900-2100
+  std::vector<Moment> recentMoments;  // local moments 2000-2030
 
   sqlite3* db = nullptr;
   sqlite3_stmt* lookup = nullptr;
@@ -203,6 +217,66 @@ std::string MakeMiss(const std::string& query, std::mt19937* rng) {
   return miss;
 }
 
+// Random local moments from fromYear to toYear at random places whose IANA
+// zone both peers know (loaded here, so that no lookup below pays for it).
+void DrawMoments(World* w, int fromYear, int toYear, int count, std::mt19937* rng, std::vector<Moment>* out) {
+  struct Zone {
+    const date::time_zone* tz = nullptr;
+    absl::TimeZone absl;
+  };
+  std::map<std::string, Zone> zones;
+  const std::size_t n = w->places.size();
+  for (int tries = 0; static_cast<int>(out->size()) < count && tries < count * 10; ++tries) {
+    const std::size_t i = std::uniform_int_distribution<std::size_t>(0, n - 1)(*rng);
+    const Place& p = w->places[i];
+    if (p.zoneName.empty()) continue;
+    auto found = zones.find(p.zoneName);
+    if (found == zones.end()) {
+      Zone z;
+      try {
+        z.tz = date::locate_zone(p.zoneName);
+      } catch (const std::exception&) {
+        z.tz = nullptr;
+      }
+      if (!absl::LoadTimeZone(p.zoneName, &z.absl)) z.tz = nullptr;
+      found = zones.emplace(p.zoneName, z).first;
+    }
+    if (found->second.tz == nullptr) continue;
+    Moment m;
+    m.year = static_cast<short>(std::uniform_int_distribution<int>(fromYear, toYear)(*rng));
+    m.month = static_cast<short>(std::uniform_int_distribution<int>(1, 12)(*rng));
+    m.day = static_cast<short>(std::uniform_int_distribution<int>(1, 28)(*rng));
+    m.hour = static_cast<short>(std::uniform_int_distribution<int>(0, 23)(*rng));
+    m.minute = static_cast<short>(std::uniform_int_distribution<int>(0, 59)(*rng));
+    m.zone = static_cast<short>(w->payload[i].fields[4]);
+    m.timeTableCode = static_cast<short>(w->payload[i].fields[3]);
+    m.tz = found->second.tz;
+    m.absl = found->second.absl;
+    out->push_back(m);
+  }
+  // date/tz reads each zone's file on its first use; that is not what is timed.
+  for (const Moment& m : *out) {
+    (void)m.tz->get_info(date::local_days{date::year{2000} / 1 / 1});
+    (void)m.absl.At(absl::CivilSecond(2000, 1, 1, 0, 0, 0));
+  }
+}
+
+// Heap the library's indexes hold once the samples have used them: the run
+// ends of the time tables, the catalogue's name index and the county-name
+// index (built on the first lookups, so not in the load's memory figures).
+double IndexKilobytes() {
+  const xel::ZezuvState& s = xel::State();
+  double bytes = 0;
+  if (s.changeRunEnds != nullptr) bytes += 4.0 * s.changeRunEndsCount;
+  bytes += sizeof(xel::CatalogueSlot) * static_cast<double>(s.catalogueIndexSize);
+  if (s.countyIndex != nullptr) {
+    for (int i = 0; i < s.countyIndexRangeCount; ++i) {
+      bytes += sizeof(xel::CountySlot) * static_cast<double>(s.countyIndexRanges[i].slotCount);
+    }
+  }
+  return bytes / 1024;
+}
+
 void DrawSamples(World* w, bool smoke) {
   std::mt19937 rng(kSeed);
   const std::size_t n = w->places.size();
@@ -239,38 +313,8 @@ void DrawSamples(World* w, bool smoke) {
     w->soundex.push_back(CityName(p) + " | " + name);
   }
 
-  // Moments 1900-2100 at places whose IANA zone the system tzdata knows.
-  std::map<std::string, const date::time_zone*> zones;
-  for (int tries = 0; static_cast<int>(w->moments.size()) < lookups && tries < lookups * 10; ++tries) {
-    const std::size_t i = any();
-    const Place& p = w->places[i];
-    if (p.zoneName.empty()) continue;
-    auto found = zones.find(p.zoneName);
-    if (found == zones.end()) {
-      const date::time_zone* tz = nullptr;
-      try {
-        tz = date::locate_zone(p.zoneName);
-      } catch (const std::exception&) {
-        tz = nullptr;
-      }
-      found = zones.emplace(p.zoneName, tz).first;
-    }
-    if (found->second == nullptr) continue;
-    Moment m;
-    m.year = static_cast<short>(std::uniform_int_distribution<int>(1900, 2100)(rng));
-    m.month = static_cast<short>(std::uniform_int_distribution<int>(1, 12)(rng));
-    m.day = static_cast<short>(std::uniform_int_distribution<int>(1, 28)(rng));
-    m.hour = static_cast<short>(std::uniform_int_distribution<int>(0, 23)(rng));
-    m.minute = static_cast<short>(std::uniform_int_distribution<int>(0, 59)(rng));
-    m.zone = static_cast<short>(w->payload[i].fields[4]);
-    m.timeTableCode = static_cast<short>(w->payload[i].fields[3]);
-    m.tz = found->second;
-    w->moments.push_back(m);
-  }
-  // date/tz reads each zone's file on its first use; that is not what is timed.
-  for (const Moment& m : w->moments) {
-    (void)m.tz->get_info(date::local_days{date::year{2000} / 1 / 1});
-  }
+  DrawMoments(w, 1900, 2100, lookups, &rng, &w->moments);
+  DrawMoments(w, 2000, 2030, lookups, &rng, &w->recentMoments);
 }
 
 void Check(int rc, const char* what) {
@@ -331,15 +375,26 @@ void BuildSortedArray(World* w) {
 
 // ---- the library ----------------------------------------------------------
 
-void BM_FindCityA(benchmark::State& state, const std::vector<std::string>* texts) {
+// One call of each kind, the same in the timed loops and in RunLoop.
+void FindCityOnce(const std::string& text) {
   char city[64], county[64], country[64];
   int fields[6];
+  benchmark::DoNotOptimize(FindCityA(text.c_str(), city, county, country, fields));
+  benchmark::DoNotOptimize(fields);
+}
+
+void LookupOnce(const Moment& m) {
+  short zone, clock, marker;
+  char abbreviation[8];
+  benchmark::DoNotOptimize(XELtimechangelookupA(m.month, m.day, m.year, m.hour, m.minute, m.zone, m.timeTableCode,
+                                                &zone, &clock, &marker, abbreviation));
+  benchmark::DoNotOptimize(zone);
+  benchmark::DoNotOptimize(abbreviation);
+}
+
+void BM_FindCityA(benchmark::State& state, const std::vector<std::string>* texts) {
   std::size_t i = 0;
-  for (auto _ : state) {
-    const std::string& t = (*texts)[i++ % texts->size()];
-    benchmark::DoNotOptimize(FindCityA(t.c_str(), city, county, country, fields));
-    benchmark::DoNotOptimize(fields);
-  }
+  for (auto _ : state) FindCityOnce((*texts)[i++ % texts->size()]);
 }
 
 void BM_GetIndexOfCityA(benchmark::State& state) {
@@ -379,13 +434,13 @@ void BM_Soundex(benchmark::State& state) {
   state.counters["matches_per_search"] = benchmark::Counter(static_cast<double>(matches) / state.iterations());
 }
 
-// Entries the lookup passes in the place's own time table (links not
-// followed), and the length of those tables: why the lookup costs what it does.
-void TableScanFigures(double* scanned, double* length) {
+// Entries a forward walk passes in the place's own time table (links not
+// followed) and the length of those tables: the size of the search.
+void TableScanFigures(const std::vector<Moment>& moments, double* scanned, double* length) {
   const xel::ZezuvState& s = xel::State();
   double sumScanned = 0, sumLength = 0;
   long n = 0;
-  for (const Moment& m : g->moments) {
+  for (const Moment& m : moments) {
     if (m.timeTableCode < 50) continue;
     const std::uint32_t j = xel::TableStart(m.timeTableCode - 50);
     if (j == 0 || j >= static_cast<std::uint32_t>(s.changeCount)) continue;
@@ -402,20 +457,13 @@ void TableScanFigures(double* scanned, double* length) {
   *length = n > 0 ? sumLength / n : 0;
 }
 
-void BM_XELtimechangelookupA(benchmark::State& state) {
+void BM_XELtimechangelookupA(benchmark::State& state, const std::vector<Moment>* moments) {
   double scanned = 0, length = 0;
-  TableScanFigures(&scanned, &length);
+  TableScanFigures(*moments, &scanned, &length);
   state.counters["entries_scanned"] = scanned;
   state.counters["table_length"] = length;
   std::size_t i = 0;
-  short zone, clock, marker;
-  char abbreviation[8];
-  for (auto _ : state) {
-    const Moment& m = g->moments[i++ % g->moments.size()];
-    benchmark::DoNotOptimize(XELtimechangelookupA(m.month, m.day, m.year, m.hour, m.minute, m.zone, m.timeTableCode,
-                                                  &zone, &clock, &marker, abbreviation));
-    benchmark::DoNotOptimize(zone);
-  }
+  for (auto _ : state) LookupOnce((*moments)[i++ % moments->size()]);
 }
 
 void BM_MakeChangesTable(benchmark::State& state) {
@@ -437,62 +485,108 @@ void BM_SetPathsA(benchmark::State& state) {
   state.counters["first_load_ms"] = g->firstLoadMs;
   state.counters["anon_added_kB"] = static_cast<double>(g->afterLoad.anonymous - g->beforeLoad.anonymous);
   state.counters["private_dirty_added_kB"] = static_cast<double>(g->afterLoad.privateDirty - g->beforeLoad.privateDirty);
+  state.counters["index_heap_kB"] = g->indexKb;
 }
 
 // ---- the peers ------------------------------------------------------------
 
-void BM_HinnantLocalToOffset(benchmark::State& state) {
+void HinnantOnce(const Moment& m) {
+  const auto local = date::local_days{date::year{m.year} / m.month / m.day} + std::chrono::hours{m.hour} +
+                     std::chrono::minutes{m.minute};
+  const date::local_info info = m.tz->get_info(local);
+  benchmark::DoNotOptimize(info.first.offset);
+  benchmark::DoNotOptimize(info.first.abbrev.data());
+}
+
+// The civil time to the absolute time (and with it the offset in force).
+void AbseilOnce(const Moment& m) {
+  const absl::TimeZone::TimeInfo info = m.absl.At(absl::CivilSecond(m.year, m.month, m.day, m.hour, m.minute, 0));
+  benchmark::DoNotOptimize(info.pre);
+  benchmark::DoNotOptimize(info.kind);
+}
+
+void BM_HinnantLocalToOffset(benchmark::State& state, const std::vector<Moment>* moments) {
   std::size_t i = 0;
-  for (auto _ : state) {
-    const Moment& m = g->moments[i++ % g->moments.size()];
-    const auto local = date::local_days{date::year{m.year} / m.month / m.day} + std::chrono::hours{m.hour} +
-                       std::chrono::minutes{m.minute};
-    const date::local_info info = m.tz->get_info(local);
-    benchmark::DoNotOptimize(info.first.offset);
-    benchmark::DoNotOptimize(info.first.abbrev.data());
-  }
+  for (auto _ : state) HinnantOnce((*moments)[i++ % moments->size()]);
+}
+
+void BM_AbseilAtCivil(benchmark::State& state, const std::vector<Moment>* moments) {
+  std::size_t i = 0;
+  for (auto _ : state) AbseilOnce((*moments)[i++ % moments->size()]);
 }
 
 // Each lookup on its own (autocommit: the read lock is taken and the page
 // cache checked every time), or all inside one read transaction.
+void SqliteOnce(const std::string& text) {
+  char key[256];
+  int fields[6];
+  const std::size_t n = FoldInto(text, key, sizeof key);
+  sqlite3_bind_text(g->lookup, 1, key, static_cast<int>(n), SQLITE_STATIC);
+  if (sqlite3_step(g->lookup) == SQLITE_ROW) {
+    for (int f = 0; f < 6; ++f) fields[f] = sqlite3_column_int(g->lookup, f);
+  } else {
+    fields[0] = -1;
+  }
+  sqlite3_reset(g->lookup);
+  benchmark::DoNotOptimize(fields);
+}
+
+void SortedOnce(const std::string& text) {
+  char key[256];
+  int fields[6];
+  const std::size_t n = FoldInto(text, key, sizeof key);
+  const std::string_view k(key, n);
+  auto it = std::lower_bound(g->sorted.begin(), g->sorted.end(), k,
+                             [](const auto& e, std::string_view v) { return std::string_view(e.first) < v; });
+  if (it != g->sorted.end() && it->first == k) {
+    std::memcpy(fields, g->payload[it->second].fields, sizeof g->payload[it->second].fields);
+    fields[5] = g->places[it->second].country;
+  } else {
+    fields[0] = -1;
+  }
+  benchmark::DoNotOptimize(fields);
+}
+
 void BM_Sqlite(benchmark::State& state, const std::vector<std::string>* texts, bool oneTransaction) {
   if (oneTransaction) sqlite3_exec(g->db, "BEGIN", nullptr, nullptr, nullptr);
   std::size_t i = 0;
-  char key[256];
-  int fields[6];
-  for (auto _ : state) {
-    const std::string& t = (*texts)[i++ % texts->size()];
-    const std::size_t n = FoldInto(t, key, sizeof key);
-    sqlite3_bind_text(g->lookup, 1, key, static_cast<int>(n), SQLITE_STATIC);
-    if (sqlite3_step(g->lookup) == SQLITE_ROW) {
-      for (int f = 0; f < 6; ++f) fields[f] = sqlite3_column_int(g->lookup, f);
-    } else {
-      fields[0] = -1;
-    }
-    sqlite3_reset(g->lookup);
-    benchmark::DoNotOptimize(fields);
-  }
+  for (auto _ : state) SqliteOnce((*texts)[i++ % texts->size()]);
   if (oneTransaction) sqlite3_exec(g->db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void BM_SortedArray(benchmark::State& state, const std::vector<std::string>* texts) {
   std::size_t i = 0;
-  char key[256];
-  int fields[6];
-  for (auto _ : state) {
-    const std::string& t = (*texts)[i++ % texts->size()];
-    const std::size_t n = FoldInto(t, key, sizeof key);
-    const std::string_view k(key, n);
-    auto it = std::lower_bound(g->sorted.begin(), g->sorted.end(), k,
-                               [](const auto& e, std::string_view v) { return std::string_view(e.first) < v; });
-    if (it != g->sorted.end() && it->first == k) {
-      std::memcpy(fields, g->payload[it->second].fields, sizeof g->payload[it->second].fields);
-      fields[5] = g->places[it->second].country;
-    } else {
-      fields[0] = -1;
-    }
-    benchmark::DoNotOptimize(fields);
-  }
+  for (auto _ : state) SortedOnce((*texts)[i++ % texts->size()]);
+}
+
+// The workloads --loop can run.
+std::map<std::string, std::function<void(std::size_t)>> Loops() {
+  auto texts = [](void (*once)(const std::string&), const std::vector<std::string>* v) {
+    return [once, v](std::size_t i) { once((*v)[i % v->size()]); };
+  };
+  auto moments = [](void (*once)(const Moment&), const std::vector<Moment>* v) {
+    return [once, v](std::size_t i) { once((*v)[i % v->size()]); };
+  };
+  return {
+      {"findcity-hit", texts(FindCityOnce, &g->hits)},
+      {"findcity-miss", texts(FindCityOnce, &g->misses)},
+      {"findcity-hit-by-country", texts(FindCityOnce, &g->grouped)},
+      {"sorted-hit", texts(SortedOnce, &g->hits)},
+      {"sorted-miss", texts(SortedOnce, &g->misses)},
+      {"sqlite-hit", texts(SqliteOnce, &g->hits)},
+      {"sqlite-miss", texts(SqliteOnce, &g->misses)},
+      {"lookup", moments(LookupOnce, &g->moments)},
+      {"lookup-recent", moments(LookupOnce, &g->recentMoments)},
+      {"hinnant", moments(HinnantOnce, &g->moments)},
+      {"hinnant-recent", moments(HinnantOnce, &g->recentMoments)},
+      {"abseil", moments(AbseilOnce, &g->moments)},
+      {"abseil-recent", moments(AbseilOnce, &g->recentMoments)},
+  };
+}
+
+// Runs one workload count times; callgrind counts what happens in here.
+__attribute__((noinline)) void RunLoop(const std::function<void(std::size_t)>& once, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) once(i);
 }
 
 void Register() {
@@ -512,8 +606,12 @@ void Register() {
   benchmark::RegisterBenchmark("GetIndexOfCityA", BM_GetIndexOfCityA);
   benchmark::RegisterBenchmark("GetDataFields", BM_GetDataFields);
   benchmark::RegisterBenchmark("SoundexFirst+Next_to_exhaustion", BM_Soundex);
-  benchmark::RegisterBenchmark("XELtimechangelookupA", BM_XELtimechangelookupA);
-  benchmark::RegisterBenchmark("Hinnant_local_to_offset", BM_HinnantLocalToOffset);
+  benchmark::RegisterBenchmark("XELtimechangelookupA/1900-2100", BM_XELtimechangelookupA, &g->moments);
+  benchmark::RegisterBenchmark("Hinnant_local_to_offset/1900-2100", BM_HinnantLocalToOffset, &g->moments);
+  benchmark::RegisterBenchmark("Abseil_At_CivilSecond/1900-2100", BM_AbseilAtCivil, &g->moments);
+  benchmark::RegisterBenchmark("XELtimechangelookupA/2000-2030", BM_XELtimechangelookupA, &g->recentMoments);
+  benchmark::RegisterBenchmark("Hinnant_local_to_offset/2000-2030", BM_HinnantLocalToOffset, &g->recentMoments);
+  benchmark::RegisterBenchmark("Abseil_At_CivilSecond/2000-2030", BM_AbseilAtCivil, &g->recentMoments);
   benchmark::RegisterBenchmark("MakeChangesTable", BM_MakeChangesTable);
   benchmark::RegisterBenchmark("SetPathsA_full_set", BM_SetPathsA)->Unit(benchmark::kMillisecond);
 }
@@ -524,6 +622,8 @@ int main(int argc, char** argv) {
   bool smoke = false;
   bool synthetic = false;
   std::string data;
+  std::string loop;
+  std::size_t loopCount = 100000;
   std::vector<char*> args;
   args.push_back(argv[0]);
   for (int i = 1; i < argc; ++i) {
@@ -532,6 +632,10 @@ int main(int argc, char** argv) {
       smoke = true;
     } else if (a == "--synthetic") {
       synthetic = true;
+    } else if (a == "--loop" && i + 1 < argc) {
+      loop = argv[++i];
+    } else if (a == "--loop-count" && i + 1 < argc) {
+      loopCount = std::strtoul(argv[++i], nullptr, 10);
     } else if (a == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (a.rfind("--data=", 0) == 0) {
@@ -592,38 +696,56 @@ int main(int argc, char** argv) {
   }
   ReadPayloads(&world);
   DrawSamples(&world, smoke);
+  world.indexKb = IndexKilobytes();
+  // A --loop of another workload needs neither peer's data.
   world.beforeSqlite = ReadMemory();
-  BuildSqlite(&world, scratch);
+  if (loop.empty() || loop.rfind("sqlite", 0) == 0) BuildSqlite(&world, scratch);
   world.afterSqlite = ReadMemory();
   world.beforeArray = world.afterSqlite;
-  BuildSortedArray(&world);
+  if (loop.empty() || loop.rfind("sorted", 0) == 0) BuildSortedArray(&world);
   world.afterArray = ReadMemory();
 
   std::fprintf(stderr,
                "data: %s\nplaces: %zu, countries: %d; samples: %zu hits, %zu misses, %zu moments\n"
                "first SetPathsA: %.3f ms; memory added by the loaded set: anonymous %ld kB, private dirty %ld kB "
-               "(rss %ld kB)\n"
+               "(rss %ld kB); indexes built at load and on first use: %.1f kB of heap\n"
                "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n",
                world.label.c_str(), world.places.size(), GetCountryCount(), world.hits.size(), world.misses.size(),
                world.moments.size(), world.firstLoadMs, world.afterLoad.anonymous - world.beforeLoad.anonymous,
                world.afterLoad.privateDirty - world.beforeLoad.privateDirty, world.afterLoad.rss - world.beforeLoad.rss,
+               world.indexKb,
                world.afterSqlite.anonymous - world.beforeSqlite.anonymous,
                world.afterArray.anonymous - world.beforeArray.anonymous);
-  if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.cities.empty()) {
+  if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.recentMoments.empty() ||
+      world.cities.empty()) {
     std::fprintf(stderr, "xelatlas_bench: the data set gave no samples\n");
     return 2;
   }
 
-  Register();
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
-  benchmark::AddCustomContext("data", world.label);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!loop.empty()) {
+    const auto loops = Loops();
+    const auto found = loops.find(loop);
+    if (found == loops.end()) {
+      std::fprintf(stderr, "xelatlas_bench: --loop takes one of:");
+      for (const auto& l : loops) std::fprintf(stderr, " %s", l.first.c_str());
+      std::fprintf(stderr, "\n");
+      return loop == "list" ? 0 : 2;
+    }
+    RunLoop(found->second, loopCount);
+    std::fprintf(stderr, "ran %s %zu times\n", loop.c_str(), loopCount);
+  } else {
+    Register();
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
+    benchmark::AddCustomContext("data", world.label);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
 
-  sqlite3_finalize(world.lookup);
-  sqlite3_close(world.db);
+
+  if (world.lookup != nullptr) sqlite3_finalize(world.lookup);
+  if (world.db != nullptr) sqlite3_close(world.db);
   std::filesystem::remove_all(scratch);
   std::filesystem::remove_all(world.personalDir);
   return 0;

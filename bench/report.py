@@ -43,7 +43,7 @@ def main():
         extra = ""
         counters = {k: v for k, v in med[name].items()
                     if k in ("matches_per_search", "rows", "entries_scanned", "table_length",
-                             "anon_added_kB", "private_dirty_added_kB", "first_load_ms")}
+                             "anon_added_kB", "private_dirty_added_kB", "first_load_ms", "index_heap_kB")}
         if counters:
             extra = " (" + ", ".join(f"{k} {v:.4g}" for k, v in counters.items()) + ")"
         print(f"| {name}{extra} | {fmt(ns(name))} | {fmt(ns(name, 'real_time'))} |")
@@ -62,21 +62,25 @@ def main():
         print(f"| {a} | {b} | {r:.3f} | {t} | {m} |")
 
     for case in ("hit", "miss", "hit_by_country"):
-        ratio(f"FindCityA/{case}", f"SQLite_indexed/{case}", 0.2 if case != "hit_by_country" else None)
+        ratio(f"FindCityA/{case}", f"SQLite_indexed/{case}", 0.1 if case != "hit_by_country" else None)
         ratio(f"FindCityA/{case}", f"SQLite_indexed_one_transaction/{case}")
-        ratio(f"FindCityA/{case}", f"SortedArray_lower_bound/{case}", 2 if case != "hit_by_country" else None)
-    ratio("XELtimechangelookupA", "Hinnant_local_to_offset", 0.7)
+        target = {"hit": 1.5, "miss": 2}.get(case)
+        ratio(f"FindCityA/{case}", f"SortedArray_lower_bound/{case}", target)
+    for years in ("1900-2100", "2000-2030"):
+        ratio(f"XELtimechangelookupA/{years}", f"Hinnant_local_to_offset/{years}", 0.5)
+        ratio(f"XELtimechangelookupA/{years}", f"Abseil_At_CivilSecond/{years}", 1.0)
     print()
     s = med.get("SetPathsA_full_set")
     if s:
         load = ns("SetPathsA_full_set", "real_time") / 1e6
         print(f"SetPathsA on the full set: median {load:.3f} ms wall ({ns('SetPathsA_full_set') / 1e6:.3f} ms CPU), "
-              f"first load {s.get('first_load_ms', float('nan')):.3f} ms; target < 5 ms: "
-              f"{'met' if load < 5 else '**not met**'}.")
+              f"first load {s.get('first_load_ms', float('nan')):.3f} ms; target ≤ 5 ms: "
+              f"{'met' if load <= 5 else '**not met**'}.")
         added = max(s.get("anon_added_kB", 0), s.get("private_dirty_added_kB", 0))
+        index = s.get("index_heap_kB", 0)
         print(f"Private memory added by the loaded set: {s.get('anon_added_kB', 0):.0f} kB anonymous, "
-              f"{s.get('private_dirty_added_kB', 0):.0f} kB private dirty; target ≤ 1024 kB: "
-              f"{'met' if added <= 1024 else '**not met**'}.")
+              f"{s.get('private_dirty_added_kB', 0):.0f} kB private dirty, plus {index:.0f} kB of indexes built "
+              f"on first use; target ≤ 1024 kB: {'met' if added + index <= 1024 else '**not met**'}.")
 
 
 if __name__ == "__main__":

@@ -6,8 +6,13 @@
 # use the synthetic set instead of the open-data set).
 #
 #   bash scripts/bench.sh [xelatlas_bench arguments]
+#   bash scripts/bench.sh --instructions [workload ...]
 #
 # Run it on a quiet machine: timings of a loaded machine say little.
+# --instructions counts instead of timing: each workload (default: the
+# lookups and FindCityA with their peers; `xelatlas_bench --loop list`
+# names them all) runs 20,000 calls under callgrind, and the table gives
+# instructions per call, which other work on the machine does not change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,6 +24,27 @@ cmake --build "$BUILD" --target xelatlas_bench
 DATA_ARGS=()
 if [[ " $* " != *" --synthetic "* && " $* " != *" --data "* ]]; then
   DATA_ARGS=(--data "$(bash scripts/build_dataset.sh | tail -n 1)")
+fi
+if [ "${1:-}" = "--instructions" ]; then
+  shift
+  LOOPS=("$@")
+  if [ "${#LOOPS[@]}" -eq 0 ]; then
+    LOOPS=(lookup hinnant abseil lookup-recent hinnant-recent abseil-recent
+           findcity-hit sorted-hit findcity-miss sorted-miss)
+  fi
+  CALLS=20000
+  OUT="$BUILD/callgrind"
+  mkdir -p "$OUT"
+  echo "| workload | instructions per call |"
+  echo "|---|---:|"
+  for loop in "${LOOPS[@]}"; do
+    valgrind --tool=callgrind --callgrind-out-file="$OUT/$loop.out" --collect-atstart=no \
+      --toggle-collect='*RunLoop*' "$BUILD/bench/xelatlas_bench" "${DATA_ARGS[@]}" \
+      --loop "$loop" --loop-count "$CALLS" >/dev/null 2>&1
+    total=$(sed -n 's/^totals: *//p;s/^summary: *//p' "$OUT/$loop.out" | head -n 1)
+    echo "| $loop | $((total / CALLS)) |"
+  done
+  exit 0
 fi
 "$BUILD/bench/xelatlas_bench" "${DATA_ARGS[@]}" --benchmark_repetitions="$REPS" \
   --benchmark_report_aggregates_only=true --benchmark_out="$BUILD/bench.json" --benchmark_out_format=json "$@"

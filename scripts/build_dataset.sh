@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the open-data atlas data set (GeoNames places, IANA zones) into a
-# cache folder and prints that folder on its last line. A second run with
-# unchanged inputs (npm lock, tzdata, iso-codes, builder sources) reuses it.
+# Builds the open-data atlas data set (GeoNames places with their other
+# names, IANA zones) into a cache folder and prints that folder on its last
+# line. A second run with unchanged inputs (npm lock, tzdata, iso-codes, the
+# sources of the builder and of the library code it uses) reuses it, whichever
+# build of the builder made it (the builder gives the same bytes for the same
+# inputs in every build type).
 #
 #   bash scripts/build_dataset.sh [--builder PATH] [--out DIR] [--build-dir DIR]
 #
@@ -41,13 +44,17 @@ fi
 exec 9>"$OUT.lock"
 flock 9
 
-# Everything that decides the bytes of the set, the builder program included.
-key_files=(
-  "$NODE_DIR/package-lock.json" "$NODE_DIR/places_zones.js" "$TZDATA" "$ISO" "$BUILDER"
-)
-KEY="$(cat "${key_files[@]}" | sha256sum | cut -d' ' -f1)"
+# Everything that decides the bytes of the set: the inputs and the sources
+# the builder is made of (not its binary, so that a sanitizer build reuses
+# the set a normal build made).
+mapfile -t source_files < <(find "$ROOT/src" "$ROOT/include" "$ROOT/tools/writer" "$ROOT/tools/builder" \
+  \( -name node_modules -o -name cache \) -prune -o -type f \
+  \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.js' -o -name '*.json' \) -print | LC_ALL=C sort)
+key_files=("$TZDATA" "$ISO" "${source_files[@]}")
+KEY="$( (printf '%s\n' "${source_files[@]#"$ROOT"/}"; cat "${key_files[@]}") | sha256sum | cut -d' ' -f1)"
 if [ -f "$OUT/INPUTS" ] && [ "$(cat "$OUT/INPUTS")" = "$KEY" ] &&
-   [ -f "$OUT/xelua.dat" ] && [ -f "$OUT/xelia.dat" ] && [ -f "$OUT/xeltt.dat" ]; then
+   [ -f "$OUT/xelua.dat" ] && [ -f "$OUT/xelia.dat" ] && [ -f "$OUT/xeltt.dat" ] &&
+   [ -f "$OUT/othernames.dat" ]; then
   echo "data set up to date" >&2
   echo "$OUT"
   exit 0
@@ -57,8 +64,11 @@ fi
 # output is shared by every data-set folder.
 exec 8>"$CACHE/zones.lock"
 flock 8
-if [ ! -d "$NODE_DIR/node_modules/geo-tz" ]; then
+# node_modules is installed anew whenever the lock file changed since.
+STAMP="$NODE_DIR/node_modules/.xelatlas-package-lock.json"
+if ! cmp -s "$NODE_DIR/package-lock.json" "$STAMP"; then
   (cd "$NODE_DIR" && npm ci --no-audit --no-fund --loglevel=error) >&2
+  cp "$NODE_DIR/package-lock.json" "$STAMP"
 fi
 ZONES_KEY="$(cat "$NODE_DIR/package-lock.json" "$NODE_DIR/places_zones.js" | sha256sum | cut -c1-16)"
 ZONES="$CACHE/zones-$ZONES_KEY.tsv"

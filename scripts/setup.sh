@@ -14,7 +14,9 @@ pkgs=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   g++-mingw-w64-x86-64-win32
   wine wine32:i386 wine64
+  qemu-user
   libhowardhinnant-date-dev libsqlite3-dev nlohmann-json3-dev
+  libabsl-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
   python3-pytest python3-hypothesis python3-setuptools python3-pip
@@ -45,4 +47,6 @@ fi
 # Node packages for the open-data builder, pinned by package-lock.json.
 if [ -f tools/builder/package-lock.json ] && [ ! -d tools/builder/node_modules ]; then
   (cd tools/builder && npm ci --no-audit --no-fund --loglevel=error)
+  # The mark scripts/build_dataset.sh reads to know node_modules matches the lock.
+  cp tools/builder/package-lock.json tools/builder/node_modules/.xelatlas-package-lock.json
 fi

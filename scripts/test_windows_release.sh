@@ -8,8 +8,9 @@
 #   - the example host (examples/host/main.cpp) links with MinGW against
 #     libxelatlas.dll.a alone and imports decorated names only;
 #   - under Wine it runs on a writer-made data set and gives the expected
-#     answer. 32-bit Wine cannot start on a kernel without 32-bit emulation:
-#     the i686 host is then linked and checked, not run (set
+#     answer. 32-bit Wine runs natively or, where the kernel refuses 32-bit
+#     programs, under qemu-i386 (windows_wine32.sh); where it can run neither
+#     way the i686 hosts are linked and checked, not run (set
 #     XELATLAS_REQUIRE_WINE32=1 to fail instead).
 #
 # Usage: test_windows_release.sh <arch> <windows build folder> <release folder>
@@ -18,6 +19,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/windows_wine32.sh"
 [ "$#" = 6 ] || { echo "usage: test_windows_release.sh <arch> <build> <release> <prefix> <write_fixture> <work>" >&2; exit 2; }
 arch="$1" build="$2" release="$3" prefix="$4" write_fixture="$5" work="$6"
 triple="$arch-w64-mingw32"
@@ -111,35 +113,36 @@ dll_imports "$work/host.exe" >"$work/host-imports"
 LC_ALL=C comm -13 "$work/names" "$work/host-imports" >"$work/host-unknown"
 [ -s "$work/host-unknown" ] && fail "host.exe imports names xelatlas.dll does not export: $(tr '\n' ' ' <"$work/host-unknown")"
 
-wine=wine
-if [ "$arch" = x86_64 ]; then
-  wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
-fi
+route="$(wine32_route)"
 run_host=1
 if [ "$arch" = i686 ]; then
-  set +e
-  err="$(wine --version 2>&1 >/dev/null)"
-  rc=$?
-  set -e
-  if [ "$rc" = 126 ] && [[ "$err" == *"Exec format error"* ]]; then
-    echo "i686 host linked and checked, not run: this kernel cannot run 32-bit programs, so 32-bit Wine cannot start"
-    [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && fail "32-bit Wine is required"
-    run_host=0
-  fi
+  case "$route" in
+    native) echo "32-bit Wine runs natively" ;;
+    qemu) echo "32-bit Wine runs under qemu-i386" ;;
+    *)
+      echo "i686 hosts linked and checked, not run: 32-bit Wine cannot run here: ${route#none: }"
+      [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && fail "32-bit Wine is required"
+      run_host=0
+      ;;
+  esac
 fi
+if [ "$route" = qemu ] && [ "$run_host" = 1 ]; then wine32_prepare_qemu "$prefix"; fi
+wine="$(wine32_command "$arch" "$prefix" "$route")"
 if [ "$run_host" = 1 ]; then
   [ -d "$prefix/drive_c/windows" ] || { echo "no Wine prefix at $prefix" >&2; exit 1; }
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   unset DISPLAY || true
+  wine_server_for_script "$(wine32_command x86_64 "$prefix" "$route")"
   mkdir -p "$work/data" "$work/run"
   "$write_fixture" "$work/data"
   cp "$work/host.exe" "$release/xelatlas.dll" "$work/run/"
   data_win="Z:$(printf '%s' "$work/data" | tr '/' '\\')\\"
   set +e
+  start=$SECONDS
   (cd "$work/run" && timeout 300 "$wine" host.exe "$data_win" "Chicago, Cook, IL" 1918 7 1 12 0) >"$work/host.raw" 2>"$work/host.err"
   rc=$?
   set -e
-  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  echo "wine $arch host.exe: $((SECONDS - start)) s"
   tr -d '\r' <"$work/host.raw" >"$work/host.txt"
   cat "$work/host.txt"
   [ "$rc" = 0 ] || { cat "$work/host.err" >&2; fail "host.exe exited with $rc under Wine"; }
@@ -149,10 +152,11 @@ if [ "$run_host" = 1 ]; then
     cp "$work/msvc_host.exe" "$work/run/"
     cp -r "$work/data" "$work/run/data"
     set +e
+    start=$SECONDS
     (cd "$work/run" && timeout 300 "$wine" msvc_host.exe) >/dev/null 2>&1
     rc=$?
     set -e
-    timeout 60 wineserver -k >/dev/null 2>&1 || true
+    echo "wine $arch msvc_host.exe: $((SECONDS - start)) s"
     if [ "$rc" = 0 ]; then
       echo "msvc_host.exe (linked against xelatlas.lib): answered CDT"
     else

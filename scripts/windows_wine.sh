@@ -3,19 +3,30 @@
 # same scenario run against the native library.
 #
 #   windows_wine.sh prefix <prefix folder>
-#       Creates a fresh Wine prefix (the slow first start of Wine).
+#       Makes the Wine prefix (the slow first start of Wine), once per build
+#       folder: a prefix made by the same Wine the same way is kept.
 #   windows_wine.sh scenario <prefix folder> <windows build folder> <arch>
 #                   <native host> <data-set writer> <work folder>
 #       Writes a current and a legacy data set with the native writer, then
-#       runs two scenarios on both sides and compares them line for line:
-#       attach-empty (nothing to find: the load finds no data set) and full
-#       (the load finds the current set through "xelatlas.ini" in the
-#       Windows folder; both sets are walked; personal atlases are written).
+#       runs the scenarios on both sides and compares them line for line:
+#       attach-empty (nothing to find: the load finds no data set), full (the
+#       load finds the current set through "xelatlas.ini" in the Windows
+#       folder; both sets are walked; personal atlases are written), and,
+#       on the Windows side only, the same walk from a thread other than the
+#       loader's, in 32-bit with every call made on a stack at 4 mod 16
+#       (full-thread-stack4, 64-bit full-thread; its output must equal
+#       full's).
+#   windows_wine.sh native <native host> <data-set writer> <work folder>
+#       The native side alone, with the same checks of a few lines (the
+#       sanitizer build runs the scenario this way).
 #
-# Exit 77 (skipped) when the cross-compiler is not installed (no build), or
-# when the machine's kernel refuses 32-bit programs, which 32-bit Wine is;
-# set XELATLAS_REQUIRE_WINE32=1 to fail instead in that case.
+# 32-bit Wine runs natively where the kernel allows 32-bit programs and
+# under qemu-i386 otherwise (see windows_wine32.sh). Exit 77 (skipped) when
+# the cross-compiler is not installed (no build), or when 32-bit Wine can run
+# neither way; set XELATLAS_REQUIRE_WINE32=1 to fail instead in that case.
 set -euo pipefail
+
+source "$(dirname "$0")/windows_wine32.sh"
 
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts, no desktop menu entries.
@@ -27,30 +38,104 @@ wine_timeout=300
 # Z: is the root of the Unix file system in every Wine prefix.
 windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
-wine_for_arch() {  # arch -> wine command on stdout
-  if [ "$1" = x86_64 ] && command -v wine64 >/dev/null 2>&1; then
-    echo wine64
-  elif [ -x /usr/lib/wine/wine64 ] && [ "$1" = x86_64 ]; then
-    echo /usr/lib/wine/wine64
-  else
-    echo wine
-  fi
+# How 32-bit Wine runs here (windows_wine32.sh); the 64-bit programs of the
+# qemu route run under the loader folder's wine64 too, so that any 32-bit
+# process they start goes through the emulator.
+route="$(wine32_route)"
+
+wine_for_arch() {  # arch prefix -> wine command on stdout
+  wine32_command "$1" "$2" "$route"
 }
 
-# The 64-bit loader creates a prefix that serves both 32- and 64-bit programs.
+# The 64-bit loader makes a prefix that serves both 32- and 64-bit programs.
+# It is made once and kept while the same Wine would make it the same way
+# (a stamp in the prefix records how); the tests leave nothing in it.
 make_prefix() {
-  local prefix="$1" wine
-  wine="$(wine_for_arch x86_64)"
+  local prefix="$1" wine stamp want
+  prefix="$(mkdir -p "$prefix" && cd "$prefix" && pwd)"
+  if [ "$route" = qemu ]; then wine32_prepare_qemu "$prefix"; fi
+  wine="$(wine_for_arch x86_64 "$prefix")"
+  stamp="$prefix/xelatlas-prefix.stamp"
+  want="$("$wine" --version 2>&1) ${route%%:*}"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -d "$prefix/drive_c/windows/system32" ]; then
+    echo "Wine prefix kept: $prefix ($want)"
+    return 0
+  fi
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX="$prefix"
+  local start=$SECONDS
   timeout "$wine_timeout" "$wine" wineboot --init >/dev/null 2>&1 || true
   timeout 60 wineserver -w || true
-  if [ ! -d "$prefix/drive_c/windows" ]; then
+  if [ ! -d "$prefix/drive_c/windows/system32" ]; then
     echo "windows_wine.sh: Wine did not create the prefix $prefix" >&2
     exit 1
   fi
-  echo "Wine prefix ready: $prefix"
+  if [ "$route" = qemu ] || [ "$route" = native ]; then
+    if [ -z "$(ls -A "$prefix/drive_c/windows/syswow64" 2>/dev/null)" ]; then
+      echo "windows_wine.sh: the prefix $prefix lacks its 32-bit half (syswow64)" >&2
+      exit 1
+    fi
+  fi
+  echo "$want" >"$stamp"
+  echo "Wine prefix made in $((SECONDS - start)) s: $prefix ($want)"
+}
+
+# Writes the data sets and runs the scenarios against the native library:
+# native_side <native host> <writer> <work folder>.
+native_side() {
+  local native="$1" writer="$2" work="$3"
+  mkdir -p "$work/data/current" "$work/data/legacy" "$work/empty" "$work/windir" \
+    "$work/native/pcur" "$work/native/pleg"
+  "$writer" "$work/data/current" "$work/data/legacy"
+
+  # The POSIX platform layer reads the Windows folder and the registry value
+  # from the environment; neither is set for attach-empty.
+  (
+    cd "$work/empty"
+    unset XELATLAS_WINDOWS_DIR XELATLAS_COMMON_FILES_DIR XELATLAS_DRIVE_ROOT
+    "$native" - attach-empty >"$work/native-attach-empty.txt"
+    printf '[XELATLAS]\r\npath=%s/\r\n' "$work/data/current" >"$work/windir/xelatlas.ini"
+    XELATLAS_WINDOWS_DIR="$work/windir" "$native" - full "$work/data/current\\" "$work/data/legacy\\" \
+      "$work/native/pcur\\" "$work/native/pleg\\" >"$work/native-full.txt"
+  )
+}
+
+# Both sides could agree on a wrong answer: a few lines must read so.
+# expect_lines <side> checks <side>-*.txt in $work.
+expect_lines() {
+  local side="$1" status=0
+  expect() {  # file, fixed text
+    if ! grep -qF -- "$2" "$work/$side-$1"; then
+      echo "$side-$1 lacks the line: $2" >&2
+      status=1
+    fi
+  }
+  expect attach-empty.txt "attach: countries 0 alternates 0 revision ''"
+  expect attach-empty.txt "SetPathsA('', ''): 0"
+  expect full.txt "  countries 6 revision '20261216'"
+  expect full.txt "SetPathsA: 20"
+  expect full.txt "SetPathsW: 10"
+  expect full.txt "revision '20261216' | '20261216'"
+  expect full.txt "revision '19961120' | '19961120'"
+  expect full.txt "find 'Springfield, Sangamon, IL': "
+  expect full.txt "soundex 'Sprinfeld|IL': 1 'Springfield' 'Sangamon'"
+  expect full.txt "soundex 'Mondreal|CDN': 1 'Montr\xE9al' 'Quebec'"
+  expect full.txt "make changes 0/3:"
+  return "$status"
+}
+
+# The native side alone, for the sanitizer build: native <native host>
+# <writer> <work folder>.
+run_native() {
+  local native="$1" writer="$2" work="$3"
+  rm -rf "$work"
+  mkdir -p "$work"
+  work="$(cd "$work" && pwd)"
+  native_side "$native" "$writer" "$work"
+  [ -n "$(ls -A "$work/native/pcur")" ] || { echo "no personal atlas file was written" >&2; exit 1; }
+  expect_lines native
+  echo "native scenarios: $(cat "$work"/native-*.txt | wc -l) lines"
 }
 
 run_scenario() {
@@ -63,23 +148,23 @@ run_scenario() {
     echo "windows_wine.sh: $build holds no xelatlas.dll and host" >&2
     exit 1
   fi
+  if [ "$arch" = i686 ]; then
+    case "$route" in
+      native) echo "32-bit Wine runs natively" ;;
+      qemu) echo "32-bit Wine runs under qemu-i386" ;;
+      *)
+        echo "windows_wine.sh: 32-bit Wine cannot run here: ${route#none: }" >&2
+        [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && exit 1
+        exit 77
+        ;;
+    esac
+  fi
+  if [ "$route" = qemu ]; then wine32_prepare_qemu "$prefix"; fi
   local wine
-  wine="$(wine_for_arch "$arch")"
+  wine="$(wine_for_arch "$arch" "$prefix")"
   if ! command -v "$wine" >/dev/null 2>&1; then
     echo "windows_wine.sh: $wine is not installed (scripts/setup.sh installs it)" >&2
     exit 1
-  fi
-  if [ "$arch" = i686 ]; then
-    local err rc
-    set +e
-    err="$("$wine" --version 2>&1 >/dev/null)"
-    rc=$?
-    set -e
-    if [ "$rc" = 126 ] && [[ "$err" == *"Exec format error"* ]]; then
-      echo "windows_wine.sh: this kernel cannot run 32-bit programs (32-bit emulation is off), so 32-bit Wine cannot start" >&2
-      [ "${XELATLAS_REQUIRE_WINE32:-0}" = 1 ] && exit 1
-      exit 77
-    fi
   fi
   if [ ! -d "$prefix/drive_c/windows" ]; then
     echo "windows_wine.sh: no Wine prefix at $prefix" >&2
@@ -88,42 +173,57 @@ run_scenario() {
   export WINEPREFIX="$prefix"
 
   rm -rf "$work"
-  mkdir -p "$work/data/current" "$work/data/legacy" "$work/empty" "$work/windir" \
-    "$work/native/pcur" "$work/native/pleg" "$work/wine/pcur" "$work/wine/pleg"
+  mkdir -p "$work/wine/pcur" "$work/wine/pleg"
   work="$(cd "$work" && pwd)"
-  "$writer" "$work/data/current" "$work/data/legacy"
+  native_side "$native" "$writer" "$work"
 
-  # Native side: the POSIX platform layer reads the Windows folder and the
-  # registry value from the environment; neither is set for attach-empty.
-  (
-    cd "$work/empty"
-    unset XELATLAS_WINDOWS_DIR XELATLAS_COMMON_FILES_DIR XELATLAS_DRIVE_ROOT
-    "$native" - attach-empty >"$work/native-attach-empty.txt"
-    printf '[XELATLAS]\r\npath=%s/\r\n' "$work/data/current" >"$work/windir/xelatlas.ini"
-    XELATLAS_WINDOWS_DIR="$work/windir" "$native" - full "$work/data/current\\" "$work/data/legacy\\" \
-      "$work/native/pcur\\" "$work/native/pleg\\" >"$work/native-full.txt"
-  )
-
-  # Wine side: the same, with the profile file in the prefix's Windows folder.
-  local dll ini="$prefix/drive_c/windows/xelatlas.ini"
+  # Wine side: the same, with the profile file in the prefix's Windows folder;
+  # then the full walk again on another thread (and, 32-bit, with every call
+  # on a stack at 4 mod 16), which must print what the plain walk printed.
+  # Each Wine process is timed.
+  local dll ini="$prefix/drive_c/windows/xelatlas.ini" other other_name
   dll="$(windows_path "$build/xelatlas.dll")"
+  if [ "$arch" = i686 ]; then
+    other=(--thread --stack4) other_name=full-thread-stack4
+  else
+    other=(--thread) other_name=full-thread
+  fi
+  host() {  # output name, host arguments
+    local name="$1" start=$SECONDS rc=0
+    shift
+    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" "$@" \
+      >"$work/wine-$name.raw" 2>"$work/wine-$name.err" || rc=$?
+    echo "wine $arch $name: $((SECONDS - start)) s"
+    if [ "$rc" != 0 ]; then
+      echo "windows_wine.sh: the host ($name) exited with $rc under Wine:" >&2
+      head -n 40 "$work/wine-$name.err" >&2
+      return 1
+    fi
+  }
+  full_args() {  # personal folder suffix
+    printf '%s\\\n' "$(windows_path "$work/data/current")" "$(windows_path "$work/data/legacy")" \
+      "$(windows_path "$work/wine/pcur$1")" "$(windows_path "$work/wine/pleg$1")"
+  }
+  mkdir -p "$work/wine/pcur-other" "$work/wine/pleg-other"
   rm -f "$ini"
+  wine_server_for_script "$(wine_for_arch x86_64 "$prefix")"
+  local failed=0
   (
     cd "$work/empty"
-    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" attach-empty \
-      >"$work/wine-attach-empty.raw"
+    host attach-empty attach-empty || exit 1
     printf '[XELATLAS]\r\npath=%s\\\r\n' "$(windows_path "$work/data/current")" >"$ini"
-    timeout "$wine_timeout" "$wine" "$build/xelatlas_host.exe" "$dll" full \
-      "$(windows_path "$work/data/current")\\" "$(windows_path "$work/data/legacy")\\" \
-      "$(windows_path "$work/wine/pcur")\\" "$(windows_path "$work/wine/pleg")\\" >"$work/wine-full.raw"
-  ) || { rm -f "$ini"; echo "windows_wine.sh: the host failed under Wine" >&2; exit 1; }
+    mapfile -t args < <(full_args "")
+    host full full "${args[@]}" || exit 1
+    mapfile -t args < <(full_args -other)
+    host "$other_name" "${other[@]}" full "${args[@]}" || exit 1
+  ) || failed=1
   rm -f "$ini"
-  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  [ "$failed" = 0 ] || exit 1
 
   local status=0 name
-  for name in attach-empty full; do
+  for name in attach-empty full "$other_name"; do
     tr -d '\r' <"$work/wine-$name.raw" >"$work/wine-$name.txt"
-    if ! diff -u "$work/native-$name.txt" "$work/wine-$name.txt" >"$work/$name.diff"; then
+    if ! diff -u "$work/native-${name%%-thread*}.txt" "$work/wine-$name.txt" >"$work/$name.diff"; then
       echo "scenario $name: Wine output differs from native (- native, + Wine):" >&2
       head -n 200 "$work/$name.diff" >&2
       status=1
@@ -132,22 +232,8 @@ run_scenario() {
     fi
   done
 
-  # Both sides could agree on a wrong answer: a few lines must read so.
-  expect() {  # file, fixed text
-    if ! grep -qF -- "$2" "$work/$1"; then
-      echo "$1 lacks the line: $2" >&2
-      status=1
-    fi
-  }
-  expect wine-attach-empty.txt "attach: countries 0 alternates 0 revision ''"
-  expect wine-attach-empty.txt "SetPathsA('', ''): 0"
-  expect wine-full.txt "  countries 6 revision '20261216'"
-  expect wine-full.txt "SetPathsA: 20"
-  expect wine-full.txt "SetPathsW: 10"
-  expect wine-full.txt "revision '20261216' | '20261216'"
-  expect wine-full.txt "revision '19961120' | '19961120'"
-  expect wine-full.txt "find 'Springfield, Sangamon, IL': "
-  for dir in wine/pcur wine/pleg; do
+  expect_lines wine || status=1
+  for dir in wine/pcur wine/pleg wine/pcur-other wine/pleg-other; do
     if [ -z "$(ls -A "$work/$dir")" ]; then
       echo "no personal atlas file was written in $dir" >&2
       status=1
@@ -158,13 +244,18 @@ run_scenario() {
 
 case "${1:-}" in
   prefix) make_prefix "${2:?prefix folder}" ;;
+  native)
+    shift
+    [ "$#" = 3 ] || { echo "usage: windows_wine.sh native <native host> <writer> <work>" >&2; exit 2; }
+    run_native "$@"
+    ;;
   scenario)
     shift
     [ "$#" = 6 ] || { echo "usage: windows_wine.sh scenario <prefix> <build> <arch> <native host> <writer> <work>" >&2; exit 2; }
     run_scenario "$@"
     ;;
   *)
-    echo "usage: windows_wine.sh prefix <folder> | scenario ..." >&2
+    echo "usage: windows_wine.sh prefix <folder> | scenario ... | native ..." >&2
     exit 2
     ;;
 esac

@@ -9,11 +9,11 @@ if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
     # need it; the same folder as the builder's accuracy test.
     add_test(NAME answers_dataset
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh --builder $<TARGET_FILE:xelatlas-build>
-              --out ${CMAKE_CURRENT_BINARY_DIR}/builder_dataset)
+              --out ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
     set_tests_properties(answers_dataset PROPERTIES FIXTURES_SETUP xelatlas_bundled_dataset TIMEOUT 1200)
     add_test(NAME answers_bundled
       COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/answers_bundled.py
-              --library $<TARGET_FILE:xelatlas> --dataset ${CMAKE_CURRENT_BINARY_DIR}/builder_dataset)
+              --library $<TARGET_FILE:xelatlas> --dataset ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
     set_tests_properties(answers_bundled PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 300)
   endif()
   add_test(NAME build_tree_host

@@ -52,7 +52,7 @@ def main():
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     same = rebuilt.returncode == 0 and all(
         filecmp.cmp(os.path.join(dataset, f), os.path.join(again, f), shallow=False)
-        for f in ("xelua.dat", "xelia.dat", "xeltt.dat"))
+        for f in ("xelua.dat", "xelia.dat", "xeltt.dat", "othernames.dat"))
     print("second build gives the same bytes" if same else "second build differs")
 
     places = []

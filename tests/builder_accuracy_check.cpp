@@ -4,12 +4,16 @@
 // sample a line: country, city, year, month, day, hour, minute, UTC offset
 // in seconds east, 1 when the zone keeps local mean time then, 1 when the
 // local time is repeated (after a fall-back). PLACES.tsv is the builder's
-// list of places with the text that should find each.
+// list of places with the text that should find each (their main names);
+// DATASET_DIR/othernames.dat tells which records are other names.
 // Prints the disagreements and two figures; the Python driver judges them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +113,36 @@ int main(int argc, char** argv) {
   std::printf("TIME %ld checked, %ld agree, %ld in repeated hours skipped; LMT %ld of %ld\n", checked, agreed,
               repeated, lmtAgreed, lmtChecked);
 
+  // Records that are other names (catalogue index, city index): finding one
+  // of them is never finding the place by its own name. "othernames.dat":
+  // "XELOTH1\0", a count, that many directory records (16-bit country, 16
+  // bits unused, 32-bit first pair, 32-bit pair count), then the pairs
+  // (32-bit other-name index, 32-bit main-name index), little-endian.
+  std::set<std::pair<int, int>> otherNames;
+  {
+    std::ifstream table(dir + "othernames.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+    auto at = [&bytes](std::size_t offset) {
+      std::uint32_t v = 0;
+      for (int b = 3; b >= 0; --b) v = v << 8 | static_cast<unsigned char>(bytes[offset + b]);
+      return v;
+    };
+    if (bytes.size() >= 12 && bytes.compare(0, 8, std::string("XELOTH1", 8)) == 0) {
+      const std::size_t countries = at(8);
+      for (std::size_t i = 0; i < countries && 12 + 12 * (i + 1) <= bytes.size(); ++i) {
+        const std::size_t d = 12 + 12 * i;
+        const int country = static_cast<unsigned char>(bytes[d]) | static_cast<unsigned char>(bytes[d + 1]) << 8;
+        const std::size_t first = at(d + 4), count = at(d + 8);
+        for (std::size_t k = 0; k < count; ++k) {
+          const std::size_t pair = 12 + 12 * countries + 8 * (first + k);
+          if (pair + 8 > bytes.size()) break;
+          otherNames.insert({country, static_cast<int>(at(pair))});
+        }
+      }
+    }
+  }
+  std::printf("OTHER %zu other-name records\n", otherNames.size());
+
   std::ifstream places(argv[3]);
   long asked = 0, found = 0, twins = 0;
   while (std::getline(places, line)) {
@@ -127,7 +161,8 @@ int main(int argc, char** argv) {
     // Another place of an equal name (under the collation) and the same county (an indistinguishable twin)
     // counts as found by that description.
     bool twin = false;
-    if (index >= 0 && fields[5] == country && SetCountryByIndex(country) == 1) {
+    if (index >= 0 && fields[5] == country && otherNames.count({country, index}) == 0 &&
+        SetCountryByIndex(country) == 1) {
       char expectedName[300] = "", foundName[300] = "";
       int expectedFields[6] = {0, 0, 0, 0, 0, 0};
       GetCityAtIndexA(expectedName, city, "");

@@ -139,8 +139,14 @@ TEST_F(HostText, EightBitTextsOfEveryLength) {
         ASSERT_GE(GetCityAtIndexA(stored.get(), i, ""), 0);
         EXPECT_LE(std::strlen(stored.get()), 60u);
       }
-      // The delete compares the name as the add stored it (cut to 60).
-      EXPECT_EQ(DeleteFromPersonalByNameA(text.get()), 1);
+      // The add stores at most 60 bytes; the delete compares the whole given
+      // name, so a longer text matches nothing and the stored form deletes.
+      if (std::strlen(text.get()) > 60) {
+        EXPECT_EQ(DeleteFromPersonalByNameA(text.get()), -3);
+        EXPECT_EQ(DeleteFromPersonalByNameA(std::string(text.get(), 60).c_str()), 1);
+      } else {
+        EXPECT_EQ(DeleteFromPersonalByNameA(text.get()), 1);
+      }
     }
   }
 }

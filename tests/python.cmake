@@ -1,13 +1,14 @@
 # The Python package (python/) with Debian's python3 and pytest: against a
 # writer-made set, installed with pip into a temporary target, and against
 # the bundled open-data set with zoneinfo as the oracle. The last one needs
-# the set that builder_accuracy builds, so it runs after that test.
+# the set that builder_accuracy builds (the source tree's cached set), so it
+# runs after that test.
 if(NOT WIN32 AND TARGET write_fixture)
   set(XELATLAS_TEST_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's Python for the package's tests")
   set(xel_py_env
     "XELATLAS_LIBRARY=$<TARGET_FILE:xelatlas>"
     "XELATLAS_TEST_WRITE_FIXTURE=$<TARGET_FILE:write_fixture>"
-    "XELATLAS_TEST_BUNDLED=${CMAKE_CURRENT_BINARY_DIR}/builder_dataset"
+    "XELATLAS_TEST_BUNDLED=${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset"
     "PYTHONDONTWRITEBYTECODE=1")
   set(xel_pytest ${XELATLAS_TEST_PYTHON} -m pytest -q -p no:cacheprovider)
   if(XELATLAS_SANITIZE)

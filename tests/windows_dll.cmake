@@ -1,10 +1,15 @@
 # xelatlas.dll: cross-built with mingw-w64 (scripts/windows_build.sh), its
 # export table checked against the header, and the Windows host scenario run
 # under Wine and compared line for line with the same scenario against the
-# native library. The 32-bit DLL is the one that ships; the 64-bit build of
-# the same sources runs the scenario where Wine can run 64-bit programs only.
-# The sanitizer build leaves them out: the DLL is not built with sanitizers.
-if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
+# native library. The 32-bit DLL is the one that ships; 32-bit Wine runs it
+# natively where the kernel allows 32-bit programs and under qemu-i386
+# elsewhere (scripts/windows_wine32.sh); the 64-bit build of the same sources
+# runs the same scenario. The Wine prefix is made once per build folder and
+# kept. The sanitizer build does not repeat the Wine tests: the DLL,
+# cross-built without sanitizers, and everything on the Wine side would be
+# the same bytes as in the normal build. It runs the native side of the
+# scenario instead (HostScenarioNative), under the sanitizers.
+if(NOT WIN32)
   set(XELWIN_DIR ${PROJECT_BINARY_DIR}/windows)
   set(XELWIN_SCRIPTS ${PROJECT_SOURCE_DIR}/scripts)
 
@@ -23,6 +28,16 @@ if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
 
   add_executable(xel_host_data_sets ${CMAKE_CURRENT_SOURCE_DIR}/windows/make_data_sets.cpp)
   target_link_libraries(xel_host_data_sets PRIVATE xeltest_support)
+endif()
+
+if(NOT WIN32 AND XELATLAS_SANITIZE)
+  add_test(NAME HostScenarioNative
+    COMMAND bash ${XELWIN_SCRIPTS}/windows_wine.sh native
+            $<TARGET_FILE:xelatlas_host_native> $<TARGET_FILE:xel_host_data_sets> ${XELWIN_DIR}/run-native)
+  set_tests_properties(HostScenarioNative PROPERTIES TIMEOUT 300)
+endif()
+
+if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
 
   add_test(NAME WindowsWinePrefix
     COMMAND bash ${XELWIN_SCRIPTS}/windows_wine.sh prefix ${XELWIN_DIR}/wineprefix)

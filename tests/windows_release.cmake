@@ -1,8 +1,8 @@
 # The Windows release folder (scripts/windows_release.sh), made from the DLL
 # that the Windows DLL tests cross-build, and used as a host developer would:
 # the example host linked with MinGW against libxelatlas.dll.a and run under
-# Wine, and Microsoft's import library checked with lld-link. The i686 host is
-# linked but not run where 32-bit Wine cannot start.
+# Wine, and Microsoft's import library checked with lld-link; the i686 hosts
+# run under 32-bit Wine natively or through qemu-i386.
 if(NOT WIN32 AND NOT XELATLAS_SANITIZE AND TARGET write_fixture)
   set(XELREL_DIR ${PROJECT_BINARY_DIR}/windows)
   foreach(arch i686 x86_64)

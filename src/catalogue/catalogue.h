@@ -16,6 +16,19 @@ CountryEntry* SelectedCountry();
 // does not reach become 0, which the city readers treat as unreadable.
 void BuildCityOffsetTable();
 
+// Selects the entry that SetCountryByNameA would select, without filling
+// cityOffsetTable (the city readers then take each offset from the entry's
+// list in the file, see CityRecordOffset); the index, or -1 with the
+// selection unchanged.
+int SelectCountryByNameForSearch(const char* name);
+
+// The record offset of city `index` (0 <= index < cityOffsetTableLength)
+// of the selected file entry: from cityOffsetTable when it holds that
+// entry's offsets, else as BuildCityOffsetTable would have put it there
+// (0 when the list cannot be read that far, -1 for a legacy offset beyond
+// 32 bits).
+std::int32_t CityRecordOffset(const CountryEntry& entry, int index);
+
 // Name of county `number` of catalogue entry `country` into name (64
 // bytes), as GetCountyNameFromNumberA answers for the selected entry: 1 when
 // found, -1 for an invalid entry, -2 for no such county, -3 for the personal

@@ -69,6 +69,9 @@ class CountyCursor {
     return ok_;
   }
 
+  // File offset of the county Next reads next (current sets).
+  std::int64_t NextOffset() const { return offset_; }
+
  private:
   // Bytes [at, at + n) of the file (n at most the window's size) from the
   // window, refilled by one positioned read when they lie outside it; null
@@ -138,6 +141,157 @@ class CountyCursor {
 // has no such rule).
 bool UsesStateNames(int country) { return !IsCurrentFormat() && country == State().mexicoCountry; }
 
+// ---- the county-name index of a current set ------------------------------
+
+// Counties beyond this many in the whole set are not indexed (a damaged
+// catalogue can claim 32767 per entry); lookups then walk the sections.
+constexpr std::int64_t kMaxIndexedCounties = 1 << 17;
+
+// FNV-1a of text with its ASCII letters folded, as EqualsAsciiNoCase folds.
+std::uint32_t HashCountyName(const char* text) {
+  std::uint32_t h = 2166136261u;
+  for (; *text != '\0'; ++text) {
+    unsigned char c = static_cast<unsigned char>(*text);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    h = (h ^ c) * 16777619u;
+  }
+  return h;
+}
+
+// The name of the current-format county whose record starts at offset, cut
+// as the cursor cuts it; false when the file does not hold the record.
+bool ReadCountyNameAt(platform::File* file, std::int64_t offset, char* name) {
+  unsigned char raw[3 + 255 + 1];
+  const std::size_t got = platform::ReadAt(file, offset, raw, sizeof raw);
+  if (got < 3 || got < 3 + static_cast<std::size_t>(raw[2]) + 1) return false;
+  const std::size_t length = raw[2];
+  const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
+  for (std::size_t i = 0; i < keep; ++i) name[i] = static_cast<char>(raw[3 + i]);
+  name[keep] = '\0';
+  return true;
+}
+
+// True when the index can serve this entry: built from these same fields.
+bool Indexable(const CountryEntry& entry) {
+  return entry.fileKind < kPersonalAtlas && !TooFewForLookup(entry) && State().files[entry.fileKind] != nullptr &&
+         entry.countySectionOffset >= 0;
+}
+
+// Puts one county into its entry's slots unless a county of an equal name
+// (ASCII letters folded) came before it: only the first can ever match.
+void IndexCounty(const CountyIndexRange& range, const County& county, std::int64_t recordOffset,
+                 bool firstOfNumber, platform::File* file) {
+  CountySlot* slots = State().countyIndex.get() + range.firstSlot;
+  const std::uint32_t mask = static_cast<std::uint32_t>(range.slotCount) - 1;
+  const std::uint32_t hash = HashCountyName(county.name);
+  for (std::uint32_t at = hash & mask;; at = (at + 1) & mask) {
+    CountySlot& slot = slots[at];
+    if (slot.recordOffset < 0) {
+      slot = {hash, static_cast<std::int32_t>(recordOffset), static_cast<std::int16_t>(county.number),
+              static_cast<std::uint8_t>(firstOfNumber ? 1 : 0)};
+      return;
+    }
+    char name[kCityNameSize];
+    if (slot.hash == hash && ReadCountyNameAt(file, slot.recordOffset, name) &&
+        EqualsAsciiNoCase(name, county.name)) {
+      return;
+    }
+  }
+}
+
+// Walks every indexable entry's section twice: to size its slots, then to
+// fill them. The state stays -1 (walk every time) when memory is short or
+// the set holds too many counties.
+void BuildCountyIndex() {
+  ZezuvState& s = State();
+  s.countyIndex.reset();
+  s.countyIndexRangeCount = 0;
+  s.countyIndexState = -1;
+  std::int64_t total = 0;
+  for (int i = 0; i < s.countryCount; ++i) {
+    const CountryEntry& entry = s.countries[i];
+    CountyIndexRange& range = s.countyIndexRanges[i];
+    range = {static_cast<std::int32_t>(total), 0, entry.countySectionOffset, entry.firstCounty, entry.lastCounty,
+             entry.fileKind};
+    if (!Indexable(entry)) continue;
+    CountyCursor cursor(entry, false);
+    County county;
+    std::int64_t count = 0;
+    while (count <= kMaxIndexedCounties && cursor.Next(&county)) ++count;
+    if (count == 0) continue;
+    std::int32_t slots = 4;
+    while (slots < 2 * count) slots *= 2;
+    range.slotCount = slots;
+    total += slots;
+    if (total > 2 * kMaxIndexedCounties) return;
+  }
+  s.countyIndex.reset(new (std::nothrow) CountySlot[static_cast<std::size_t>(total > 0 ? total : 1)]);
+  if (s.countyIndex == nullptr) return;
+  for (std::int64_t i = 0; i < total; ++i) s.countyIndex[i] = {0, -1, 0, 0};
+  for (int i = 0; i < s.countryCount; ++i) {
+    CountyIndexRange& range = s.countyIndexRanges[i];
+    if (range.slotCount == 0) continue;
+    const CountryEntry& entry = s.countries[i];
+    CountyCursor cursor(entry, false);
+    County county;
+    bool walkedAny = false;
+    int lowest = 0;
+    int highest = 0;
+    for (std::int64_t offset = cursor.NextOffset(); cursor.Next(&county); offset = cursor.NextOffset()) {
+      // First of its number: no county walked before it has that number.
+      const bool first = !walkedAny || county.number < lowest || county.number > highest;
+      if (offset > INT32_MAX) {
+        range.slotCount = 0;  // beyond what a slot holds: this entry is walked
+        break;
+      }
+      IndexCounty(range, county, offset, first, s.files[entry.fileKind].get());
+      if (!walkedAny || county.number < lowest) lowest = county.number;
+      if (!walkedAny || county.number > highest) highest = county.number;
+      walkedAny = true;
+    }
+  }
+  s.countyIndexRangeCount = s.countryCount;
+  s.countyIndexState = 1;
+}
+
+// Answers CountyNumberFromName for the selected entry from the index: true
+// with *number the county's number or -2; false when the index cannot
+// answer (a legacy set, an entry not indexed or changed since).
+bool FindIndexedCounty(const char* name, char* numberName, bool* numberNameKnown, int* number) {
+  ZezuvState& s = State();
+  if (!IsCurrentFormat()) return false;
+  if (s.countyIndexState == 0) BuildCountyIndex();
+  const int country = s.currentCountry;
+  if (s.countyIndexState != 1 || country < 0 || country >= s.countyIndexRangeCount) return false;
+  const CountryEntry& entry = s.countries[country];
+  const CountyIndexRange& range = s.countyIndexRanges[country];
+  if (range.slotCount == 0 || range.fileKind != entry.fileKind ||
+      range.countySectionOffset != entry.countySectionOffset || range.firstCounty != entry.firstCounty ||
+      range.lastCounty != entry.lastCounty || !Indexable(entry)) {
+    return false;
+  }
+  platform::File* file = s.files[entry.fileKind].get();
+  const CountySlot* slots = s.countyIndex.get() + range.firstSlot;
+  const std::uint32_t mask = static_cast<std::uint32_t>(range.slotCount) - 1;
+  const std::uint32_t hash = HashCountyName(name);
+  for (std::uint32_t at = hash & mask; slots[at].recordOffset >= 0; at = (at + 1) & mask) {
+    const CountySlot& slot = slots[at];
+    char county[kCityNameSize];
+    if (slot.hash != hash || !ReadCountyNameAt(file, slot.recordOffset, county) ||
+        !EqualsAsciiNoCase(county, name)) {
+      continue;
+    }
+    if (numberName != nullptr && numberNameKnown != nullptr && slot.firstOfNumber != 0) {
+      CopyText(numberName, kCityNameSize, county);
+      *numberNameKnown = true;
+    }
+    *number = slot.number;
+    return true;
+  }
+  *number = -2;
+  return true;
+}
+
 int CountyNameFromNumber(int country, int number, char* name) {
   if (name != nullptr) name[0] = '\0';
   const ZezuvState& s = State();
@@ -163,6 +317,8 @@ int CountyNumberFromName(const char* name, char* numberName, bool* numberNameKno
   if (entry == nullptr) return -1;
   if (entry->fileKind == kPersonalAtlas || TooFewForLookup(*entry)) return -3;
   if (name == nullptr) return -2;
+  int indexed = 0;
+  if (FindIndexedCounty(name, numberName, numberNameKnown, &indexed)) return indexed;
   // The cursor gives the county table's own name; the state name is checked
   // beside it.
   const bool stateNames = UsesStateNames(State().currentCountry);

@@ -217,6 +217,28 @@ void BuildCityOffsetTable() {
   }
 }
 
+int SelectCountryByNameForSearch(const char* name) {
+  if (name == nullptr) return -1;
+  const int index = MatchCountry(name);
+  if (index >= 0) State().currentCountry = index;
+  return index;
+}
+
+std::int32_t CityRecordOffset(const CountryEntry& entry, int index) {
+  ZezuvState& s = State();
+  if (s.cityOffsetTableCountry == s.currentCountry) return s.cityOffsetTable[index];
+  if (!IsCurrentFormat()) {
+    const std::int64_t offset =
+        static_cast<std::int64_t>(entry.cityTableOffset) + static_cast<std::int64_t>(cityRecordSize[entry.fileKind]) * index;
+    return offset >= 0 && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : -1;
+  }
+  if (entry.cityTableOffset < 0) return 0;
+  unsigned char bytes[4];
+  const std::int64_t at = static_cast<std::int64_t>(entry.cityTableOffset) + 4 * static_cast<std::int64_t>(index);
+  if (platform::ReadAt(s.files[entry.fileKind].get(), at, bytes, sizeof bytes) != sizeof bytes) return 0;
+  return LoadI32(bytes);
+}
+
 }  // namespace xel
 
 using xel::State;

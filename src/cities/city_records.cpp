@@ -40,7 +40,7 @@ Reach Locate(int index, CityPlace* place) {
   }
   if (entry->fileKind > kUsHospitals || s.files[entry->fileKind] == nullptr) return Reach::NotOpen;
   if (s.cityOffsetTable == nullptr || index >= s.cityOffsetTableLength) return Reach::Unreadable;
-  const std::int32_t offset = s.cityOffsetTable[index];
+  const std::int32_t offset = CityRecordOffset(*entry, index);
   if (offset < 0 || (IsCurrentFormat() && offset == 0)) return Reach::Unreadable;
   place->file = s.files[entry->fileKind].get();
   place->kind = entry->fileKind;

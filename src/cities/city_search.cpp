@@ -210,11 +210,13 @@ int FindCityA(const char* text, char* city, char* county, char* country, int* fi
   } else {
     long cut = c1;
     const char* countryText = SkipBlanks(work + c1 + 1);
-    if (SetCountryByNameA(countryText) < 0) {
+    // Selected as SetCountryByNameA selects, but the city offsets are read
+    // from the file as the search needs them instead of copied whole.
+    if (SelectCountryByNameForSearch(countryText) < 0) {
       long c0 = LastCommaBefore(work, static_cast<std::size_t>(c1));
       if (c0 < 0) return kFindNoCountry;
       countryText = SkipBlanks(work + c0 + 1);
-      if (SetCountryByNameA(countryText) < 0) return kFindNoCountry;
+      if (SelectCountryByNameForSearch(countryText) < 0) return kFindNoCountry;
       cut = c0;
     }
     CopyText(country, kCountryNameSize, countryText);

@@ -59,8 +59,13 @@ void FreeZezuvData() {
   s.timeIndexCount = 0;
   s.changeTimes.reset();
   s.changeValues.reset();
+  s.changeRunEnds.reset();
+  s.changeRunEndsCount = 0;
   s.countyTable.reset();
   s.countyTableSize = 0;
+  s.countyIndex.reset();
+  s.countyIndexRangeCount = 0;
+  s.countyIndexState = 0;
   s.cityOffsetTable.reset();
   s.cityOffsetTableLength = 0;
   s.cityOffsetTableCountry = -1;

@@ -85,6 +85,28 @@ struct CatalogueSlot {
 };
 inline constexpr std::uint16_t kNoCatalogueSource = 0xFFFF;
 
+// One slot of the county-name index of a current set: the hash of a folded
+// county name, the file offset of the first county of that name in its
+// section, its number, and whether that county is the first of its number
+// (recordOffset -1 for an empty slot).
+struct CountySlot {
+  std::uint32_t hash;
+  std::int32_t recordOffset;
+  std::int16_t number;
+  std::uint8_t firstOfNumber;
+};
+
+// The slots of one catalogue entry in the county-name index, and the entry
+// fields they were built from (an entry whose fields differ is walked).
+struct CountyIndexRange {
+  std::int32_t firstSlot;
+  std::int32_t slotCount;  // a power of two, or 0: not indexed
+  std::int32_t countySectionOffset;
+  std::int32_t firstCounty;
+  std::int32_t lastCounty;
+  std::uint8_t fileKind;
+};
+
 // Every member starts zeroed ({}), so that the state can be built at compile
 // time (state/zezuv_state.cpp); the after-attach values are set there.
 struct ZezuvState {
@@ -119,11 +141,25 @@ struct ZezuvState {
   // County data, time tables, personal atlas.
   std::unique_ptr<unsigned char[]> countyTable{};
   std::int32_t countyTableSize{};  // bytes held in countyTable
+  // Index of the county names of a current set by entry, built on the first
+  // lookup by name after a load; countyIndexState 0 not built, 1 built, -1
+  // not possible (memory, or more counties than it indexes).
+  std::unique_ptr<CountySlot[]> countyIndex{};
+  CountyIndexRange countyIndexRanges[kMaxCountries]{};
+  std::int32_t countyIndexRangeCount{};
+  std::int32_t countyIndexState{};
   std::unique_ptr<std::uint16_t[]> timeIndex{};
   std::int32_t timeIndexCount{};  // positions held in timeIndex; beyond it: no table
   std::unique_ptr<std::uint32_t[]> changeTimes{};
   std::unique_ptr<std::int16_t[]> changeValues{};
   std::int32_t changeCount{};
+  // Built with the tables (IndexTimeTables): for each entry, the entry where
+  // a lookup's scan from it stops at the latest (changeCount when it would
+  // run off the end), with kUnsortedRun set when the times up to there are
+  // out of order. Serves the lookup only while changeRunEndsCount equals
+  // changeCount.
+  std::unique_ptr<std::uint32_t[]> changeRunEnds{};
+  std::int32_t changeRunEndsCount{};
   char personalPath[kDirectoryBufferSize]{};
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
 

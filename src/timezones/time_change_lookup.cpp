@@ -53,14 +53,42 @@ std::uint32_t MomentOf(int year, int month, int day, int hour, int minute) {
   return static_cast<std::uint32_t>(v);
 }
 
-// Position of the first entry from start whose time is not earlier than v,
-// or -1 when none lies before the end of the entries.
-std::int32_t ScanFrom(std::uint32_t start, std::uint32_t v) {
-  const ZezuvState& s = State();
-  for (std::uint32_t i = start; i < static_cast<std::uint32_t>(s.changeCount); ++i) {
-    if (s.changeTimes[i] >= v) return static_cast<std::int32_t>(i);
+// Position of the first entry from start (below changeCount) whose time is
+// not earlier than v, or -1 when none lies before the end of the entries.
+// Within a run that is in order this is a binary search up to the run's
+// end, whose time no moment passes; a run out of order (a damaged file),
+// or tables whose count changed since they were indexed, are walked.
+std::int32_t ScanFrom(const ZezuvState& s, std::uint32_t start, std::uint32_t v) {
+  const std::uint32_t count = static_cast<std::uint32_t>(s.changeCount);
+  const std::uint32_t* times = s.changeTimes.get();
+  if (s.changeRunEnds != nullptr && s.changeRunEndsCount == s.changeCount) {
+    const std::uint32_t end = s.changeRunEnds[start];
+    if ((end & kUnsortedRun) == 0) {
+      // The answer lies in [start, start + n], n = the entries before the
+      // end; it is the end itself (or none, at count) when all are earlier.
+      const std::uint32_t* base = times + start;
+      std::uint32_t n = end - start + (end < count ? 1 : 0);
+      if (n == 0) return -1;
+      while (n > 1) {
+        const std::uint32_t half = n / 2;
+        base = base[half] < v ? base + half : base;
+        n -= half;
+      }
+      const std::uint32_t at = static_cast<std::uint32_t>(base - times) + (*base < v ? 1 : 0);
+      return at < count ? static_cast<std::int32_t>(at) : -1;
+    }
+  }
+  for (std::uint32_t i = start; i < count; ++i) {
+    if (times[i] >= v) return static_cast<std::int32_t>(i);
   }
   return -1;
+}
+
+// Entry position of the table at index position p, or 0 (no table).
+std::uint32_t StartOf(const ZezuvState& s, std::int32_t position) {
+  if (position < 0 || position >= s.timeIndexCount) return 0;
+  const std::uint32_t start = s.timeIndex[position];
+  return start < static_cast<std::uint32_t>(s.changeCount) ? start : 0;
 }
 
 // The US daylight rule for a local date: 1 in daylight time, else 0.
@@ -97,10 +125,10 @@ LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone
 
   // Zone links: follow each zone table to the zone in force at v.
   for (int hops = 0; zone > kZoneLinkBase; ++hops) {
-    std::uint32_t j = 0;
-    if (hops >= kMaxLinkHops || !TableAt(zone - kZoneLinkBase, &j) || j >= count) return r;
+    const std::uint32_t j = StartOf(s, zone - kZoneLinkBase);
+    if (hops >= kMaxLinkHops || j == 0) return r;
     zone = s.changeValues[j];
-    std::int32_t i = ScanFrom(j, v);
+    std::int32_t i = ScanFrom(s, j, v);
     if (i < 0) return r;
     if (s.changeTimes[i] == v) {
       zone = s.changeValues[i];
@@ -123,8 +151,8 @@ LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone
     value = kRuleUsDaylight;
   } else {
     for (int hops = 0;; ++hops) {
-      std::uint32_t j = 0;
-      if (hops >= kMaxLinkHops || !TableAt(code - kCodeTableBase, &j) || j >= count) return r;
+      std::uint32_t j = StartOf(s, code - kCodeTableBase);
+      if (hops >= kMaxLinkHops || j == 0) return r;
       if (s.changeValues[j] == kIllinoisTable) {
         r.zone = kCentralZone;
         ruleZone = kCentralZone;
@@ -164,7 +192,7 @@ LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone
         r.answer = 4;
         return r;
       }
-      std::int32_t i = ScanFrom(j, v);
+      std::int32_t i = ScanFrom(s, j, v);
       if (i < 0) return r;
       value = s.changeTimes[i] == v ? s.changeValues[i] : s.changeValues[i - 1];
       if (value > 50 && value < kNoZone) {

@@ -26,6 +26,8 @@ void DropTables() {
   s.changeTimes.reset();
   s.changeValues.reset();
   s.changeCount = 0;
+  s.changeRunEnds.reset();
+  s.changeRunEndsCount = 0;
 }
 
 // Allocates zero-filled entry arrays for count entries; false (all three
@@ -82,6 +84,7 @@ bool LoadTimeTables(const char* directory, char revision[9]) {
     ++read;
   }
   s.changeCount = read;
+  IndexTimeTables();
   return true;
 }
 
@@ -125,6 +128,32 @@ void LoadLegacyTimeTables(const char* directory) {
     ++read;
   }
   s.changeCount = read;
+  IndexTimeTables();
+}
+
+// One pass from the last entry back. An entry of kLastMoment or later ends
+// its own run; any other entry belongs to the run of the entry after it,
+// which is out of order when that entry's time is earlier or its run was.
+void IndexTimeTables() {
+  ZezuvState& s = State();
+  s.changeRunEnds.reset();
+  s.changeRunEndsCount = 0;
+  if (s.changeTimes == nullptr || s.changeCount <= 0) return;
+  const std::uint32_t count = static_cast<std::uint32_t>(s.changeCount);
+  std::uint32_t* ends = new (std::nothrow) std::uint32_t[count];
+  if (ends == nullptr) return;
+  const std::uint32_t* times = s.changeTimes.get();
+  std::uint32_t next = count;  // the run of the entry after i
+  for (std::uint32_t i = count; i-- > 0;) {
+    if (times[i] >= kLastMoment) {
+      next = i;
+    } else if (i + 1 < count && times[i] > times[i + 1]) {
+      next |= kUnsortedRun;
+    }
+    ends[i] = next;
+  }
+  s.changeRunEnds.reset(ends);
+  s.changeRunEndsCount = s.changeCount;
 }
 
 bool TimeTablesPresent() {

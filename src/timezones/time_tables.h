@@ -17,6 +17,11 @@ constexpr int PackedMonth(std::uint32_t v) { return static_cast<int>((v / 48000u
 constexpr int PackedYear(std::uint32_t v) { return static_cast<int>(v / 624000u); }
 
 inline constexpr std::uint32_t kEndOfTable = 2147483647u;
+// The latest moment a lookup asks about: an entry of this time or later
+// ends every scan.
+inline constexpr std::uint32_t kLastMoment = kEndOfTable - 1;
+// Flag of a changeRunEnds value whose run is out of order.
+inline constexpr std::uint32_t kUnsortedRun = 0x80000000u;
 
 // Reads "xeltt.dat" of directory into the state's time tables. Returns true
 // when the file opened, with its 8-character revision text (and a NUL) in
@@ -25,6 +30,10 @@ bool LoadTimeTables(const char* directory, char revision[9]);
 
 // Reads "timndx.bin" and "timtab.bin" of directory into the time tables.
 void LoadLegacyTimeTables(const char* directory);
+
+// Builds changeRunEnds for the entries as they stand (both readers do so);
+// when memory is short it stays absent and lookups walk the entries.
+void IndexTimeTables();
 
 // True when the tables are present (an index and at least one entry).
 bool TimeTablesPresent();

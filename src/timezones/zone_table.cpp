@@ -1,7 +1,9 @@
 // The fixed table of 47 standard zones: names, abbreviations, and the
 // conversions between zones, names and hours.
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "state/zezuv_state.h"
@@ -11,7 +13,7 @@
 
 namespace xel {
 
-const ZoneRow kZoneTable[kZoneRowCount] = {
+extern constexpr ZoneRow kZoneTable[kZoneRowCount] = {
     {0, "Greenwich", {"UT  ", "BST ", "BST ", "BDST", "BHDT"}},
     {900, "West Africa (+1)", {"WAT ", "EGST", "WAT ", "WAT ", "WAHD"}},
     {1800, "Azores (+2)", {"AT  ", "FDT ", "AT  ", "AT  ", "AZHD"}},
@@ -61,21 +63,65 @@ const ZoneRow kZoneTable[kZoneRowCount] = {
     {-12600, "Line Islands (-14)", {"LINT", "LINDT", "LINT", "XXX ", "LINHD"}},
 };
 
-int FindZoneRow(int zone) {
-  for (int row = 0; row < kZoneRowCount; ++row) {
-    if (kZoneTable[row].zone == zone) return row;
+namespace {
+
+// Every zone of the table is a multiple of 75 from -12600 to 10800, so
+// (zone + 12600) / 75 indexes a map of rows (the first row of a zone, -1
+// for none), built here when the library is compiled.
+constexpr int kRowMapLow = -12600;
+constexpr int kRowMapHigh = 10800;
+constexpr int kRowMapStep = 75;
+constexpr int kRowMapSize = (kRowMapHigh - kRowMapLow) / kRowMapStep + 1;
+
+constexpr std::array<std::int8_t, kRowMapSize> MakeRowMap() {
+  std::array<std::int8_t, kRowMapSize> map{};
+  for (std::int8_t& row : map) row = -1;
+  for (int row = kZoneRowCount - 1; row >= 0; --row) {
+    map[(kZoneTable[row].zone - kRowMapLow) / kRowMapStep] = static_cast<std::int8_t>(row);
   }
-  return -1;
+  return map;
 }
 
-// Formatted without the process locale, so the decimal point is always '.'.
+constexpr bool EveryZoneMapped() {
+  for (const ZoneRow& row : kZoneTable) {
+    if (row.zone < kRowMapLow || row.zone > kRowMapHigh || (row.zone - kRowMapLow) % kRowMapStep != 0) return false;
+  }
+  return true;
+}
+static_assert(EveryZoneMapped(), "a zone of the table lies outside the row map");
+
+constexpr std::array<std::int8_t, kRowMapSize> kRowMap = MakeRowMap();
+
+}  // namespace
+
+int FindZoneRow(int zone) {
+  if (zone < kRowMapLow || zone > kRowMapHigh) return -1;
+  const int offset = zone - kRowMapLow;
+  return offset % kRowMapStep == 0 ? kRowMap[offset / kRowMapStep] : -1;
+}
+
+// zone / 900 rounded to hundredths is zone / 9 rounded to a whole number,
+// which is never a tie, so whole numbers give exactly what printing the
+// quotient with two decimals gives, and no process locale is involved: the
+// decimal point is always '.'. A negative zone keeps its sign even when it
+// rounds to 0 ("-0.00").
 void FormatZoneHours(char* out, std::size_t size, int zone) {
   if (out == nullptr || size == 0) return;
-  char buffer[64];
-  std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer - 1, zone / 900.0, std::chars_format::fixed, 2);
-  *(r.ec == std::errc() ? r.ptr : buffer) = '\0';
-  CopyText(out, size, buffer);
+  const long long magnitude = zone < 0 ? -static_cast<long long>(zone) : zone;
+  long long hundredths = (2 * magnitude + 9) / 18;
+  char buffer[32];
+  char* p = buffer + sizeof buffer;
+  *--p = '\0';
+  *--p = static_cast<char>('0' + hundredths % 10);
+  *--p = static_cast<char>('0' + hundredths / 10 % 10);
+  *--p = '.';
+  long long whole = hundredths / 100;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (zone < 0) *--p = '-';
+  CopyText(out, size, p);
 }
 
 void FormatZoneAbbreviation(char* out, std::size_t size, int zone, int clockType) {

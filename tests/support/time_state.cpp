@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "state/zezuv_state.h"
+#include "timezones/time_tables.h"
 
 namespace xeltest {
 
@@ -21,6 +22,7 @@ void InstallTimeTables(const xelw::TimeTables& tables, int formatVersion) {
   }
   s.changeCount = static_cast<std::int32_t>(n);
   s.formatVersion = formatVersion;
+  xel::IndexTimeTables();
 }
 
 void ClearTimeTables() {
@@ -30,6 +32,8 @@ void ClearTimeTables() {
   s.changeTimes.reset();
   s.changeValues.reset();
   s.changeCount = 0;
+  s.changeRunEnds.reset();
+  s.changeRunEndsCount = 0;
 }
 
 }  // namespace xeltest

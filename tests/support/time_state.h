@@ -6,9 +6,9 @@
 
 namespace xeltest {
 
-// Replaces the state's time tables with a copy of tables and sets the
-// data-set format number (20 and below switch some codes to the US rule
-// from 1996 on).
+// Replaces the state's time tables with a copy of tables, indexed as a
+// loaded set's are, and sets the data-set format number (20 and below
+// switch some codes to the US rule from 1996 on).
 void InstallTimeTables(const xelw::TimeTables& tables, int formatVersion = 21);
 
 // Removes the state's time tables.

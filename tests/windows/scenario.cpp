@@ -163,7 +163,8 @@ void Soundex(const XelApi& api, const char* text) {
     Texts n;
     short r = api.SoundexNextCityW(wid, n.w[0], n.w[1]);
     std::printf("  nextW: %d '%s' '%s'\n", r, Show(n.w[0]).c_str(), Show(n.w[1]).c_str());
-    std::printf("  close: %d, again: %d\n", api.SoundexClose(wid), api.SoundexClose(wid));
+    short closed = api.SoundexClose(wid);
+    std::printf("  close: %d, again: %d\n", closed, api.SoundexClose(wid));
   }
 }
 
@@ -206,7 +207,9 @@ void Zones(const XelApi& api) {
 }
 
 void Counties(const XelApi& api, const char* country) {
-  std::printf("select '%s': %d\n", country, api.SetCountryByNameA(country));
+  int rw = api.SetCountryByNameW(Wide(country).units);
+  int ra = api.SetCountryByNameA(country);
+  std::printf("select '%s': %d | %d\n", country, ra, rw);
   for (int number = 0; number <= 5; ++number) {
     Texts t;
     int ra = api.GetCountyNameFromNumberA(t.a[0], number);
@@ -294,13 +297,15 @@ void WalkDataSet(const XelApi& api) {
   Zones(api);
   Counties(api, "IL");
   Counties(api, "Canada");
+  Soundex(api, "Sprinfeld|IL");
+  Soundex(api, "Mondreal|CDN");
+  Soundex(api, "Qqqq|IL");
+  Soundex(api, "Sprinfeld|Atlantis");
   Soundex(api, "Sprinfeld, IL");
-  Soundex(api, "Mondreal, CDN");
-  Soundex(api, "Qqqq, IL");
 
   int il = api.SetCountryByNameA("IL");
-  int springfield = -1;
-  api.GetIndexOfCityInCountyA("Springfield", 2, &springfield);
+  int insertAt = -1;
+  int springfield = api.GetIndexOfCityInCountyA("Springfield", 2, &insertAt);
   std::printf("make changes %d/%d:\n", il, springfield);
   Changes(api, api.MakeChangesTable(il, springfield, 2000, 0, 0));
   std::printf("make changes converted, expanded:\n");

@@ -264,7 +264,11 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
         if (b - a > 1) {
           std::vector<std::size_t> order;
           for (std::size_t k = a; k < b; ++k) order.push_back(k);
-          std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return pops[x] > pops[y]; });
+          auto isMain = [&](std::size_t k) { return in.mainName == nullptr || (*in.mainName)[c][k] != 0; };
+          std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            if (isMain(x) != isMain(y)) return isMain(x);
+            return pops[x] > pops[y];
+          });
           for (std::size_t r = 0; r < order.size(); ++r) {
             w.out << c << '\t' << order[r] << '\t' << r + 1 << '\t' << pops[order[r]] << '\n';
           }

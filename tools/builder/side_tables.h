@@ -33,6 +33,10 @@ struct SideTableInput {
   std::string revision;                                        // the set's revision text
   std::string subdivisions = "/usr/share/iso-codes/json/iso_3166-2.json";
   std::string zoneTab = "/usr/share/zoneinfo/zone.tab";
+  // Per catalogue entry and city: 1 for a place's main name, 0 for one of
+  // its other names (othernames.dat). Main names rank before other names,
+  // as the data set's dupFlags have it. Null: every record is a main name.
+  const std::vector<std::vector<char>>* mainName = nullptr;
 };
 
 // Writes "xelzones.txt", "xelabbr.txt", "xelrank.txt" and "xelsubd.txt"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/other_names.h"
 #include "cli/unicode.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct Options {
 
 const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit", "--lat", "--lon",
                                      "--zone", "--code", "--county", "--like", "--index"};
-const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help"};
+const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--all"};
 
 Options ParseArguments(int argc, char** argv) {
   Options o;
@@ -239,11 +240,20 @@ int CmdFind(const Options& o) {
   if (o.args.size() != 2) throw UsageError("usage: xelatlas find \"CITY, COUNTY, COUNTRY\"");
   Load(o);
   Place p = FindPlace(o.args[1]);
+  // An other name (a former, foreign or differently spelled name) answers
+  // with the place's main name and says which other name found it.
+  const std::optional<xelcli::MainName> main = xelcli::MainNameOf(DataDirectory(o), p.fields[5], p.index);
+  if (main) {
+    p.city = main->name;
+    p.index = main->index;
+  }
   Json j = PlaceJson(p);
+  if (main) j["otherName"] = main->otherName;
   std::ostringstream s;
   s << p.city;
   if (!p.county.empty()) s << ", " << p.county;
   s << ", " << p.country << "  (index " << p.index << ")\n";
+  if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
   char dec[64];
   std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
@@ -532,16 +542,25 @@ int CmdZones(const Options& o) {
 }
 
 int CmdCities(const Options& o) {
-  if (o.args.size() != 2) throw UsageError("usage: xelatlas cities COUNTRY [--limit N]");
+  if (o.args.size() != 2) throw UsageError("usage: xelatlas cities COUNTRY [--limit N] [--all]");
   long limit = 50;
   if (o.values.count("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 0, 100000000);
   Load(o);
   SelectCountry(o.args[1]);
   int n = GetCityCount();
+  // Main names only, unless --all asks for the other names too.
+  const bool all = o.flags.count("--all") > 0;
+  const std::map<int, int> others = xelcli::OtherNamesOf(DataDirectory(o), SetCountryByNameW(ToWide(o.args[1]).c_str()));
   Json list = Json::array();
   std::ostringstream s;
-  s << n << " place(s)\n";
-  for (int i = 0; i < n && i < limit; ++i) {
+  s << n - static_cast<int>(others.size()) << " place(s)";
+  if (!others.empty()) s << ", " << others.size() << " other name(s)" << (all ? "" : " not listed (--all lists them)");
+  s << "\n";
+  long shown = 0;
+  for (int i = 0; i < n && shown < limit; ++i) {
+    const bool other = others.count(i) > 0;
+    if (other && !all) continue;
+    ++shown;
     XelWideChar name[64];
     const XelWideChar marker[] = {0};
     int flag = GetCityAtIndexW(name, i, marker);
@@ -552,13 +571,17 @@ int CmdCities(const Options& o) {
     std::string countyName;
     if (GetCountyNameFromNumberW(county, fields[0] % 1000) >= 0) countyName = FromWide(county);
     list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"county", countyName}, {"dupFlag", flag}});
+    if (all) list.back()["otherName"] = other;
+    if (other) list.back()["mainIndex"] = others.at(i);
     s << "  " << FromWide(name);
     if (!countyName.empty()) s << ", " << countyName;
+    if (other) s << "  (other name)";
     s << "\n";
   }
   Json j;
   j["country"] = o.args[1];
-  j["count"] = n;
+  j["count"] = n - static_cast<int>(others.size());
+  j["otherNames"] = others.size();
   j["cities"] = list;
   Print(o, j, s.str());
   return 0;
@@ -666,7 +689,7 @@ const char kUsage[] =
     "  time PLACE YYYY-MM-DD [HH:MM]            the civil time in force\n"
     "  changes PLACE [--until YEAR] [--utc] [--expand]\n"
     "  soundex \"NAME | COUNTRY\"                places whose names sound alike\n"
-    "  countries | counties COUNTRY | zones | cities COUNTRY [--limit N] | info\n"
+    "  countries | counties COUNTRY | zones | cities COUNTRY [--limit N] [--all] | info\n"
     "  personal list | add NAME (--like PLACE | --lat DEG --lon DEG --zone Z --code N [--county N])\n"
     "  personal delete NAME | --index N\n"
     "Longitudes given with --lon are degrees east (negative west).\n";

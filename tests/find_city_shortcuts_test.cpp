@@ -1,0 +1,216 @@
+// FindCityA's shortcuts must not change an answer: it selects its country
+// without copying the country's city-offset list and takes each offset from
+// the file as the search needs it (compared with the list held in memory,
+// for hits, misses, counties, repeated names and a list that ends early, in
+// both formats), and a current set's county names are looked up in an index
+// (compared with a walk of the counties through GetCountyAtIndexA).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "state/zezuv_state.h"
+#include "common/text.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+#include "xelatlas.h"
+
+namespace {
+
+struct Answer {
+  int result;
+  char city[64], county[64], country[64];
+  int fields[6];
+
+  bool operator==(const Answer& o) const {
+    return result == o.result && std::memcmp(city, o.city, sizeof city) == 0 &&
+           std::memcmp(county, o.county, sizeof county) == 0 && std::memcmp(country, o.country, sizeof country) == 0 &&
+           std::memcmp(fields, o.fields, sizeof fields) == 0;
+  }
+};
+
+Answer Find(const std::string& text) {
+  Answer a;
+  std::memset(&a, 0x5A, sizeof a);
+  a.result = FindCityA(text.c_str(), a.city, a.county, a.country, a.fields);
+  return a;
+}
+
+// Makes `country` the selected entry and the one whose offsets are held.
+void HoldOffsetsOf(int country) {
+  SetCountryByIndex(country == 0 ? 1 : 0);
+  SetCountryByIndex(country);
+}
+
+// The text once with the offsets of its country held in memory (selected
+// beforehand through SetCountryByNameA), once with another country's there.
+void ExpectSameEitherWay(const std::string& text, const std::string& countryPart, int otherCountry) {
+  SCOPED_TRACE(text + " after " + std::to_string(otherCountry));
+  HoldOffsetsOf(otherCountry);
+  SetCountryByNameA(countryPart.c_str());
+  const Answer fromTable = Find(text);
+  HoldOffsetsOf(otherCountry);
+  const xel::ZezuvState& s = xel::State();
+  const Answer fromFile = Find(text);
+  EXPECT_EQ(s.cityOffsetTableCountry, otherCountry) << "the offset list was copied";
+  EXPECT_TRUE(fromTable == fromFile) << "table: " << fromTable.result << " " << fromTable.city << ", "
+                                     << fromTable.county << ", " << fromTable.country << "; file: " << fromFile.result
+                                     << " " << fromFile.city << ", " << fromFile.county << ", " << fromFile.country;
+  // The cities of the country it selected read as the table gives them.
+  if (fromFile.result >= 0) {
+    int fields[6] = {};
+    ASSERT_EQ(GetDataFields(fromFile.result, fields), 0);
+    EXPECT_EQ(std::memcmp(fields + 1, fromTable.fields + 1, 4 * sizeof(int)), 0);
+  }
+}
+
+const std::vector<std::pair<std::string, std::string>> kTexts = {
+    {"Springfield, Sangamon, IL", "IL"},  {"Springfield, Clark, IL", "IL"}, {"Springfield, IL", "IL"},
+    {"Chicago, Illinois", "Illinois"},    {"Urbana, Champaign, IL", "IL"},  {"Urbana, Cook, IL", "IL"},
+    {"Nowhere, IL", "IL"},                {"Aaa, IL", "IL"},                {"Zzz, IL", "IL"},
+    {"Kansas City, Jackson, MO", "MO"},   {"Springfield, MO", "MO"},        {"Washington, DC", "DC"},
+    {"Toronto, Ontario, CDN", "CDN"},     {"Montr\xE9" "al, CDN", "CDN"},  {"Guadalajara, Jalisco, MX", "MX"},
+    {"Monterrey, United Mexican States", "United Mexican States"},         {"Lyon, France", "France"},
+    {"Nice, FR", "FR"},                   {"Paris, France", "France"},      {"Parisx, France", "France"},
+};
+
+class FindCityOffsets : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FindCityOffsets, SameAnswersWithoutTheCopiedList) {
+  const bool legacy = GetParam();
+  xeltest::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(xeltest::SmallUsAndWorld(), dir, legacy));
+  ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 10);
+  for (const auto& [text, country] : kTexts) {
+    for (int other : {0, 1, 3, 5}) ExpectSameEitherWay(text, country, other);
+  }
+}
+
+// Current sets only: legacy offsets are computed, not read.
+TEST(FindCityOffsetList, EndsEarly) {
+  xeltest::TempDir dir;
+  ASSERT_EQ(xeltest::WriteAndLoadCurrent(xeltest::SmallUsAndWorld(), dir), 20);
+  // France's list now starts 4 bytes before the end of "xelia.dat": only
+  // its first offset can be read, and it is no record's.
+  const std::string bytes = xeltest::ReadFileBytes(dir.file("xelia.dat"));
+  xel::State().countries[5].cityTableOffset = static_cast<std::int32_t>(bytes.size()) - 4;
+  for (const char* text : {"Lyon, France", "Nice, France", "Paris, France"}) {
+    for (int other : {0, 3}) ExpectSameEitherWay(text, "France", other);
+  }
+  xel::State().countries[5].cityTableOffset = -8;
+  for (const char* text : {"Lyon, France", "Nice, France"}) ExpectSameEitherWay(text, "France", 0);
+}
+
+// ---- county names --------------------------------------------------------
+
+struct CountyAnswer {
+  int number;
+  bool known;
+  std::string name;
+};
+
+// The first county of the selected entry whose name equals text, walked
+// through the export that reads the counties in order.
+CountyAnswer WalkCounties(const std::string& text) {
+  const int count = GetCountyCount();
+  if (count < 2) return {-3, false, ""};
+  bool walkedAny = false;
+  int lowest = 0, highest = 0;
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    const int number = GetCountyAtIndexA(name, i);
+    if (number == -2 && name[0] == '\0') break;
+    if (xel::EqualsAsciiNoCase(name, text.c_str())) {
+      const bool known = !walkedAny || number < lowest || number > highest;
+      return {number, known, known ? name : ""};
+    }
+    if (!walkedAny || number < lowest) lowest = number;
+    if (!walkedAny || number > highest) highest = number;
+    walkedAny = true;
+  }
+  return {-2, false, ""};
+}
+
+void ExpectIndexedLikeWalk(const std::string& text) {
+  SCOPED_TRACE("\"" + text + "\" in entry " + std::to_string(xel::State().currentCountry));
+  const CountyAnswer walked = WalkCounties(text);
+  char name[64] = "untouched";
+  bool known = false;
+  const int number = xel::CountyNumberFromName(text.c_str(), name, &known);
+  EXPECT_EQ(number, walked.number);
+  EXPECT_EQ(known, walked.known);
+  if (walked.known) EXPECT_STREQ(name, walked.name.c_str());
+  EXPECT_EQ(GetCountyNumberFromNameA(text.c_str()), walked.number);
+}
+
+// Every county name of every entry, in other letter cases, cut and
+// lengthened, and names of other entries.
+void CompareCountyLookups() {
+  std::vector<std::string> names = {"", " ", "nowhere", "COOK ", "Cook\xE9"};
+  for (int c = 0; c < GetCountryCount(); ++c) {
+    if (SetCountryByIndex(c) != 1) continue;
+    for (int i = 0; i < GetCountyCount(); ++i) {
+      char name[64];
+      if (GetCountyAtIndexA(name, i) == -2 && name[0] == '\0') break;
+      names.push_back(name);
+    }
+  }
+  for (int c = 0; c < GetCountryCount(); ++c) {
+    if (SetCountryByIndex(c) != 1) continue;
+    for (const std::string& n : names) {
+      std::string upper = n, lower = n;
+      for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+      for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+      for (const std::string& t : {n, upper, lower, n + "x", n.substr(0, n.size() / 2)}) ExpectIndexedLikeWalk(t);
+    }
+  }
+}
+
+xelw::DataSet CountyRichSet() {
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  const std::string longName(61, 'L');
+  // Repeated names in other cases, a repeated number, names of the longest
+  // length the format holds that differ only in their last letter.
+  set.countries[0].counties = {{1, "Cook"},   {2, "Sangamon"}, {3, "COOK"},          {4, "Champaign"},
+                               {2, "Clark"},  {7, "cook"},     {8, longName + "a"},  {9, longName + "b"},
+                               {5, "Du Page"}, {6, "sangamon"}, {1, "Lake"},          {10, "\xC9vreux"}};
+  for (int i = 0; i < 40; ++i) set.countries[1].counties.push_back({100 - i, "County " + std::to_string(i % 30)});
+  return set;
+}
+
+TEST(CountyIndex, AgreesWithTheWalk) {
+  xeltest::TempDir dir;
+  ASSERT_EQ(xeltest::WriteAndLoadCurrent(CountyRichSet(), dir), 20);
+  ASSERT_NO_FATAL_FAILURE(CompareCountyLookups());
+  EXPECT_EQ(xel::State().countyIndexState, 1);
+}
+
+TEST(CountyIndex, EntryChangedAfterTheIndexWasBuilt) {
+  xeltest::TempDir dir;
+  ASSERT_EQ(xeltest::WriteAndLoadCurrent(CountyRichSet(), dir), 20);
+  ASSERT_EQ(SetCountryByIndex(0), 1);
+  EXPECT_EQ(GetCountyNumberFromNameA("Clark"), 2);
+  // Fewer counties of the same section: the index no longer describes it.
+  xel::State().countries[0].lastCounty = 3;
+  ASSERT_NO_FATAL_FAILURE(CompareCountyLookups());
+  ASSERT_EQ(SetCountryByIndex(0), 1);
+  EXPECT_EQ(GetCountyNumberFromNameA("Clark"), -2);
+}
+
+TEST(CountyIndex, SectionCutShort) {
+  xeltest::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(CountyRichSet(), dir));
+  // The first entry's section claims far more counties than it holds: the
+  // walk runs on into the following sections and stops at the file's end.
+  ASSERT_EQ(SetPathsA(dir.dir().c_str(), ""), 20);
+  xel::State().countries[0].lastCounty = 30000;
+  xel::State().countyIndexState = 0;
+  ASSERT_NO_FATAL_FAILURE(CompareCountyLookups());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FindCityOffsets, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Legacy" : "Current"; });
+
+}  // namespace
