@@ -66,10 +66,11 @@ extern "C" {
 /* ==== Core layer ======================================================= */
 
 /* One function for each capability of the 58 exports, with the export's
- * results. Where the export takes a 16-bit number, so does its function
- * here. Limits of the texts in, in characters: names 63, personal place
- * names 60, FindCity texts 255, soundex texts 103, zone texts 63, the data
- * folder 242 and the personal folder 244 bytes. */
+ * results (16-bit results and soundex ids as int; the time-change lookup
+ * takes its export's 16-bit numbers). Limits of the texts in, in
+ * characters: names 63, personal place names 60, FindCity texts 255,
+ * soundex texts 103, zone texts 63, markers 63 bytes, the data folder 242
+ * and the personal folder 244 bytes. */
 
 /* -- Set-up and settings -- */
 
@@ -211,9 +212,11 @@ typedef struct XelPlace {
   int latitude;                      /* seconds of arc, north positive */
   int longitude;                     /* seconds of arc, EAST positive */
   int countyNumber;                  /* fields[0] % 1000 */
-  int populationRank;                /* 1 = most populous of its name in the entry; 0 unknown */
+  int populationRank;                /* 1 = taken without a county, then by population; 0 unknown */
   long long population;              /* GeoNames population; -1 unknown */
   int sameNameCount;                 /* places of this name in the entry, itself included */
+  int mainCityIndex;                 /* when city is another name of the place: its main */
+  char mainName[XEL_TEXT_CAPACITY];  /* name's index and the name; else -1 and empty */
 } XelPlace;
 
 /* The reading of a place text. */
@@ -237,8 +240,9 @@ typedef struct XelPlaceReading {
  * abbreviations ("Ill.", "D.C."), accents, case and punctuation. Every
  * catalogue entry that fits the country part is tried in catalogue order
  * (Georgia: the US state, then the country); the first that has the city
- * answers. Among places of one name the most populous is taken (the county,
- * when given, narrows the choice first). A text without a comma searches the
+ * answers. Among places of one name the county, when given, chooses; then
+ * the rank: the place the set's flags mark (the most populous), then the
+ * others by population. A text without a comma searches the
  * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
  * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
  * missText and message saying what was not understood; XEL_BAD_TEXT for text
@@ -250,12 +254,13 @@ XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading*
 XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);
 
 /* The other places that a person may have meant by the place at
- * (countryIndex, cityIndex): first those of the same name in its entry (most
- * populous first), then up to 8 whose name begins with its name and a
- * further word ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered
- * districts such as "Paris 01 Louvre"). Writes at most capacity
- * places and returns how many there are in all (at most 64), or a negative
- * result. */
+ * (countryIndex, cityIndex): first those of the same name in its entry (by
+ * rank), then up to 8 whose name begins with its name and a further word
+ * ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered districts such
+ * as "Paris 01 Louvre"). Records at one position (other names stored as
+ * records of their own) count as one place, under the fuller name. Writes
+ * at most capacity places and returns how many there are in all (at most
+ * 64), or a negative result. */
 XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,
                                                        int capacity);
 
@@ -345,6 +350,7 @@ XELATLAS_API int XELATLAS_CALL xel_format_offset(int offset, char* out, size_t s
 /* Rows read from the data set's side tables (0 for a table left out). */
 typedef struct XelAnswersTables {
   int zones, abbreviations, ranks, subdivisions;
+  int otherNames; /* pairs of "othernames.dat" (other name, main name) */
 } XelAnswersTables;
 XELATLAS_API void XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 

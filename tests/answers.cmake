@@ -6,14 +6,16 @@
 if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
   if(TARGET xelatlas-build)
     # The bundled set, built (or found up to date) once for the tests that
-    # need it; the same folder as the builder's accuracy test.
+    # need it: the source tree's cached set, which scripts/run.sh and the
+    # builder's tests use too.
+    set(XELTEST_ANSWERS_DATASET ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
     add_test(NAME answers_dataset
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh --builder $<TARGET_FILE:xelatlas-build>
-              --out ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
+              --out ${XELTEST_ANSWERS_DATASET})
     set_tests_properties(answers_dataset PROPERTIES FIXTURES_SETUP xelatlas_bundled_dataset TIMEOUT 1200)
     add_test(NAME answers_bundled
       COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/answers_bundled.py
-              --library $<TARGET_FILE:xelatlas> --dataset ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
+              --library $<TARGET_FILE:xelatlas> --dataset ${XELTEST_ANSWERS_DATASET})
     set_tests_properties(answers_bundled PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 300)
   endif()
   add_test(NAME build_tree_host

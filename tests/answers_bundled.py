@@ -32,7 +32,8 @@ class Place(ctypes.Structure):
                 ("countryIndex", ctypes.c_int), ("cityIndex", ctypes.c_int), ("fields", ctypes.c_int * 6),
                 ("latitude", ctypes.c_int), ("longitude", ctypes.c_int), ("countyNumber", ctypes.c_int),
                 ("populationRank", ctypes.c_int), ("population", ctypes.c_longlong),
-                ("sameNameCount", ctypes.c_int)]
+                ("sameNameCount", ctypes.c_int), ("mainCityIndex", ctypes.c_int),
+                ("mainName", ctypes.c_char * TEXT)]
 
 
 class PlaceReading(ctypes.Structure):
@@ -93,9 +94,8 @@ class Library:
         self.lib.xel_place_time.argtypes = [ctypes.POINTER(Place)] + [ctypes.c_int] * 6 + [ctypes.POINTER(LocalTime)]
         self.lib.xel_parse_zone.argtypes = [ctypes.c_char_p, ctypes.POINTER(Zone)]
         self.lib.xel_zone_fits_longitude.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
-        set_paths = getattr(self.lib, "_Z9SetPathsAPKcS0_")
-        set_paths.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-        if set_paths((dataset.rstrip("/") + "/").encode(), b"") < 20:
+        self.lib.xel_set_paths.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        if self.lib.xel_set_paths((dataset.rstrip("/") + "/").encode(), b"") < 20:
             raise SystemExit("the data set does not load: " + dataset)
 
     def read(self, text):

@@ -58,9 +58,12 @@ xelw::DataSet AnswersSet() {
         {MakeCity("Paris", 1, 0, 176520, -8460, 51, -900), MakeCity("Paris 01 Louvre", 1, 0, 176540, -8440, 51, -900)});
   world("Georgia", "GEO", {}, {MakeCity("Tbilisi", 0, 0, 150420, -161820, 51, -3600)});
   world("Germany", "DEU", {{1, "Bavaria"}, {2, "Brandenburg"}, {3, "Hesse"}},
-        {MakeCity("Frankfurt (Oder)", 2, 0, 188040, -52920, 51, -900),
+        {MakeCity("Frankfurt (Oder)", 2, 1, 188040, -52920, 51, -900),
          MakeCity("Frankfurt am Main", 3, 0, 180420, -31320, 51, -900),
-         MakeCity("Munich", 1, 0, 173220, -41400, 51, -900)});
+         MakeCity("Munich", 1, 0, 173220, -41400, 51, -900),
+         // Other names of Frankfurt am Main, stored as records of their own.
+         MakeCity("Frankfurt", 3, 2, 180420, -31320, 51, -900),
+         MakeCity("Frankfurt nad Mohanem", 3, 0, 180420, -31320, 51, -900)});
   world("Ireland", "IRL", {{1, "Connacht"}, {2, "Munster"}}, {MakeCity("Cork", 2, 0, 186780, 30240, 51, 0)});
   world("South Korea", "KOR", {}, {MakeCity("Seoul", 0, 0, 135360, -457560, 51, -8100)});
   world("United Kingdom", "GBR", {}, {MakeCity("London", 0, 0, 185100, 450, 51, 0)});
@@ -105,7 +108,22 @@ const char* const kSubdivisions =
     "10\t2\tCO\tCork\t2\n"
     "7\t1\tIDF\t\xC3\x8Ele-de-France\t1\n";
 
+// Germany's cities in stored order: 0 Frankfurt (Oder), 1 Frankfurt,
+// 2 Frankfurt am Main, 3 Frankfurt nad Mohanem, 4 Munich; 1 and 3 are other
+// names of 2.
+std::string OtherNames(int entry, int firstCity, int secondCity) {
+  auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
+                       static_cast<char>(v >> 24)};
+  };
+  std::string b("XELOTH1\0", 8);
+  b += le32(1) + std::string{static_cast<char>(entry), 0, 0, 0} + le32(0) + le32(2);
+  b += le32(static_cast<std::uint32_t>(firstCity)) + le32(2) + le32(static_cast<std::uint32_t>(secondCity)) + le32(2);
+  return b;
+}
+
 void WriteSideTables(const xeltest::TempDir& dir) {
+  xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 3));
   xeltest::WriteFileBytes(dir.file("xelzones.txt"), kZones);
   xeltest::WriteFileBytes(dir.file("xelabbr.txt"), kAbbreviations);
   xeltest::WriteFileBytes(dir.file("xelrank.txt"), kRanks);
@@ -252,7 +270,8 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_read_place("Morehead, Rowan, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Rowan");
 
-  // Frankfurt: the stored name of the place taken, and the longer name.
+  // Frankfurt: the stored name of the place taken, and the other place
+  // once, under its fuller name, though two records lead to it.
   ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
   EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
   EXPECT_STREQ(r.place.county, "Brandenburg");
@@ -262,6 +281,17 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
   EXPECT_STREQ(others[0].city, "Frankfurt am Main");
   EXPECT_STREQ(others[0].county, "Hesse");
+
+  // Found under an other name: the place's main name comes with it.
+  ASSERT_EQ(xel_read_place("Frankfurt nad Mohanem, Hesse, Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Frankfurt nad Mohanem");
+  EXPECT_EQ(r.place.mainCityIndex, 2);
+  EXPECT_STREQ(r.place.mainName, "Frankfurt am Main");
+  EXPECT_NE(std::string(r.message).find("another name of Frankfurt am Main"), std::string::npos) << r.message;
+  EXPECT_EQ(r.alternativeCount, 0);  // the other records are the same place
+  ASSERT_EQ(xel_read_place("Munich, Germany", &r), 0);
+  EXPECT_EQ(r.place.mainCityIndex, -1);
+  EXPECT_STREQ(r.place.mainName, "");
 
   // Numbered districts are no other place a person meant.
   ASSERT_EQ(xel_read_place("Paris, France", &r), 0);
@@ -441,6 +471,7 @@ TEST_F(AnswersTest, DamagedLinesArePassedOver) {
   EXPECT_EQ(counts.abbreviations, 4);
   EXPECT_EQ(counts.ranks, 4);
   EXPECT_EQ(counts.subdivisions, 7);
+  EXPECT_EQ(counts.otherNames, 2);
 }
 
 TEST_F(AnswersTest, AnyTextGetsADocumentedAnswer) {
@@ -493,11 +524,13 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
     xeltest::WriteFileBytes(dir.file("xelzones.txt"), std::string(kZones).substr(0, 20));
     xeltest::WriteFileBytes(dir.file("xelabbr.txt"), std::string("\0\xff\x01\n\t\t\t\n", 8));
     xeltest::WriteFileBytes(dir.file("xelsubd.txt"), "");
+    // A pair beyond Germany's five cities: the whole table is left out.
+    xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 5));
   }
   ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 20);
   XelAnswersTables counts;
   xel_answers_tables(&counts);
-  EXPECT_EQ(counts.zones + counts.abbreviations + counts.ranks + counts.subdivisions, 0);
+  EXPECT_EQ(counts.zones + counts.abbreviations + counts.ranks + counts.subdivisions + counts.otherNames, 0);
 
   XelPlaceReading r;
   ASSERT_EQ(xel_read_place("Chicago, IL", &r), 0);

@@ -46,16 +46,18 @@ bool Build(Built* b, std::string* error) {
       "Illinois", "IL", xelw::Source::Us, {{31, "Cook"}, {167, "Sangamon"}},
       {MakeCity("Chicago", 31, 0, 150660, 315540, code, zone),
        MakeCity("Springfield", 167, 2, 143880, 322140, code, zone),
-       MakeCity("Springfield", 31, 1, 150000, 316000, code, zone)}));
+       MakeCity("Springfield", 31, 1, 150000, 316000, code, zone),
+       MakeCity("Springfield", 167, 2, 143000, 322000, code, zone)}));
   b->set.countries.push_back(MakeCountry("Germany", "DEU", xelw::Source::International,
                                          {{1, "Bavaria"}, {2, "Hesse"}, {3, "Brandenburg"}}, {}));
   b->set.countries.push_back(MakeCountry("Ireland", "IRL", xelw::Source::International,
                                          {{1, "Connacht"}, {2, "Leinster"}, {3, "Munster"}, {4, "Ulster"}}, {}));
   b->set.countries.push_back(MakeCountry("Spain", "ESP", xelw::Source::International,
                                          {{1, "Catalonia"}, {2, "Madrid"}, {3, "Valencia"}}, {}));
-  b->cityZone = {{"America/Chicago", "America/Chicago", "America/Chicago"}, {}, {}, {}};
-  // The flags mark the small Springfield; the populations say otherwise.
-  b->population = {{2700000, 114000, 1000}, {}, {}, {}};
+  b->cityZone = {{"America/Chicago", "America/Chicago", "America/Chicago", "America/Chicago"}, {}, {}, {}};
+  // The flags mark the small Springfield (as they mark a main name before
+  // an other name); the populations order the rest.
+  b->population = {{2700000, 114000, 1000, 500}, {}, {}, {}};
   b->stateIndex = {{"IL", 0}};
   b->countryIndex = {{"DE", 1}, {"IE", 2}, {"ES", 3}};
   const std::pair<const char*, const char*> divisions[] = {
@@ -129,12 +131,19 @@ TEST_F(SideTablesTest, ChicagoAbbreviationsFollowItsHistory) {
   }
 }
 
-TEST_F(SideTablesTest, PopulationRanksChooseAmongEqualNames) {
+TEST_F(SideTablesTest, RanksFollowTheFlagsThenThePopulation) {
   XelPlaceReading r;
   ASSERT_EQ(xel_read_place("Springfield, IL", &r), 0);
-  EXPECT_STREQ(r.place.county, "Sangamon");  // 114000 people against 1000
+  EXPECT_STREQ(r.place.county, "Cook");
   EXPECT_EQ(r.place.populationRank, 1);
-  EXPECT_EQ(r.place.population, 114000);
+  EXPECT_EQ(r.place.population, 1000);
+  ASSERT_EQ(r.alternativeCount, 2);
+  XelPlace others[2];
+  ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 2), 2);
+  EXPECT_EQ(others[0].population, 114000);
+  EXPECT_EQ(others[0].populationRank, 2);
+  EXPECT_EQ(others[1].population, 500);
+  EXPECT_EQ(others[1].populationRank, 3);
 }
 
 TEST_F(SideTablesTest, SubdivisionsMatchTheSetsDivisions) {

@@ -258,6 +258,7 @@ int CountRun(int entry, int city);
 bool FillPlace(int entry, int city, XelPlace* out) {
   std::memset(out, 0, sizeof *out);
   out->population = -1;
+  out->mainCityIndex = -1;
   const ZezuvState& s = State();
   if (entry < 0 || entry >= s.countryCount || SetCountryByIndex(entry) != 1) return false;
   if (city < 0 || city >= s.countries[entry].cityCount) return false;
@@ -283,6 +284,13 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   out->populationRank = r.rank;
   out->population = r.population;
   out->sameNameCount = CountRun(entry, city);
+  out->mainCityIndex = MainNameOf(entry, city);
+  char mainName[kCityNameSize];
+  if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
+    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
+  } else {
+    out->mainCityIndex = -1;
+  }
   return true;
 }
 
@@ -293,6 +301,59 @@ int CountRun(int entry, int city) {
   int first, last;
   EqualRun(name, &first, &last);
   return first > last ? 1 : last - first + 1;
+}
+
+// Records of one place count once: an other name stands for its place's
+// main-name record where the set says which that is ("othernames.dat");
+// records at one position are one place under several names, of which the
+// fuller name is kept. None of the place itself; at most kMaxAlternatives.
+std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
+  auto mainOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  {
+    std::vector<int> unique;
+    const int self = mainOf(city);
+    for (int i : list) {
+      const int m = mainOf(i);
+      if (m != self && std::find(unique.begin(), unique.end(), m) == unique.end()) unique.push_back(m);
+    }
+    list = std::move(unique);
+  }
+  struct Seen {
+    int latitude, longitude, index;
+    std::size_t nameLength;
+  };
+  auto position = [](int index, Seen* seen) {
+    std::int32_t fields[6];
+    char name[kCityNameSize];
+    if (!ReadCityFields(index, fields) || ReadCityName(index, name) < 0) return false;
+    *seen = Seen{fields[1], fields[2], index, std::strlen(name)};
+    return true;
+  };
+  Seen self{};
+  const bool selfKnown = position(city, &self);
+  std::vector<Seen> kept;
+  for (int i : list) {
+    Seen s{};
+    if (!position(i, &s)) continue;
+    if (selfKnown && s.latitude == self.latitude && s.longitude == self.longitude) continue;
+    bool merged = false;
+    for (Seen& k : kept) {
+      if (k.latitude != s.latitude || k.longitude != s.longitude) continue;
+      if (s.nameLength > k.nameLength) k = s;
+      merged = true;
+      break;
+    }
+    if (!merged) kept.push_back(s);
+  }
+  std::vector<int> out;
+  for (const Seen& k : kept) {
+    if (static_cast<int>(out.size()) >= kMaxAlternatives) break;
+    out.push_back(k.index);
+  }
+  return out;
 }
 
 // Alternatives of a place: (entry, city) pairs, at most kMaxAlternatives.
@@ -350,8 +411,7 @@ std::vector<int> Alternatives(int entry, int city) {
       if (++longer >= kMaxLongerNames) break;
     }
   }
-  if (static_cast<int>(out.size()) > kMaxAlternatives) out.resize(kMaxAlternatives);
-  return out;
+  return DistinctPlaces(entry, city, std::move(out));
 }
 
 void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std::string& message) {
@@ -531,6 +591,7 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
       out->alternativeCount = static_cast<int>(Alternatives(candidates[k].entry, a.city).size());
       SetCountryByIndex(candidates[k].entry);
       std::string message = "taken: " + std::string(out->place.city);
+      if (out->place.mainName[0] != '\0') message += " (another name of " + std::string(out->place.mainName) + ")";
       if (out->place.county[0] != '\0') message += ", " + std::string(out->place.county);
       message += ", " + EntryLabel(candidates[k].entry);
       if (out->place.sameNameCount > 1) {

@@ -38,6 +38,10 @@ struct Tables {
   std::map<std::string, std::vector<AbbreviationEra>> eras;  // by canonical zone, by start
   std::unordered_map<long long, Rank> ranks;                  // by country * 2^32 + city
   std::vector<Subdivision> subdivisions;
+  // "othernames.dat": per catalogue entry a range of (other name, main
+  // name) city-index pairs, sorted by the other name's index.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> otherNames;
+  std::unordered_map<int, std::pair<std::size_t, std::size_t>> otherNameRange;  // entry -> first, count
   int abbreviationRows = 0;
 };
 
@@ -186,6 +190,47 @@ void ReadSubdivisions(const char* directory, Tables* t) {
   });
 }
 
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// "othernames.dat" of a data set whose other names are city records of
+// their own: "XELOTH1\0", a directory count D, D records (catalogue index
+// uint16, 2 bytes of 0, first pair uint32, pair count uint32), then the
+// pairs (other name's city index, main name's city index; uint32 each).
+// Any record out of range leaves the whole file out.
+void ReadOtherNames(const char* directory, Tables* t) {
+  std::string text;
+  if (!ReadFile(directory, "othernames.dat", &text)) return;
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  if (size < 12 || std::memcmp(b, "XELOTH1\0", 8) != 0) return;
+  const std::uint32_t records = Le32(b + 8);
+  if (records > static_cast<std::uint32_t>(kMaxCountries) || 12 + 12ull * records > size) return;
+  const std::size_t pairsAt = 12 + 12 * static_cast<std::size_t>(records);
+  if ((size - pairsAt) % 8 != 0) return;
+  const std::size_t pairCount = (size - pairsAt) / 8;
+  const ZezuvState& s = State();
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs(pairCount);
+  for (std::size_t k = 0; k < pairCount; ++k) pairs[k] = {Le32(b + pairsAt + 8 * k), Le32(b + pairsAt + 8 * k + 4)};
+  std::unordered_map<int, std::pair<std::size_t, std::size_t>> ranges;
+  for (std::uint32_t r = 0; r < records; ++r) {
+    const unsigned char* d = b + 12 + 12 * static_cast<std::size_t>(r);
+    const int entry = d[0] | d[1] << 8;
+    const std::uint32_t first = Le32(d + 4), count = Le32(d + 8);
+    if (entry >= s.countryCount || first > pairCount || count > pairCount - first) return;
+    const auto cities = static_cast<std::uint32_t>(s.countries[entry].cityCount);
+    for (std::size_t k = first; k < first + count; ++k) {
+      if (pairs[k].first >= cities || pairs[k].second >= cities) return;
+    }
+    std::sort(pairs.begin() + static_cast<long>(first), pairs.begin() + static_cast<long>(first + count));
+    ranges[entry] = {first, count};
+  }
+  t->otherNames = std::move(pairs);
+  t->otherNameRange = std::move(ranges);
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -209,6 +254,7 @@ void LoadSideTables(const char* directory) {
     ReadAbbreviations(directory, t.get());
     ReadRanks(directory, t.get());
     ReadSubdivisions(directory, t.get());
+    ReadOtherNames(directory, t.get());
     current = std::move(t);
   } catch (const std::bad_alloc&) {
     current.reset();  // no memory: the answers do without the tables
@@ -222,6 +268,7 @@ SideTableCounts CountSideTables() {
     c.abbreviations = t->abbreviationRows;
     c.ranks = static_cast<int>(t->ranks.size());
     c.subdivisions = static_cast<int>(t->subdivisions.size());
+    c.otherNames = static_cast<int>(t->otherNames.size());
   }
   return c;
 }
@@ -273,6 +320,18 @@ std::string FindAbbreviation(const std::string& canonical, long long utc, int of
     if (d <= kTolerance && (best == nullptr || d < std::abs(best->offset - offset))) best = &e;
   }
   return best != nullptr ? best->abbreviation : std::string();
+}
+
+int MainNameOf(int country, int city) {
+  const Tables* t = Live();
+  if (t == nullptr || city < 0) return -1;
+  const auto range = t->otherNameRange.find(country);
+  if (range == t->otherNameRange.end()) return -1;
+  const auto first = t->otherNames.begin() + static_cast<long>(range->second.first);
+  const auto last = first + static_cast<long>(range->second.second);
+  const auto it = std::lower_bound(first, last, std::make_pair(static_cast<std::uint32_t>(city), std::uint32_t{0}));
+  if (it == last || it->first != static_cast<std::uint32_t>(city)) return -1;
+  return static_cast<int>(it->second);
 }
 
 Rank FindRank(int country, int city) {

@@ -2,7 +2,9 @@
 // of each time table ("xelzones.txt"), the abbreviation of each period
 // ("xelabbr.txt"), population ranks of places that share a name
 // ("xelrank.txt") and ISO 3166-2 subdivisions mapped to counties
-// ("xelsubd.txt"). The open-data builder writes them beside the atlas
+// ("xelsubd.txt"), and, where the set stores other names of places as
+// records of their own, which record holds each place's main name
+// ("othernames.dat"). The open-data builder writes them beside the atlas
 // files. Each is read whole when a current-format data set loads; a missing,
 // over-long or damaged table, or one written for another revision, is left
 // out and the answers that need it fall back to the library's own.
@@ -54,7 +56,7 @@ void LoadSideTables(const char* directory);
 
 // Counts of the rows read per table, 0 for a table left out.
 struct SideTableCounts {
-  int zones = 0, abbreviations = 0, ranks = 0, subdivisions = 0;
+  int zones = 0, abbreviations = 0, ranks = 0, subdivisions = 0, otherNames = 0;
 };
 SideTableCounts CountSideTables();
 
@@ -68,6 +70,11 @@ const ZoneName* FindZoneByName(std::string_view name);
 // The abbreviation of a canonical zone at a UTC moment for the offset in
 // force (matched within two minutes); empty when unknown.
 std::string FindAbbreviation(const std::string& canonical, long long utc, int offset);
+
+// The city index of the main name of a place when city is another name of
+// it ("othernames.dat" of a set that stores other names as records); -1
+// when city is a main name or the set has no such table.
+int MainNameOf(int country, int city);
 
 // Population rank of a city of a catalogue entry; rank 0 when unknown.
 Rank FindRank(int country, int city);

@@ -229,4 +229,5 @@ void XELATLAS_CALL xel_answers_tables(XelAnswersTables* out) {
   out->abbreviations = c.abbreviations;
   out->ranks = c.ranks;
   out->subdivisions = c.subdivisions;
+  out->otherNames = c.otherNames;
 }

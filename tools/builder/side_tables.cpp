@@ -264,8 +264,13 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
         if (b - a > 1) {
           std::vector<std::size_t> order;
           for (std::size_t k = a; k < b; ++k) order.push_back(k);
+          // The place the set's flags mark as found without a county comes
+          // first (the most populous, main names before other names), then
+          // main names before other names, each by population.
           auto isMain = [&](std::size_t k) { return in.mainName == nullptr || (*in.mainName)[c][k] != 0; };
           std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            const bool fx = cities[x].dupFlag == 1, fy = cities[y].dupFlag == 1;
+            if (fx != fy) return fx;
             if (isMain(x) != isMain(y)) return isMain(x);
             return pops[x] > pops[y];
           });
