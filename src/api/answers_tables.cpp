@@ -52,9 +52,33 @@ std::unique_ptr<Tables>& Current() {
   return tables;
 }
 
+// Where the loaded data set's tables are, remembered by the loader: the
+// tables are read on the first answer that needs them, so loading a data set
+// costs no time or memory for hosts that never use the answers layer.
+struct PendingLoad {
+  Owner owner;
+  std::string directory;
+  bool waiting = false;
+};
+
+PendingLoad& Pending() {
+  static PendingLoad pending;
+  return pending;
+}
+
+void ReadSideTables(const std::string& directory);
+
 const Tables* Live() {
+  if (State().countryCount == 0) return nullptr;
+  const Owner owner = CurrentOwner();
   const auto& t = Current();
-  if (!t || !(t->owner == CurrentOwner()) || State().countryCount == 0) return nullptr;
+  if (!t || !(t->owner == owner)) {
+    PendingLoad& p = Pending();
+    if (!p.waiting || !(p.owner == owner)) return nullptr;
+    p.waiting = false;
+    ReadSideTables(p.directory);
+  }
+  if (!t || !(t->owner == owner)) return nullptr;
   return t.get();
 }
 
@@ -244,10 +268,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void LoadSideTables(const char* directory) {
+namespace {
+
+void ReadSideTables(const std::string& directoryText) {
   auto& current = Current();
   current.reset();
   try {
+    const char* directory = directoryText.c_str();
     auto t = std::make_unique<Tables>();
     t->owner = CurrentOwner();
     ReadZones(directory, t.get());
@@ -258,6 +285,21 @@ void LoadSideTables(const char* directory) {
     current = std::move(t);
   } catch (const std::bad_alloc&) {
     current.reset();  // no memory: the answers do without the tables
+  }
+}
+
+}  // namespace
+
+void LoadSideTables(const char* directory) {
+  Current().reset();
+  PendingLoad& p = Pending();
+  p.waiting = false;
+  try {
+    p.directory = directory;
+    p.owner = CurrentOwner();
+    p.waiting = true;
+  } catch (const std::bad_alloc&) {
+    // no memory for the folder's name: the answers do without the tables
   }
 }
 

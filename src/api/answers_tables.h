@@ -5,9 +5,10 @@
 // ("xelsubd.txt"), and, where the set stores other names of places as
 // records of their own, which record holds each place's main name
 // ("othernames.dat"). The open-data builder writes them beside the atlas
-// files. Each is read whole when a current-format data set loads; a missing,
-// over-long or damaged table, or one written for another revision, is left
-// out and the answers that need it fall back to the library's own.
+// files. Each is read whole on the first answer that needs it after a
+// current-format data set loads (loading itself reads none of them); a
+// missing, over-long or damaged table, or one written for another revision,
+// is left out and the answers that need it fall back to the library's own.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +51,9 @@ struct Rank {
   long long population = -1;
 };
 
-// Loads the tables from the data directory text (a prefix to which file
-// names are appended) for the data set just loaded; the loader calls it.
+// Notes the data directory text (a prefix to which file names are appended)
+// of the data set just loaded; the loader calls it. The tables themselves are
+// read on the first answer that needs them.
 void LoadSideTables(const char* directory);
 
 // Counts of the rows read per table, 0 for a table left out.
