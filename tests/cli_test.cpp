@@ -84,9 +84,9 @@ TEST_F(CliTest, FindAnswersWithFieldsAndExplainsFailures) {
   struct Case {
     const char* text;
     const char* words;
-  } cases[] = {{"Springfield, Sangamon, Atlantis", "no such country"},
-               {"Springfield, Old Town, Nowhere, IL", "county not recognised"},
-               {"Gotham, IL", "no such city"}};
+  } cases[] = {{"Springfield, Sangamon, Atlantis", "\"Atlantis\" names no country"},
+               {"Springfield, Old Town, Nowhere, IL", "\"Nowhere\" is no county"},
+               {"Gotham, IL", "no place named \"Gotham\" in Illinois"}};
   for (const Case& c : cases) {
     ToolRun f = Xel({"find", c.text});
     EXPECT_EQ(f.status, 1) << c.text;
@@ -230,7 +230,7 @@ TEST_F(CliTest, ChangesChartRendersStepsAtTheirOffsets) {
 TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
   ToolRun miss = Xel({"find", "Sprangfeld, IL"});
   EXPECT_EQ(miss.status, 1);
-  EXPECT_NE(miss.err.find("no such city"), std::string::npos) << miss.err;
+  EXPECT_NE(miss.err.find("no place named \"Sprangfeld\""), std::string::npos) << miss.err;
   EXPECT_NE(miss.err.find("did you mean: Springfield, Sangamon, IL; Springfield, Clark, IL"), std::string::npos)
       << miss.err;
   ToolRun none = Xel({"find", "Xyzzy, IL"});
@@ -251,6 +251,36 @@ TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
   ToolRun both = Xel({"find", "Tiblisi, Georgia"});
   EXPECT_EQ(both.status, 1);
   EXPECT_NE(both.err.find("Tbilisi, GEO"), std::string::npos) << both.err;
+}
+
+TEST_F(CliTest, FindReadsTypedFormsAndNamesTheOtherPlacesOfTheName) {
+  struct Case {
+    const char* text;
+    const char* county;
+    const char* country;
+  } cases[] = {{"Springfield, Sangamon County, Illinois", "Sangamon", "Illinois"},
+               {"Springfield, Clark, Illinois, USA", "Clark", "Illinois"},
+               {"Montreal, Quebec, Canada", "Quebec", "Canada"},
+               {"Springfield, Sangamon Co., Ill.", "Sangamon", "Illinois"}};
+  for (const Case& c : cases) {
+    ToolRun r = Xel({"--json", "find", c.text});
+    ASSERT_EQ(r.status, 0) << c.text << ": " << r.err;
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["county"], c.county) << c.text;
+    EXPECT_EQ(doc["country"], c.country) << c.text;
+  }
+  // Two Springfields in Illinois: the flagged one is taken, the other named.
+  ToolRun text = Xel({"find", "Springfield, IL"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Springfield, Sangamon, Illinois"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("also: Springfield, Clark, IL"), std::string::npos) << text.out;
+  ToolRun json = Xel({"--json", "find", "Springfield, Clark, IL"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  auto doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["alternatives"], nlohmann::json::array({"Springfield, Sangamon, IL"}));
+  EXPECT_EQ(doc["sameNameCount"], 2);
+  // A place of one name has none.
+  EXPECT_EQ(nlohmann::json::parse(Xel({"--json", "find", "Chicago, IL"}).out)["alternatives"].size(), 0u);
 }
 
 TEST_F(CliTest, NearListsTheClosestPlacesFirst) {
@@ -358,7 +388,7 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
       "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,\n"
       "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
       "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,\n"
-      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,\"no such city: \"\"Gotham, IL\"\"\"\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
       "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,"
       "\"no such date: \"\"1918-02-30 12:00\"\"\"\n"
       "5,,1918-07-01 12:00,,,,,,,,,,,no place and no coordinates\n"

@@ -45,6 +45,11 @@ int RunFind(const Options& o) {
   if (!p.county.empty()) s << ", " << p.county;
   s << ", " << p.country << "  (index " << p.index << ")\n";
   if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
+  if (p.sameNameCount > 1) {
+    s << "  taken as   " << (p.populationRank == 1 ? "the most populous" : "one") << " of " << p.sameNameCount
+      << " places of this name\n";
+  }
+  s << AlsoLine(p);
   char dec[64];
   std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";

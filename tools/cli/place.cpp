@@ -1,6 +1,7 @@
 #include "cli/place.h"
 
 #include <xelatlas.h>
+#include <xelatlas_c.h>
 
 #include <algorithm>
 #include <optional>
@@ -97,24 +98,38 @@ int Find(const std::string& text, Place& p) {
 }  // namespace
 
 Place FindPlace(const std::string& text) {
-  Place p;
-  int r = Find(text, p);
-  if (r >= 0) return p;
-  if (r == -1 || r == -4) {
-    // One country text, several entries: try each before giving up.
-    auto [rest, country] = SplitCountry(text);
-    std::vector<Entry> entries = country.empty() ? std::vector<Entry>{} : EntriesNamed(country);
-    if (entries.size() > 1) {
-      for (const Entry& e : entries) {
-        if (Find(rest + ", " + e.abbreviation, p) >= 0) {
-          p.answeredBy = "\"" + country + "\" names " + std::to_string(entries.size()) +
-                         " catalogue entries; answered by " + e.name + " (" + e.abbreviation + ")";
-          return p;
-        }
-      }
-    }
+  XelPlaceReading reading{};
+  int r = xel_read_place(text.c_str(), &reading);
+  if (r != 0) {
+    std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
+    throw NoAnswer(why + ": \"" + text + "\"");
   }
-  throw NoAnswer(std::string(FindFailure(r)) + ": \"" + text + "\"");
+  const XelPlace& x = reading.place;
+  Place p;
+  p.index = x.cityIndex;
+  p.city = x.city;
+  p.county = x.county;
+  p.country = x.country;
+  std::copy(std::begin(x.fields), std::end(x.fields), p.fields);
+  p.populationRank = x.populationRank;
+  p.sameNameCount = x.sameNameCount;
+  p.reading = reading.message;
+  if (reading.candidateCount > 1) {
+    auto [rest, country] = SplitCountry(text);
+    p.answeredBy = "\"" + country + "\" names " + std::to_string(reading.candidateCount) +
+                   " catalogue entries; answered by " + x.country + " (" + x.countryAbbreviation + ")";
+  }
+  std::vector<XelPlace> others(64);
+  int n = xel_place_alternatives(x.countryIndex, x.cityIndex, others.data(), static_cast<int>(others.size()));
+  for (int i = 0; i < n && i < static_cast<int>(others.size()); ++i) {
+    const XelPlace& o = others[static_cast<std::size_t>(i)];
+    std::string s = o.city;
+    if (o.county[0] != '\0') s += ", " + std::string(o.county);
+    s += ", " + std::string(o.countryAbbreviation[0] != '\0' ? o.countryAbbreviation : o.country);
+    p.alternatives.push_back(s);
+  }
+  SetCountryByIndex(x.countryIndex);
+  return p;
 }
 
 std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
@@ -167,6 +182,13 @@ Place PlaceAt(int entry, int city) {
   return p;
 }
 
+std::string AlsoLine(const Place& p) {
+  if (p.alternatives.empty()) return "";
+  std::string line = "  also: ";
+  for (std::size_t i = 0; i < p.alternatives.size(); ++i) line += (i == 0 ? "" : "; ") + p.alternatives[i];
+  return line + "\n";
+}
+
 Json PlaceJson(const Place& p) {
   int zone = p.fields[4];
   Json j;
@@ -190,6 +212,9 @@ Json PlaceJson(const Place& p) {
   j["timeTableCode"] = p.fields[3];
   j["countryIndex"] = p.fields[5];
   if (!p.answeredBy.empty()) j["answeredBy"] = p.answeredBy;
+  j["populationRank"] = p.populationRank;
+  j["sameNameCount"] = p.sameNameCount;
+  j["alternatives"] = p.alternatives;
   return j;
 }
 

@@ -16,12 +16,19 @@ struct Place {
   // Set when the country text names several catalogue entries: which one
   // answered, in words.
   std::string answeredBy;
+  // Places of the same name (and fuller names beginning with it) that the
+  // text may have meant: "Morehead, Rowan, KY".
+  std::vector<std::string> alternatives;
+  int populationRank = 0;  // 1 = the default among places of its name; 0 unknown
+  int sameNameCount = 0;   // places of this name in its entry, itself included
+  std::string reading;     // the library's sentence on what was taken
 };
 
-// The place a "CITY, COUNTY, COUNTRY" text names. When the country text
-// names several catalogue entries (a US state and a country of one name),
-// each is tried in catalogue order. Throws NoAnswer saying why when no
-// entry has the place.
+// The place a "CITY, COUNTY, COUNTRY" text names, read forgivingly by the
+// library (county words, subdivision codes, country forms). When the country
+// text names several catalogue entries (a US state and a country of one
+// name), each is tried in catalogue order. Throws NoAnswer saying which part
+// was not understood when no entry has the place.
 Place FindPlace(const std::string& text);
 
 // Up to `limit` places that sound like the city of `text`, from every
@@ -34,6 +41,10 @@ Place PlaceAt(int entry, int city);
 
 // The place and its fields as a JSON object.
 Json PlaceJson(const Place& p);
+
+// The "also: ..." line naming the other places a text may have meant, or
+// nothing when there are none.
+std::string AlsoLine(const Place& p);
 
 // Why FindCity failed, in words.
 const char* FindFailure(int result);

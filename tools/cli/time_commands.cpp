@@ -48,6 +48,7 @@ int RunTime(const Options& o) {
   std::ostringstream s;
   s << p.city << ", " << (p.county.empty() ? "" : p.county + ", ") << p.country << " on " << o.args[2] << " "
     << (t.HasTime() ? o.args[3] : "(time of day unknown)") << "\n";
+  s << AlsoLine(p);
   s << "  " << ClockTypeText(c.clockType) << ", " << ZoneName(c.zone);
   if (!c.abbreviation.empty()) s << " (" << c.abbreviation << ")";
   if (c.offsetSeconds) s << ", " << OffsetText(*c.offsetSeconds);
