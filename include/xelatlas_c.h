@@ -66,10 +66,11 @@ extern "C" {
 /* ==== Core layer ======================================================= */
 
 /* One function for each capability of the 58 exports, with the export's
- * results. Where the export takes a 16-bit number, so does its function
- * here. Limits of the texts in, in characters: names 63, personal place
- * names 60, FindCity texts 255, soundex texts 103, zone texts 63, the data
- * folder 242 and the personal folder 244 bytes. */
+ * results (16-bit results and soundex ids as int; the time-change lookup
+ * takes its export's 16-bit numbers). Limits of the texts in, in
+ * characters: names 63, personal place names 60, FindCity texts 255,
+ * soundex texts 103, zone texts 63, markers 63 bytes, the data folder 242
+ * and the personal folder 244 bytes. */
 
 /* -- Set-up and settings -- */
 

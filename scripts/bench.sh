@@ -50,3 +50,6 @@ fi
   --benchmark_report_aggregates_only=true --benchmark_out="$BUILD/bench.json" --benchmark_out_format=json "$@"
 echo
 python3 bench/report.py "$BUILD/bench.json"
+echo
+# The command-line tool's batch conversion against Python csv+zoneinfo.
+bash scripts/bench_batch.sh "$BUILD"

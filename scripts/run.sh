@@ -29,7 +29,16 @@ show info
 show find "Springfield, Sangamon, IL"
 show time "Chicago, IL" 1944-07-01 12:00
 show time "Paris, FRA" 1944-07-01
-show changes "Paris, FRA" --until 1950
+show changes "Paris, FRA" --until 1920
+show changes "Chicago, IL" --until 1920 --utc
+show find "Springfeld, IL"
+show find "Tbilisi, Georgia"
+show near 48.8566 2.3522 --limit 3
+show batch examples/births.csv
+echo
+echo "\$ xelatlas changes \"Chicago, IL\" --until 1950 --svg $BUILD/chicago.svg >/dev/null"
+"$TOOL" --personal "$PERSONAL" changes "Chicago, IL" --until 1950 --svg "$BUILD/chicago.svg" >/dev/null &&
+  echo "(a step chart of Chicago's UTC offset through time: $BUILD/chicago.svg)"
 show soundex "Springfeld | IL"
 show counties DC
 show cities FRA --limit 5

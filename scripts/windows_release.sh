@@ -108,7 +108,7 @@ cp "$root/docs/api.md" "$out/api.md"
 data_src="${XELATLAS_RELEASE_DATA:-$root/tools/builder/cache/dataset}"
 if [ -f "$data_src/xelua.dat" ]; then
   mkdir -p "$out/data"
-  for f in xelua.dat xelia.dat xeltt.dat ATTRIBUTION TZDATA_VERSION; do
+  for f in xelua.dat xelia.dat xeltt.dat othernames.dat ATTRIBUTION TZDATA_VERSION; do
     [ -f "$data_src/$f" ] && cp "$data_src/$f" "$out/data/$f"
   done
   data_note="data\\               the bundled data set (current format): pass this folder

@@ -232,6 +232,11 @@ TEST_P(AllocationFailure, EveryAllocationOfAddAndDelete) {
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
+    // What memory holds after the change when nothing fails.
+    ASSERT_GT(Load(), 0);
+    ASSERT_EQ(change.call(), change.success);
+    const Snapshot changed = Take();
+    xeltest::WriteFileBytes(personalFile_, fileBefore);
     for (long n = 1;; ++n) {
       SCOPED_TRACE("allocation " + std::to_string(n));
       ASSERT_GT(Load(), 0);
@@ -245,12 +250,18 @@ TEST_P(AllocationFailure, EveryAllocationOfAddAndDelete) {
         // An allocation the change could do without (a cached path, say).
         continue;
       }
-      // -2: memory for the change; -1: the file could not be written.
+      // -2: no memory for the change, nothing changed; -1: the file could
+      // not be rewritten, memory keeps the change for the session. The file
+      // is untouched either way.
       EXPECT_TRUE(r == -1 || r == -2) << r;
-      EXPECT_EQ(Take(), baseline_);
       EXPECT_EQ(ReadFileBytes(personalFile_), fileBefore);
-      // The state still takes the change once memory is there again.
-      EXPECT_EQ(change.call(), change.success);
+      if (r == -2) {
+        EXPECT_EQ(Take(), baseline_);
+        // The state still takes the change once memory is there again.
+        EXPECT_EQ(change.call(), change.success);
+      } else {
+        EXPECT_EQ(Take(), changed);
+      }
       if (HasFailure()) break;
       // Put the file back as it was for the next round.
       xeltest::WriteFileBytes(personalFile_, fileBefore);

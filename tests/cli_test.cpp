@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <xelatlas.h>
+
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +38,25 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tool_ = std::string(XELATLAS_BINARY_DIR) + "/tools/cli/xelatlas";
-    ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(xeltest::SmallUsAndWorld(), data_));
+    // The small set, with a US state and a country of one name: the state
+    // after the other US entries (catalogue entry 3), the country last (7).
+    xelw::DataSet set = xeltest::SmallUsAndWorld();
+    set.countries.insert(set.countries.begin() + 3,
+                         xeltest::MakeCountry("Georgia", "GA", xelw::Source::Us, {{1, "Fulton"}},
+                                              {xeltest::MakeCity("Atlanta", 1, 0, 121500, 303804, 51, 4500)}));
+    for (xelw::Alternate& a : set.alternates) ++a.country;
+    set.countries.push_back(xeltest::MakeCountry("Georgia", "GEO", xelw::Source::International, {},
+                                                 {xeltest::MakeCity("Tbilisi", 0, 0, 150060, -161280, 51, -3600)}));
+    ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data_));
   }
 
-  ToolRun Xel(const std::vector<std::string>& args, bool withData = true) {
+  // Runs the tool; with `redirect`, an argument "<" makes the next one its
+  // standard input.
+  ToolRun Xel(const std::vector<std::string>& args, bool withData = true, bool redirect = false) {
     std::string cmd = "HOME=" + Quote(home_.path()) + " XDG_DATA_HOME= XELATLAS_DATA= " + Quote(tool_);
     if (withData) cmd += " --data " + Quote(data_.path()) + " --personal " + Quote(personal_.path());
-    for (const auto& a : args) cmd += " " + Quote(a);
+    for (const auto& a : args) cmd += (redirect && a == "<") ? " <" : " " + Quote(a);
+    if (!redirect) cmd += " </dev/null";
     cmd += " >" + Quote(scratch_.file("out")) + " 2>" + Quote(scratch_.file("err"));
     int raw = std::system(cmd.c_str());
     return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, xeltest::ReadFileBytes(scratch_.file("out")),
@@ -80,13 +99,14 @@ TEST_F(CliTest, TimeTellsTheClockInForce) {
   ASSERT_EQ(summer.status, 0) << summer.err;
   auto doc = nlohmann::json::parse(summer.out);
   EXPECT_EQ(doc["clockType"], 1);
-  EXPECT_EQ(doc["utcOffset"], "-05:00");
+  EXPECT_EQ(doc["utcOffset"], "UTC-05:00");
+  EXPECT_EQ(doc["utc"], "1918-07-01T17:00:00Z");
 
   ToolRun winter = Xel({"--json", "time", "Chicago, Cook, IL", "1918-12-01"});
   ASSERT_EQ(winter.status, 0) << winter.err;
   doc = nlohmann::json::parse(winter.out);
   EXPECT_EQ(doc["clockType"], 0);
-  EXPECT_EQ(doc["utcOffset"], "-06:00");
+  EXPECT_EQ(doc["utcOffset"], "UTC-06:00");
   EXPECT_TRUE(doc["time"].is_null());
 
   for (const char* bad : {"1918-02-30", "1918-13-01", "yesterday", "0-01-01"}) {
@@ -97,26 +117,169 @@ TEST_F(CliTest, TimeTellsTheClockInForce) {
   EXPECT_EQ(Xel({"time", "Chicago, Cook, IL", "1918-01-01", "25:00"}).status, 2);
 }
 
-TEST_F(CliTest, ChangesListsTheHistory) {
+TEST_F(CliTest, ChangesShowOffsetsAndTrueInstants) {
   ToolRun r = Xel({"--json", "changes", "Chicago, Cook, IL", "--until", "1920"});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto doc = nlohmann::json::parse(r.out);
-  ASSERT_GE(doc["changes"].size(), 3u);
-  EXPECT_EQ(doc["changes"][1]["time"], "1918-03-31 02:00");
-  EXPECT_EQ(doc["changes"][1]["kind"], 1);
+  auto rows = nlohmann::json::parse(r.out)["changes"];
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  // Local mean time first: Chicago lies 315060" west, 21004 s behind UTC.
+  struct Row {
+    const char* local;
+    int kind;
+    const char* abbreviation;
+    int offset;
+    const char* utc;
+  } expected[] = {{nullptr, 4, "LMT", -21004, nullptr},
+                  {"1883-11-18 12:00", 0, "CST", -21600, "1883-11-18T17:50:04Z"},
+                  {"1918-03-31 02:00", 1, "CDT", -18000, "1918-03-31T08:00:00Z"},
+                  {"1918-10-27 02:00", 0, "CST", -21600, "1918-10-27T07:00:00Z"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Row& e = expected[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i]["local"], e.local ? nlohmann::json(e.local) : nlohmann::json(nullptr));
+    EXPECT_EQ(rows[i]["kind"], e.kind);
+    EXPECT_EQ(rows[i]["abbreviation"], e.abbreviation);
+    EXPECT_EQ(rows[i]["utcOffsetSeconds"], e.offset);
+    EXPECT_EQ(rows[i]["utc"], e.utc ? nlohmann::json(e.utc) : nlohmann::json(nullptr));
+  }
+  EXPECT_EQ(rows[0]["utcOffset"], "UTC-05:50:04");
 
-  ToolRun utc = Xel({"--json", "changes", "Chicago, Cook, IL", "--until", "1920", "--utc"});
+  // The text table: the instant of the first change comes from local mean
+  // time, not from the zone it changes to (which would give 18:00).
+  ToolRun utc = Xel({"changes", "Chicago, Cook, IL", "--until", "1920", "--utc"});
   ASSERT_EQ(utc.status, 0) << utc.err;
-  EXPECT_EQ(nlohmann::json::parse(utc.out)["changes"][1]["time"], "1918-03-31 08:00");
+  EXPECT_NE(utc.out.find("1883-11-18 17:50:04  standard time"), std::string::npos) << utc.out;
+  EXPECT_NE(utc.out.find("UTC-06:00"), std::string::npos) << utc.out;
+
+  // The US daylight rule is expanded into dated rows with their offsets.
+  ToolRun later = Xel({"--json", "changes", "Chicago, Cook, IL", "--until", "1968"});
+  ASSERT_EQ(later.status, 0) << later.err;
+  rows = nlohmann::json::parse(later.out)["changes"];
+  ASSERT_EQ(rows.size(), 8u) << later.out;
+  EXPECT_EQ(rows[4]["local"], "1967-04-30 02:00");
+  EXPECT_EQ(rows[6]["local"], "1968-04-28 02:00");
+  EXPECT_EQ(rows[6]["utcOffset"], "UTC-05:00");
+
+  // Paris: a zone east of Greenwich from 1911, local mean time before.
+  ToolRun paris = Xel({"--json", "changes", "Paris, F", "--until", "1920"});
+  ASSERT_EQ(paris.status, 0) << paris.err;
+  rows = nlohmann::json::parse(paris.out)["changes"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["utcOffset"], "UTC+00:09:24");
+  EXPECT_EQ(rows[1]["utcOffset"], "UTC+01:00");
+  EXPECT_EQ(rows[1]["utc"], "1910-12-31T23:50:36Z");
+
+  EXPECT_EQ(Xel({"changes", "Chicago, Cook, IL", "--until", "0"}).status, 2);
+  EXPECT_EQ(Xel({"changes", "Gotham, IL"}).status, 1);
+}
+
+// The offset chart rendered by a real SVG renderer: the steps sit at the
+// offsets and years of the place's history, in their clock type's colour.
+TEST_F(CliTest, ChangesChartRendersStepsAtTheirOffsets) {
+  std::string svg = scratch_.file("chicago.svg"), png = scratch_.file("chicago.png");
+  ToolRun r = Xel({"changes", "Chicago, Cook, IL", "--until", "1920", "--svg", svg});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text = xeltest::ReadFileBytes(svg);
+  for (const char* legend : {">standard time<", ">daylight time<", ">local mean time (LMT)<", ">LMT UTC-05:50:04<"}) {
+    EXPECT_NE(text.find(legend), std::string::npos) << legend;
+  }
+  ASSERT_EQ(std::system(("rsvg-convert -o " + Quote(png) + " " + Quote(svg)).c_str()), 0) << "rsvg-convert failed";
+
+  // The plot's scale, as the picture states it.
+  auto attribute = [&text](const std::string& name) {
+    std::size_t at = text.find(name + "=\"");
+    EXPECT_NE(at, std::string::npos) << name;
+    return std::atof(text.c_str() + at + name.size() + 2);
+  };
+  double left = attribute("data-left"), right = attribute("data-right"), top = attribute("data-top"),
+         bottom = attribute("data-bottom"), y0 = attribute("data-year-start"), y1 = attribute("data-year-end"),
+         hTop = attribute("data-hours-top"), hBottom = attribute("data-hours-bottom");
+  EXPECT_LE(y0, 1880);
+  EXPECT_EQ(y1, 1921);
+  auto x = [&](double year) { return static_cast<int>(std::lround(left + (year - y0) / (y1 - y0) * (right - left))); };
+  auto y = [&](int seconds) {
+    return static_cast<int>(std::lround(top + (hTop * 3600 - seconds) / ((hTop - hBottom) * 3600) * (bottom - top)));
+  };
+  struct Probe {
+    double year;
+    int offset;
+    const char* colour;  // expected, or nullptr: none of the step colours
+  } probes[] = {{1877.0, -21004, "46 158 62"},  {1900.0, -21600, "31 95 191"}, {1900.0, -18000, nullptr},
+                {1918.53, -18000, "224 123 0"}, {1918.53, -21600, nullptr},    {1919.5, -21600, "31 95 191"}};
+  std::string command = "python3 " + Quote(std::string(XELATLAS_SOURCE_DIR) + "/tests/cli_png_probe.py") + " " +
+                        Quote(png);
+  for (const Probe& p : probes) command += " " + std::to_string(x(p.year)) + "," + std::to_string(y(p.offset));
+  command += " >" + Quote(scratch_.file("probe"));
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::istringstream lines(xeltest::ReadFileBytes(scratch_.file("probe")));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "size 960 480");
+  for (const Probe& p : probes) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::string rgb = line.substr(line.find(' ') + 1);
+    if (p.colour != nullptr) {
+      EXPECT_EQ(rgb, p.colour) << p.year << " at " << p.offset << ": " << line;
+    } else {
+      for (const char* step : {"46 158 62", "31 95 191", "224 123 0"}) EXPECT_NE(rgb, step) << p.year << ": " << line;
+    }
+  }
+  EXPECT_EQ(Xel({"changes", "Chicago, Cook, IL", "--svg", scratch_.file("no/such/dir/x.svg")}).status, 2);
+}
+
+TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
+  ToolRun miss = Xel({"find", "Sprangfeld, IL"});
+  EXPECT_EQ(miss.status, 1);
+  EXPECT_NE(miss.err.find("no such city"), std::string::npos) << miss.err;
+  EXPECT_NE(miss.err.find("did you mean: Springfield, Sangamon, IL; Springfield, Clark, IL"), std::string::npos)
+      << miss.err;
+  ToolRun none = Xel({"find", "Xyzzy, IL"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err.find("did you mean"), std::string::npos) << none.err;
+
+  // "Georgia" is a US state first and a country second: both are tried.
+  ToolRun tbilisi = Xel({"--json", "find", "Tbilisi, Georgia"});
+  ASSERT_EQ(tbilisi.status, 0) << tbilisi.err;
+  auto doc = nlohmann::json::parse(tbilisi.out);
+  EXPECT_EQ(doc["city"], "Tbilisi");
+  EXPECT_EQ(doc["countryIndex"], 7);
+  EXPECT_NE(tbilisi.err.find("answered by Georgia (GEO)"), std::string::npos) << tbilisi.err;
+  ToolRun atlanta = Xel({"--json", "find", "Atlanta, Georgia"});
+  ASSERT_EQ(atlanta.status, 0) << atlanta.err;
+  EXPECT_EQ(nlohmann::json::parse(atlanta.out)["countryIndex"], 3);
+  // A miss in both says so once, with suggestions from both.
+  ToolRun both = Xel({"find", "Tiblisi, Georgia"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_NE(both.err.find("Tbilisi, GEO"), std::string::npos) << both.err;
+}
+
+TEST_F(CliTest, NearListsTheClosestPlacesFirst) {
+  ToolRun r = Xel({"--json", "near", "41.85", "-87.52", "--limit", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto places = nlohmann::json::parse(r.out)["places"];
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[0]["city"], "Chicago");
+  EXPECT_LT(places[0]["distanceKm"].get<double>(), 1.0);
+  EXPECT_LE(places[0]["distanceKm"].get<double>(), places[1]["distanceKm"].get<double>());
+  EXPECT_LE(places[1]["distanceKm"].get<double>(), places[2]["distanceKm"].get<double>());
+  // Across the date line and near a pole the nearest is still found.
+  ToolRun far = Xel({"--json", "near", "-89", "179.9"});
+  ASSERT_EQ(far.status, 0) << far.err;
+  EXPECT_EQ(nlohmann::json::parse(far.out)["places"].size(), 5u);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"near", "91", "0"}, {"near", "0", "181"}, {"near", "north", "0"}, {"near", "0"},
+           {"near", "0", "0", "--limit", "0"}}) {
+    EXPECT_EQ(Xel(bad).status, 2) << bad[1];
+  }
 }
 
 TEST_F(CliTest, ListingsAndSoundex) {
   ToolRun countries = Xel({"--json", "countries"});
   ASSERT_EQ(countries.status, 0) << countries.err;
   auto doc = nlohmann::json::parse(countries.out);
-  EXPECT_EQ(doc["countries"].size(), 6u);
-  EXPECT_EQ(doc["countries"][4]["name"], "Mexico");
-  EXPECT_EQ(doc["alternates"][0]["country"], 4);
+  EXPECT_EQ(doc["countries"].size(), 8u);
+  EXPECT_EQ(doc["countries"][5]["name"], "Mexico");
+  EXPECT_EQ(doc["alternates"][0]["country"], 5);
 
   ToolRun counties = Xel({"--json", "counties", "MEX"});
   ASSERT_EQ(counties.status, 0) << counties.err;
@@ -130,9 +293,12 @@ TEST_F(CliTest, ListingsAndSoundex) {
   EXPECT_EQ(doc["count"], 6);
   EXPECT_EQ(doc["cities"].size(), 2u);
 
-  ToolRun zones = Xel({"--json", "zones"});
+  // The zone table is the library's own: no data set needed.
+  ToolRun zones = Xel({"--json", "zones"}, false);
   ASSERT_EQ(zones.status, 0) << zones.err;
-  EXPECT_EQ(nlohmann::json::parse(zones.out)["zones"].size(), 47u);
+  auto zoneList = nlohmann::json::parse(zones.out)["zones"];
+  EXPECT_EQ(zoneList.size(), 47u);
+  EXPECT_NE(Xel({"zones"}, false).out.find("UTC-05:00"), std::string::npos);
 
   ToolRun sx = Xel({"--json", "soundex", "Springfeld | IL"});
   ASSERT_EQ(sx.status, 0) << sx.err;
@@ -141,7 +307,15 @@ TEST_F(CliTest, ListingsAndSoundex) {
   EXPECT_EQ(doc["matches"][0]["city"], "Springfield");
 
   EXPECT_EQ(Xel({"counties", "Atlantis"}).status, 1);
-  EXPECT_EQ(Xel({"soundex", "Xyzzy | IL"}).status, 1);
+
+  // An empty listing says so, with exit status 1.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"counties", "DC"}, {"personal", "list"}, {"soundex", "Xyzzy | IL"}}) {
+    ToolRun empty = Xel(args);
+    EXPECT_EQ(empty.status, 1) << args[0];
+    EXPECT_TRUE(empty.out.empty()) << empty.out;
+    EXPECT_NE(empty.err.find("no "), std::string::npos) << args[0] << ": " << empty.err;
+  }
 }
 
 TEST_F(CliTest, PersonalAtlasAddListDelete) {
@@ -164,6 +338,195 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   EXPECT_EQ(Xel({"personal", "add", "X", "--lat", "91", "--lon", "0", "--zone", "0", "--code", "0"}).status, 2);
 }
 
+TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
+  xeltest::WriteFileBytes(scratch_.file("in.csv"),
+                          "id,place,datetime,note\r\n"
+                          "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\"\r\n"
+                          "\r\n"
+                          "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\"\n"
+                          "3,\"Gotham, IL\",1900-01-01 08:30,\n"
+                          "4,\"Chicago, Cook, IL\",1918-02-30 12:00,\n"
+                          "5,,1918-07-01 12:00,\n"
+                          "6,\"Paris, F\",1880-06-01,\n"
+                          "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n");
+  ToolRun r = Xel({"batch", scratch_.file("in.csv")});
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::string expected =
+      "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,clock,"
+      "abbreviation,utc_offset,utc,error\n"
+      "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,"
+      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,\n"
+      "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
+      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,\"no such city: \"\"Gotham, IL\"\"\"\n"
+      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,"
+      "\"no such date: \"\"1918-02-30 12:00\"\"\"\n"
+      "5,,1918-07-01 12:00,,,,,,,,,,,no place and no coordinates\n"
+      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,\n"
+      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,line 10: quoted field not closed\n";
+  EXPECT_EQ(r.out, expected);
+  EXPECT_NE(r.err.find("7 rows, 3 answered, 1 not found, 3 bad (1 blank lines skipped)"), std::string::npos)
+      << r.err;
+
+  // TSV from standard input, coordinates instead of a place, date and time apart.
+  xeltest::WriteFileBytes(scratch_.file("in.tsv"),
+                          "latitude\tlongitude\tdate\ttime\n41.86\t-87.5\t1918-07-01\t12:00\n");
+  ToolRun tsv = Xel({"batch", "-", "<", scratch_.file("in.tsv")}, true, true);
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  EXPECT_NE(tsv.out.find("41.86\t-87.5\t1918-07-01\t12:00\tChicago\tCook\tIllinois\t"), std::string::npos) << tsv.out;
+  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\t\n"), std::string::npos) << tsv.out;
+
+  // JSON Lines: other keys kept, a line that is no object reported.
+  xeltest::WriteFileBytes(scratch_.file("in.jsonl"),
+                          "{\"id\": 9, \"place\": \"Toronto, Ontario, CDN\", \"datetime\": \"1950-01-01 00:00\"}\n"
+                          "[1, 2]\n");
+  ToolRun jl = Xel({"batch", scratch_.file("in.jsonl")});
+  EXPECT_EQ(jl.status, 1);
+  std::size_t eol = jl.out.find('\n');
+  ASSERT_NE(eol, std::string::npos) << jl.out;
+  auto first = nlohmann::json::parse(jl.out.substr(0, eol));
+  EXPECT_EQ(first["id"], 9);
+  EXPECT_EQ(first["found_city"], "Toronto");
+  EXPECT_EQ(first["utc"], "1950-01-01T05:00:00Z");
+  EXPECT_TRUE(first["error"].is_null());
+  EXPECT_EQ(nlohmann::json::parse(jl.out.substr(eol + 1))["error"], "line 2: not a JSON object");
+
+  // The input as a whole unusable: exit status 2.
+  xeltest::WriteFileBytes(scratch_.file("nocols.csv"), "name,when\nx,y\n");
+  EXPECT_EQ(Xel({"batch", scratch_.file("nocols.csv")}).status, 2);
+  EXPECT_EQ(Xel({"batch", scratch_.file("missing.csv")}).status, 2);
+  EXPECT_EQ(Xel({"batch", scratch_.file("in.csv"), "--format", "xml"}).status, 2);
+}
+
+// On a terminal, a batch read from a file shows its progress on standard
+// error (util-linux's `script` gives the tool a terminal); from standard
+// input, or off a terminal, it does not.
+TEST_F(CliTest, BatchShowsProgressOnATerminalOnly) {
+  std::string rows = "place,datetime\n";
+  for (int i = 0; i < 5000; ++i) rows += "\"Chicago, Cook, IL\",1950-01-01 12:00\n";
+  xeltest::WriteFileBytes(scratch_.file("rows.csv"), rows);
+  std::string tool = Quote(tool_) + " --data " + Quote(data_.path()) + " --personal " + Quote(personal_.path());
+  auto onTerminal = [&](const std::string& args) {
+    std::string inner = tool + " batch " + args + " >/dev/null";
+    std::string cmd = "script -qec " + Quote(inner) + " /dev/null >" + Quote(scratch_.file("tty")) + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return xeltest::ReadFileBytes(scratch_.file("tty"));
+  };
+  std::string shown = onTerminal(Quote(scratch_.file("rows.csv")));
+  EXPECT_NE(shown.find("\r[#"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("5000 rows, 5000 answered"), std::string::npos) << shown;
+  std::string piped = onTerminal("- <" + Quote(scratch_.file("rows.csv")));
+  EXPECT_EQ(piped.find("\r["), std::string::npos) << piped;
+  EXPECT_NE(piped.find("5000 rows, 5000 answered"), std::string::npos) << piped;
+  ToolRun plain = Xel({"batch", scratch_.file("rows.csv")});
+  EXPECT_EQ(plain.err.find('['), std::string::npos) << plain.err;
+}
+
+// Many rows agree with the library asked directly, one call per row.
+TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
+  const char* const places[] = {"Chicago, Cook, IL", "Springfield, Clark, IL", "Marshall, IL", "Toronto, CDN",
+                                "Kansas City, MO",   "Paris, F",               "Gotham, IL",   "Guadalajara, MEX"};
+  std::mt19937 random(22);
+  std::string input = "place\tdatetime\n";
+  struct Row {
+    int place, year, month, day, hour, minute;
+  };
+  std::vector<Row> rows;
+  for (int i = 0; i < 100000; ++i) {
+    Row r{static_cast<int>(random() % 8), 1870 + static_cast<int>(random() % 120), 1 + static_cast<int>(random() % 12),
+          1 + static_cast<int>(random() % 28), static_cast<int>(random() % 24), static_cast<int>(random() % 60)};
+    rows.push_back(r);
+    char line[96];
+    std::snprintf(line, sizeof line, "%s\t%04d-%02d-%02d %02d:%02d\n", places[r.place], r.year, r.month, r.day, r.hour,
+                  r.minute);
+    input += line;
+  }
+  xeltest::WriteFileBytes(scratch_.file("many.tsv"), input);
+  ToolRun out = Xel({"batch", scratch_.file("many.tsv")});
+  EXPECT_EQ(out.status, 1) << out.err;  // the Gotham rows
+
+  ASSERT_GT(SetPathsA(data_.dir().c_str(), personal_.dir().c_str()), 0);
+  std::istringstream lines(out.out);
+  std::string line;
+  std::getline(lines, line);  // header
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line)) << i;
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+      f.push_back(line.substr(start, tab - start));
+    }
+    f.push_back(line.substr(start));
+    ASSERT_EQ(f.size(), 12u) << line;
+    const Row& r = rows[i];
+    char city[64], county[64], country[64];
+    int fields[6];
+    if (FindCityA(places[r.place], city, county, country, fields) < 0) {
+      EXPECT_FALSE(f[11].empty()) << line;
+      continue;
+    }
+    short zone = 0, clock = 0, marker = 0;
+    char abbr[8];
+    ASSERT_EQ(XELtimechangelookupA(r.month, r.day, r.year, r.hour, r.minute, fields[4], fields[3], &zone, &clock,
+                                   &marker, abbr),
+              0);
+    std::string a = abbr;
+    while (!a.empty() && a.back() == ' ') a.pop_back();
+    ASSERT_EQ(f[2], city) << line;
+    ASSERT_EQ(f[8], a) << line;
+    // The offset in force: the sun's at the longitude under local mean
+    // time, the zone's plus the clock's advance otherwise.
+    int offset = clock == 4 ? static_cast<int>(std::lround(-fields[2] / 15.0))
+                            : -zone * 4 + (clock == 1 || clock == 2 ? 3600 : clock == 3 ? 7200 : 0);
+    int h = std::abs(offset) / 3600, m = std::abs(offset) / 60 % 60, s = std::abs(offset) % 60;
+    char text[32];
+    std::snprintf(text, sizeof text, s ? "UTC%c%02d:%02d:%02d" : "UTC%c%02d:%02d", offset < 0 ? '-' : '+', h, m, s);
+    ASSERT_EQ(f[9], text) << line;
+    std::tm tm{};
+    tm.tm_year = r.year - 1900;
+    tm.tm_mon = r.month - 1;
+    tm.tm_mday = r.day;
+    tm.tm_hour = r.hour;
+    tm.tm_min = r.minute;
+    std::time_t utc = timegm(&tm) - offset;
+    char iso[32];
+    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", gmtime_r(&utc, &tm));
+    ASSERT_EQ(f[10], iso) << line;
+    ASSERT_TRUE(f[11].empty()) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "more rows out than in";
+}
+
+TEST_F(CliTest, HelpExplainsEverySubcommandWithoutADataSet) {
+  ToolRun all = Xel({"--help"}, false);
+  ASSERT_EQ(all.status, 0);
+  for (const char* sub : {"find", "time", "changes", "batch", "near", "soundex", "countries", "counties", "cities",
+                          "zones", "personal", "info"}) {
+    EXPECT_NE(all.out.find(sub), std::string::npos) << sub;
+    ToolRun page = Xel({sub, "--help"}, false);
+    EXPECT_EQ(page.status, 0) << sub;
+    EXPECT_NE(page.out.find(std::string("Usage: xelatlas ") + sub), std::string::npos) << sub;
+    EXPECT_NE(page.out.find(std::string("e.g. xelatlas ") + sub), std::string::npos) << sub;
+  }
+  // Every option of a page comes with an example that uses it.
+  ToolRun changes = Xel({"changes", "--help"}, false);
+  for (const char* example : {"e.g. xelatlas changes \"Paris, FRA\" --until 1950",
+                              "e.g. xelatlas changes \"Chicago, IL\" --until 1920 --utc",
+                              "e.g. xelatlas changes \"Chicago, IL\" --until 1950 --svg chicago.svg"}) {
+    EXPECT_NE(changes.out.find(example), std::string::npos) << example;
+  }
+  EXPECT_EQ(Xel({"frobnicate", "--help"}, false).status, 2);
+
+  // The man page is generated from the same help: every subcommand's page.
+  std::string man = xeltest::ReadFileBytes(std::string(XELATLAS_BINARY_DIR) + "/tools/cli/xelatlas.1");
+  ASSERT_FALSE(man.empty()) << "no man page built (help2man missing?)";
+  for (const char* sub : {"find", "time", "changes", "batch", "near", "soundex", "countries", "counties", "cities",
+                          "zones", "personal", "info"}) {
+    EXPECT_NE(man.find(std::string(".SS ") + sub + "\n.nf\nUsage: xelatlas " + sub), std::string::npos) << sub;
+  }
+  EXPECT_NE(man.find("[--svg FILE]"), std::string::npos);
+}
+
 TEST_F(CliTest, BadInvocationsAreUsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"frobnicate"}, {"find"}, {"--bogus", "zones"}, {"cities", "IL", "--limit", "many"}, {}}) {
@@ -171,7 +534,7 @@ TEST_F(CliTest, BadInvocationsAreUsageErrors) {
     EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
   }
   xeltest::TempDir empty;
-  ToolRun r = Xel({"--data", empty.path(), "zones"}, false);
+  ToolRun r = Xel({"--data", empty.path(), "countries"}, false);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("no data set"), std::string::npos) << r.err;
 }

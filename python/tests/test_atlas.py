@@ -25,6 +25,7 @@ def test_find_answers_a_place_with_python_conventions(atlas):
     assert chicago.latitude == pytest.approx(41.85)
     assert chicago.longitude == pytest.approx(-87.516667)  # west is negative
     assert (chicago.zone, chicago.time_table_code, chicago.typed_name) == (5400, 50, None)
+    assert chicago.iana_zone is None  # a writer-made set has no side tables
     assert atlas.find("chicago, il") == chicago
     assert "Chicago, Cook, Illinois" in repr(chicago)
     # UTF-8 both ways: the name typed with an accent, and as stored.
@@ -98,6 +99,9 @@ def test_tzinfo_local_mean_time_standard_and_daylight(atlas):
     winter = dt.datetime(1950, 1, 1, 12, tzinfo=tz)
     assert (winter.utcoffset(), winter.dst(), winter.tzname()) == (-6 * H, dt.timedelta(0), "CST")
     assert str(tz) == "Chicago, Cook, Illinois"
+    with pytest.raises(xelatlas.NoAnswer):
+        dt.datetime(3441, 1, 1, tzinfo=tz).utcoffset()
+    assert dt.datetime(3440, 6, 1, tzinfo=tz).utcoffset() == -5 * H  # the US rule holds on
 
 
 @pytest.mark.parametrize("wall, fold, offset, name", [
@@ -194,6 +198,14 @@ def test_personal_atlas_add_find_iterate_delete(atlas, tmp_path):
         atlas.personal.delete(5)
     with pytest.raises(ValueError):
         atlas.personal.add("Nowhere")
+    # Time-table code 0 has no answer: an exception with the library's result.
+    unknown = atlas.personal.add("Unknown clock", like=paris, time_table_code=0)
+    with pytest.raises(xelatlas.NoAnswer) as caught:
+        unknown.clock_at(dt.datetime(1950, 1, 1))
+    assert caught.value.code == -1
+    with pytest.raises(xelatlas.NoAnswer):
+        dt.datetime(1950, 1, 1, tzinfo=unknown.tzinfo).astimezone(UTC)
+    atlas.personal.delete(unknown)
     with pytest.raises(xelatlas.BadText):
         atlas.personal.add("x" * 61, like=paris)
 
@@ -283,3 +295,48 @@ def test_interpreter_exits_cleanly_after_using_the_library(fixture_set, tmp_path
                           env=dict(os.environ, PYTHONPATH=str(Path(xelatlas.__file__).parent.parent)))
     assert done.stdout.strip() == "-1 day, 18:00:00", done.stderr
     assert done.returncode == 0, done.stderr
+
+
+def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
+    # A copy of the set whose othernames.dat (as the open-data builder writes
+    # it) says that Urbana (IL, city 5) is an other name of Champaign (city 0).
+    import shutil
+    import struct
+    data = tmp_path / "set"
+    shutil.copytree(fixture_set, data)
+    (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 0, 1)
+                                          + struct.pack("<II", 5, 0))
+    atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path))
+    found = atlas.find("Urbana, Champaign, IL")
+    assert (found.name, found.typed_name, found.index) == ("Champaign", "Urbana", 0)
+    assert "typed as 'Urbana'" in repr(found)
+    assert "Urbana" not in [p.name for p in atlas.cities("IL")]
+    assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
+    # A damaged table counts for nothing.
+    (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 9, 1))
+    assert atlas.find("Urbana, Champaign, IL").name == "Urbana"
+
+
+def test_utf8_validation_agrees_with_pythons_codec(atlas):
+    # Python's strict UTF-8 decoder is the oracle: the library refuses a text
+    # with XEL_BAD_TEXT exactly when the decoder refuses it.
+    from hypothesis import given, settings, strategies as st
+    from xelatlas._library import lib
+
+    # Raw bytes, and texts of any characters (surrogates too) cut anywhere.
+    texts = st.builds(lambda t, cut: t.encode("utf-8", "surrogatepass")[:cut], st.text(max_size=12),
+                      st.integers(0, 48))
+
+    @settings(max_examples=400, deadline=None, derandomize=True, database=None)
+    @given(st.one_of(st.binary(max_size=40), texts).filter(lambda b: b"\0" not in b))
+    def check(raw):
+        try:
+            raw.decode("utf-8")
+            valid = True
+        except UnicodeDecodeError:
+            valid = False
+        with xelatlas.LOCK:
+            result = lib().xel_zone_from_name(raw)
+        assert (result == -20) == (not valid), (raw, result)
+
+    check()

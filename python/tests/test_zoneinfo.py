@@ -75,6 +75,58 @@ def test_fromutc_agrees_with_zoneinfo(bundled, pick, seconds):
     assert abs((again - u).total_seconds()) <= 2, (row, wall, expected.fold, again, u)
 
 
+def zoneinfo_change_after(zone, u):
+    """The first instant after u (within a year) at which zoneinfo's offset
+    changes, to the second; None when there is none."""
+    step = dt.timedelta(days=1)
+    before = u.astimezone(zone).utcoffset()
+    t = u
+    for _ in range(366):
+        if (t + step).astimezone(zone).utcoffset() != before:
+            lo, hi = t, t + step
+            while hi - lo > dt.timedelta(seconds=1):
+                mid = lo + (hi - lo) / 2
+                mid = mid.replace(microsecond=0)
+                if mid <= lo:
+                    break
+                if mid.astimezone(zone).utcoffset() == before:
+                    lo = mid
+                else:
+                    hi = mid
+            return hi
+        t += step
+    return None
+
+
+@settings(max_examples=60, deadline=None, derandomize=True, database=None,
+          suppress_health_check=[HealthCheck.too_slow, HealthCheck.function_scoped_fixture])
+@given(pick=st.floats(min_value=0, max_value=1, exclude_max=True), seconds=st.integers(START, END - 1),
+       after=st.integers(-3 * 3600, 3 * 3600))
+def test_repeated_and_skipped_hours_agree_with_zoneinfo(bundled, pick, seconds, after):
+    """Instants within three hours of one of zoneinfo's changes: same local
+    time, same fold, and wall times read back the same (fold=0 and fold=1)."""
+    atlas, places = bundled
+    row = places[int(pick * len(places))]
+    zone = zoneinfo.ZoneInfo(row[2])
+    change = zoneinfo_change_after(zone, dt.datetime.fromtimestamp(seconds, UTC))
+    hypothesis.assume(change is not None and change.year <= 2100)
+    u = change + dt.timedelta(seconds=after)
+    if after >= 0:
+        hypothesis.assume(after > 61)  # the set keeps change times in whole local minutes
+    expected = u.astimezone(zone)
+    hypothesis.assume(expected.tzname() != "LMT" and (change - dt.timedelta(seconds=1)).astimezone(zone).tzname() != "LMT")
+    tz = atlas.place(int(row[0]), int(row[1])).tzinfo
+    local = u.astimezone(tz)
+    assert abs((local.utcoffset() - expected.utcoffset()).total_seconds()) <= 2, (row, u, expected, local)
+    assert local.fold == expected.fold, (row, u, expected, local)
+    wall = expected.replace(tzinfo=None)
+    for fold in (0, 1):
+        mine = wall.replace(tzinfo=tz, fold=fold).utcoffset()
+        theirs = wall.replace(tzinfo=zone, fold=fold).utcoffset()
+        if abs((wall - (change + theirs).replace(tzinfo=None)).total_seconds()) > 120:
+            assert abs((mine - theirs).total_seconds()) <= 2, (row, wall, fold, mine, theirs)
+
+
 def test_readme_examples(bundled):
     atlas, _ = bundled
     ulm = atlas.find("Ulm, DEU")
@@ -84,6 +136,7 @@ def test_readme_examples(bundled):
     assert abs(dt.datetime(1879, 3, 14, 11, 30, tzinfo=ulm.tzinfo).utcoffset() - lmt) <= dt.timedelta(seconds=1)
     assert abs(lmt - dt.timedelta(minutes=39, seconds=58)) <= dt.timedelta(seconds=5)
     chicago = atlas.find("Chicago, IL")
+    assert (chicago.iana_zone, ulm.iana_zone) == ("America/Chicago", "Europe/Berlin")
     assert dt.datetime(1944, 7, 1, 12, tzinfo=chicago.tzinfo).tzname() == "CWT"
     assert chicago.clock_at(dt.datetime(1944, 7, 1, 12)).clock is xelatlas.ClockType.WAR
     # A long history: the changes go on past the library's 300-row table.

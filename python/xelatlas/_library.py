@@ -72,6 +72,11 @@ _SIGNATURES = {
     "xel_change_at": (_c_int, [_c_int, _int_p, _int_p]),
 }
 
+# Functions of the answers layer the package uses where the library has them.
+_OPTIONAL_SIGNATURES = {
+    "xel_iana_zone": (_c_int, [_c_int, _c_int, _c_int, _buf, _c_size_t]),
+}
+
 _lib: Optional[ctypes.CDLL] = None
 _lib_path: Optional[str] = None
 
@@ -113,6 +118,11 @@ def _load() -> ctypes.CDLL:
             fn = getattr(lib, name)
             fn.restype = restype
             fn.argtypes = argtypes
+        for name, (restype, argtypes) in _OPTIONAL_SIGNATURES.items():
+            fn = getattr(lib, name, None)
+            if fn is not None:
+                fn.restype = restype
+                fn.argtypes = argtypes
         _lib, _lib_path = lib, candidate
         return lib
     raise LibraryNotFound("libxelatlas.so not found; build it (bash scripts/run.sh), install the package, "

@@ -104,6 +104,20 @@ class Place:
                                                       self.longitude_arcsec_west, label))
         return self._tz  # type: ignore[return-value]
 
+    @property
+    def iana_zone(self) -> Optional[str]:
+        """The IANA zone of the place's time table ("Europe/Berlin"), from
+        the data set's side table; None when the set has none."""
+        with LOCK:
+            L = lib()
+            if not hasattr(L, "xel_iana_zone"):
+                return None
+            self._atlas._ensure()
+            out = text_buffer()
+            if L.xel_iana_zone(self.zone, self.time_table_code, self.country_index, out, len(out)) != 0:
+                return None
+            return decode(out) or None
+
     def clock_at(self, when: _dt.datetime) -> ClockReading:
         """The clock at a moment: a naive datetime is the place's own wall
         time (its fold picks the repeated hour), an aware one any instant."""
@@ -147,6 +161,7 @@ class Atlas:
         self.personal_folder = str(personal) if personal is not None else _paths.personal_folder()
         self._changes_cache: Dict[tuple, list] = {}
         self._lookup_cache: Dict[tuple, Key] = {}
+        self._lookup_out = None  # the lookup's output objects, reused under the lock
         self.format = 0
         with LOCK:
             self._ensure()
@@ -229,7 +244,9 @@ class Atlas:
 
     def sounds_like(self, text: str) -> List["Place"]:
         """The places whose names sound like the city part of "city |
-        country" (a bare name: the personal atlas), in collation order."""
+        country" (a bare name: the personal atlas), in collation order of
+        the names that matched; a place that matched by several of its
+        names comes once, under the first."""
         with LOCK:
             self._ensure()
             city, county = text_buffer(), text_buffer()
@@ -272,7 +289,8 @@ class Atlas:
                 index += 1
             used.add(index)
             place = self._place_at(index)
-            if place is not None:
+            # A place met again through one of its other names is given once.
+            if place is not None and place not in places:
                 places.append(place)
         return places
 
@@ -311,9 +329,10 @@ class Atlas:
         country = text_buffer()
         L.xel_country_at(fields[5], country, len(country), None, 0)
         main, other = stored, None
-        found = _other_names.main_of(self.data, fields[5], index)
-        if found is not None:
-            index, main, other = found[0], found[1], stored
+        main_index = _other_names.main_of(self.data, fields[5], index)
+        if main_index is not None and 0 <= main_index < L.xel_city_count():
+            if L.xel_city_at(main_index, None, name, len(name)) >= 0:
+                index, main, other = main_index, decode(name), stored
         return Place(name=main, county=county, country=decode(country), latitude=_degrees(fields[1]),
                      longitude=_degrees(-fields[2]), zone=fields[4], time_table_code=fields[3],
                      country_index=fields[5], index=index, county_number=county_number,
@@ -363,7 +382,7 @@ class Atlas:
 
     def cities(self, country: Union[int, str, Country], other_names: bool = False) -> Iterator[Place]:
         """The places of a country, in collation order. Records that are
-        other names of a place (see othernames.tsv) are left out unless
+        other names of a place (see othernames.dat) are left out unless
         other_names is true; they then come as the place, with typed_name
         set."""
         entry = country if isinstance(country, Country) else self.country(country)
@@ -417,15 +436,19 @@ class Atlas:
         if found is not None:
             return found
         with LOCK:
-            self._ensure()
-            zone_out, clock, marker = ctypes.c_short(), ctypes.c_short(), ctypes.c_short()
-            abbreviation = ctypes.create_string_buffer(32)
+            if _loaded != (self.data, self.personal_folder):
+                self._ensure()
+            out = self._lookup_out
+            if out is None:
+                out = self._lookup_out = (ctypes.c_short(), ctypes.c_short(), ctypes.c_short(),
+                                          ctypes.create_string_buffer(32))
+                self._lookup_refs = tuple(ctypes.byref(o) for o in out[:3])
+            zone_out, clock, _, abbreviation = out
             r = lib().xel_time_change_lookup(year, month, day, hour, minute, _short(zone), _short(code),
-                                             ctypes.byref(zone_out), ctypes.byref(clock), ctypes.byref(marker),
-                                             abbreviation, len(abbreviation))
+                                             *self._lookup_refs, abbreviation, 32)
+            key = (r, zone_out.value, clock.value if r >= 0 else -1, abbreviation.value.decode("utf-8").rstrip())
         if r == -5:
             raise NoAnswer("the data set has no time tables", r)
-        key = (r, zone_out.value, clock.value if r >= 0 else -1, decode(abbreviation).rstrip())
         if len(self._lookup_cache) > 200000:
             self._lookup_cache.clear()
         self._lookup_cache[cache_key] = key

@@ -32,6 +32,7 @@ __all__ = ["ClockType", "ClockReading", "Change", "PlaceTime"]
 NO_ZONE = 30000
 _MINUTES_PER_DAY = 1440
 _FIRST_YEAR, _LAST_YEAR = 1, 3440  # the library's packed dates reach 3440
+_TWO_DAYS = _dt.timedelta(days=2)
 
 
 class ClockType(enum.IntEnum):
@@ -156,6 +157,7 @@ class PlaceTime(_dt.tzinfo):
         self._code = time_table_code
         self._lmt = lmt_seconds(longitude_arcsec_west)
         self._label = label
+        self._near: Dict[Tuple[int, int], tuple] = {}
 
     def __repr__(self) -> str:
         return "<xelatlas tzinfo of %s>" % self._label
@@ -166,6 +168,8 @@ class PlaceTime(_dt.tzinfo):
 
     def _key(self, ordinal_minute: int) -> Key:
         y, m, d, h, mi = _minute(ordinal_minute)
+        if y > _LAST_YEAR:
+            raise NoAnswer("the library's dates end with the year %d" % _LAST_YEAR)
         return self._atlas._lookup(y, m, d, h, mi, self._zone, self._code)
 
     def _year_changes(self, year: int) -> List[Tuple[int, Key, Key]]:
@@ -208,10 +212,27 @@ class PlaceTime(_dt.tzinfo):
                 hi = mid
         return (hi, before, self._key(hi))
 
-    def _changes_near(self, year: int) -> List[Tuple[int, Key, Key]]:
-        out: List[Tuple[int, Key, Key]] = []
-        for y in (year - 1, year, year + 1):
-            out.extend(self._year_changes(y))
+    def _changes_near(self, when: _dt.datetime) -> List[Tuple[int, int, int, Key, Key]]:
+        """(local second of the change, offset before, offset after, answer
+        before, answer after) of the changes with offsets on both sides in
+        the years that lie within two days of when (no clock ever jumped by
+        more than a day)."""
+        low = (when - _TWO_DAYS).year if when.year > _FIRST_YEAR else when.year
+        high = (when + _TWO_DAYS).year if when.year < _LAST_YEAR else when.year
+        identity = self._atlas._identity()
+        cached = self._near.get((low, high))
+        if cached is not None and cached[0] == identity:
+            return cached[1]
+        out = []
+        for y in range(low, high + 1):
+            for minute, before, after in self._year_changes(y):
+                a = offset_seconds(before, self._lmt)
+                b = offset_seconds(after, self._lmt)
+                if a is not None and b is not None:
+                    out.append((minute * 60, a, b, before, after))
+        if len(self._near) > 512:
+            self._near.clear()
+        self._near[(low, high)] = (identity, out)
         return out
 
     def _offset(self, key: Key) -> int:
@@ -226,12 +247,7 @@ class PlaceTime(_dt.tzinfo):
     def _resolve_local(self, local: _dt.datetime, fold: int) -> Tuple[Key, int]:
         """The answer and offset that hold for a naive wall time and fold."""
         t = _seconds(local)
-        for minute, before, after in self._changes_near(local.year):
-            a = offset_seconds(before, self._lmt)
-            b = offset_seconds(after, self._lmt)
-            if a is None or b is None or a == b:
-                continue
-            at = minute * 60
+        for at, a, b, before, after in self._changes_near(local):
             if (b < a and at - (a - b) <= t < at) or (b > a and at <= t < at + (b - a)):
                 return (before, a) if fold == 0 else (after, b)
         key = self._key(t // 60)
@@ -242,12 +258,8 @@ class PlaceTime(_dt.tzinfo):
         u = _seconds(utc)
         best = None
         first = None
-        for minute, before, after in self._changes_near(utc.year):
-            a = offset_seconds(before, self._lmt)
-            b = offset_seconds(after, self._lmt)
-            if a is None or b is None:
-                continue
-            at_utc = minute * 60 - a
+        for at, a, b, before, after in self._changes_near(utc):
+            at_utc = at - a
             if first is None or at_utc < first[0]:
                 first = (at_utc, before, a)
             if at_utc <= u and (best is None or at_utc >= best[0]):

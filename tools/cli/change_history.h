@@ -1,0 +1,38 @@
+// A place's clock history: the atlas's changes table, with the offset from
+// UTC in force from each change and the true instant of each change.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/civil_time.h"
+#include "cli/place.h"
+
+namespace xelcli {
+
+struct ChangeRow {
+  std::optional<LocalDateTime> local;  // none: from the beginning
+  int zone = kNoZone;
+  int kind = 0;  // the clock type, or a code the table passed through
+  std::string abbreviation;
+  std::optional<int> offsetSeconds;  // in force from this change on
+  // The instant of the change: its local time read on the clock in force
+  // just before it (local mean time before the first change).
+  std::optional<UtcInstant> utc;
+};
+
+struct ChangeHistory {
+  std::vector<ChangeRow> rows;
+  bool full = false;  // the changes table's 300 rows were all used
+};
+
+// Rows of the atlas's changes table; the number the table can hold.
+constexpr int kChangesRows = 300;
+
+// Every clock change of `p` up to the end of `until`, the daylight rule
+// expanded; the first row is local mean time when the place's table starts
+// at a moment. Throws NoAnswer when the atlas builds no table.
+ChangeHistory PlaceChanges(const Place& p, int until);
+
+}  // namespace xelcli

@@ -1,0 +1,54 @@
+#include "cli/data_set.h"
+
+#include <xelatlas.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "cli/unicode.h"
+
+namespace xelcli {
+
+std::string DataDirectory(const Options& o) {
+  if (!o.data.empty()) return o.data;
+  if (const char* env = std::getenv("XELATLAS_DATA"); env != nullptr && *env != '\0') return env;
+  std::vector<std::filesystem::path> candidates;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) candidates.push_back(self.parent_path().parent_path() / "share" / "xelatlas");
+#ifdef XELATLAS_BUNDLED_DATA
+  for (const char* candidate : {XELATLAS_BUNDLED_DATA}) candidates.emplace_back(candidate);
+#endif
+  for (const auto& candidate : candidates) {
+    if (std::filesystem::exists(candidate / "xelua.dat") || std::filesystem::exists(candidate / "xelia.dat")) {
+      return candidate.string();
+    }
+  }
+  throw UsageError("no data set: build the bundled one (bash scripts/run.sh) or give --data DIR");
+}
+
+std::string PersonalDirectory(const Options& o) {
+  if (!o.personal.empty()) return o.personal;
+  std::filesystem::path dir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    dir = std::filesystem::path(xdg) / "xelatlas";
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    dir = std::filesystem::path(home) / ".local" / "share" / "xelatlas";
+  } else {
+    return "";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir.string();
+}
+
+void Load(const Options& o) {
+  std::string data = DataDirectory(o);
+  std::string personal = PersonalDirectory(o);
+  if (data.size() > 240 || personal.size() > 240) throw UsageError("directory path too long (at most 240 bytes)");
+  int format = SetPathsW(ToWide(data).c_str(), ToWide(personal).c_str());
+  if (format == 0) throw UsageError("no data set found in " + data);
+}
+
+}  // namespace xelcli

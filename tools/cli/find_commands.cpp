@@ -1,0 +1,102 @@
+// find and soundex: places by name.
+#include <xelatlas.h>
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "cli/data_set.h"
+#include "cli/other_names.h"
+#include "cli/clock_reading.h"
+#include "cli/place.h"
+#include "cli/unicode.h"
+
+namespace xelcli {
+
+int RunFind(const Options& o) {
+  if (o.args.size() != 2) throw UsageError("usage: xelatlas find \"CITY, COUNTY, COUNTRY\"");
+  Load(o);
+  Place p;
+  try {
+    p = FindPlace(o.args[1]);
+  } catch (const NoAnswer& e) {
+    // A miss: offer what sounds alike in the same country.
+    std::vector<std::string> alike = Suggestions(o.args[1], 5, DataDirectory(o));
+    if (alike.empty()) throw;
+    std::string list;
+    for (const std::string& s : alike) list += (list.empty() ? "" : "; ") + s;
+    throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
+  }
+  if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";
+  // An other name (a former, foreign or differently spelled name) answers
+  // with the place's main name and says which other name found it.
+  const std::optional<MainName> main = MainNameOf(DataDirectory(o), p.fields[5], p.index);
+  if (main) {
+    p.city = main->name;
+    p.index = main->index;
+  }
+  Json j = PlaceJson(p);
+  if (main) j["otherName"] = main->otherName;
+  std::ostringstream s;
+  s << p.city;
+  if (!p.county.empty()) s << ", " << p.county;
+  s << ", " << p.country << "  (index " << p.index << ")\n";
+  if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
+  char dec[64];
+  std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
+  s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
+  s << "  zone       " << j["zoneName"].get<std::string>();
+  if (j.contains("zoneHours")) s << "  (" << OffsetText(-p.fields[4] * 4) << ")";
+  s << "\n  time table " << p.fields[3] << "\n";
+  // A zone history names no single zone: show the one in force today.
+  if (p.fields[4] > kZoneLinkBase && p.fields[4] != kNoZone) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    short zoneOut = 0, clock = 0, marker = 0;
+    XelWideChar abbreviation[12];
+    if (XELtimechangelookupW(static_cast<short>(tm.tm_mon + 1), static_cast<short>(tm.tm_mday),
+                             static_cast<short>(tm.tm_year + 1900), 12, 0, static_cast<short>(p.fields[4]),
+                             static_cast<short>(p.fields[3]), &zoneOut, &clock, &marker, abbreviation) == 0 &&
+        zoneOut != kNoZone) {
+      j["zoneToday"] = zoneOut;
+      j["zoneTodayName"] = ZoneName(zoneOut);
+      s << "  zone today " << ZoneName(zoneOut) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
+    }
+  }
+  Print(o.json, j, s.str());
+  return 0;
+}
+
+int RunSoundex(const Options& o) {
+  if (o.args.size() != 2) throw UsageError("usage: xelatlas soundex \"NAME | COUNTRY\"");
+  Load(o);
+  XelWideChar city[64], county[64];
+  WideString text = ToWide(o.args[1]);
+  short id = SoundexFirstCityW(text.c_str(), city, county);
+  if (id == -2) throw NoAnswer("no such country: \"" + o.args[1] + "\"");
+  if (id == -3) throw NoAnswer("no country given and no personal atlas");
+  if (id == -5) throw NoAnswer("no data set loaded");
+  Json matches = Json::array();
+  std::ostringstream s;
+  if (id > 0) {
+    do {
+      matches.push_back(Json{{"city", FromWide(city)}, {"county", FromWide(county)}});
+      s << "  " << FromWide(city);
+      if (county[0] != 0) s << ", " << FromWide(county);
+      s << "\n";
+    } while (SoundexNextCityW(id, city, county) == 1);
+    SoundexClose(id);
+  }
+  if (matches.empty()) throw NoAnswer("no place sounds like \"" + o.args[1] + "\"");
+  Json j;
+  j["query"] = o.args[1];
+  j["matches"] = matches;
+  Print(o.json, j, std::to_string(matches.size()) + " place(s) sound like \"" + o.args[1] + "\"\n" + s.str());
+  return 0;
+}
+
+}  // namespace xelcli

@@ -1,0 +1,173 @@
+#include "cli/help_text.h"
+
+#include <cstring>
+
+namespace xelcli {
+
+const char* const kSubcommands[] = {"find",      "time",     "changes", "batch", "near",     "soundex",
+                                    "countries", "counties", "cities",  "zones", "personal", "info",
+                                    nullptr};
+
+const char* OverviewHelp() {
+  return "Usage: xelatlas [OPTION]... SUBCOMMAND [ARGUMENT]...\n"
+         "Places by name or position, and the civil time in force at them at any moment of\n"
+         "the past: clock type, abbreviation, offset from UTC and the UTC instant.\n"
+         "\n"
+         "Subcommands:\n"
+         "  find PLACE               a place and its fields; suggestions on a miss\n"
+         "  time PLACE DATE [TIME]   the clock in force at a local moment\n"
+         "  changes PLACE            every clock change, with the offset from UTC\n"
+         "  batch [FILE]             a CSV, TSV or JSON Lines file of places and local\n"
+         "                           date-times converted to UTC\n"
+         "  near LAT LON             the nearest places to a position\n"
+         "  soundex \"NAME | COUNTRY\" places whose names sound alike\n"
+         "  countries, counties COUNTRY, cities COUNTRY, zones, info\n"
+         "                           what the data set holds\n"
+         "  personal list|add|delete the user's own places\n"
+         "\n"
+         "Options for every subcommand:\n"
+         "  --data DIR        the data set (default: $XELATLAS_DATA, else the bundled set)\n"
+         "                    e.g. xelatlas --data /usr/share/xelatlas info\n"
+         "  --personal DIR    the personal atlas (default: $XDG_DATA_HOME/xelatlas or\n"
+         "                    ~/.local/share/xelatlas)\n"
+         "                    e.g. xelatlas --personal /tmp/mine personal list\n"
+         "  --json            answer in JSON instead of text\n"
+         "                    e.g. xelatlas --json find \"Paris, FRA\"\n"
+         "  --help            this text; after a subcommand, that subcommand's page\n"
+         "                    e.g. xelatlas changes --help\n"
+         "  --version         the tool's version\n"
+         "\n"
+         "Places are written \"CITY, COUNTY, COUNTRY\" or \"CITY, COUNTRY\"; COUNTRY is a\n"
+         "country or US state by name or abbreviation (\"Springfield, Sangamon, IL\").\n"
+         "Offsets are shown as UTC+HH:MM (UTC+00:09:21 where a clock kept seconds).\n"
+         "Longitudes are degrees east (negative west).\n"
+         "\n"
+         "Exit status: 0 answered, 1 the atlas has no answer (not found, nothing to list,\n"
+         "no time information), 2 bad input or no data set.\n"
+         "\n"
+         "Examples:\n"
+         "  xelatlas changes \"Paris, FRA\" --until 1950\n"
+         "  xelatlas time \"Chicago, IL\" 1944-07-01 12:00\n"
+         "  xelatlas batch examples/births.csv > births-utc.csv\n";
+}
+
+namespace {
+
+struct Page {
+  const char* name;
+  const char* text;
+};
+
+const Page kPages[] = {
+    {"find",
+     "Usage: xelatlas find \"CITY, COUNTY, COUNTRY\"\n"
+     "The place a text names: main name, county, country, position, zone and time\n"
+     "table. When the city is not found, up to five places of the same country that\n"
+     "sound alike are suggested (exit status 1). A place found by one of its other\n"
+     "names (former, foreign or differently spelled) answers with its main name.\n"
+     "When the country text names several\n"
+     "catalogue entries (the US state and the country Georgia), each is tried in\n"
+     "catalogue order and the one that answered is named on standard error.\n"
+     "  e.g. xelatlas find \"Springfield, Sangamon, IL\"\n"
+     "       xelatlas find \"Tbilisi, Georgia\"\n"},
+    {"time",
+     "Usage: xelatlas time PLACE YYYY-MM-DD [HH:MM]\n"
+     "The clock in force at PLACE at a local date and time: clock type, zone,\n"
+     "abbreviation, offset from UTC and the UTC instant. Without HH:MM the time of day\n"
+     "is unknown and noon is used.\n"
+     "  e.g. xelatlas time \"Chicago, IL\" 1944-07-01 12:00\n"},
+    {"changes",
+     "Usage: xelatlas changes PLACE [--until YEAR] [--utc] [--svg FILE]\n"
+     "Every clock change of PLACE: the local date-time, the clock type, the\n"
+     "abbreviation and the offset from UTC in force from then on; the first row is\n"
+     "local mean time (LMT) when the history starts at a moment. The atlas holds at\n"
+     "most 300 changes per answer; a longer history says so.\n"
+     "  --until YEAR  the last year shown (default: this year)\n"
+     "                e.g. xelatlas changes \"Paris, FRA\" --until 1950\n"
+     "  --utc         show the UTC instant of each change, read on the clock in force\n"
+     "                just before it (local mean time included)\n"
+     "                e.g. xelatlas changes \"Chicago, IL\" --until 1920 --utc\n"
+     "  --svg FILE    also draw the offset through time as an SVG step chart\n"
+     "                e.g. xelatlas changes \"Chicago, IL\" --until 1950 --svg chicago.svg\n"
+     "  --expand      accepted for older scripts: the daylight rule is always expanded\n"},
+    {"batch",
+     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl]\n"
+     "Converts a file of places and local date-times to UTC, one output row per input\n"
+     "row, in the input's format, on standard output. Reads FILE, or standard input\n"
+     "when FILE is - or missing.\n"
+     "Input columns (a header row for CSV and TSV; keys for JSON Lines):\n"
+     "  place                       a place text, \"CITY, COUNTY, COUNTRY\"\n"
+     "  latitude, longitude         instead of place: the nearest place decides\n"
+     "  datetime                    YYYY-MM-DD HH:MM (or YYYY-MM-DDTHH:MM, :SS allowed)\n"
+     "  date, time                  instead of datetime\n"
+     "A date without a time of day is read at noon and gets no UTC instant.\n"
+     "Other columns pass through. Added columns: found_city, found_county,\n"
+     "found_country, found_latitude, found_longitude, clock, abbreviation, utc_offset,\n"
+     "utc, error. A row that cannot be answered gets its reason in error and the run\n"
+     "goes on; a summary goes to standard error, with a progress bar when that is a\n"
+     "terminal and the input is a file. Exit status 1 when some row was not answered.\n"
+     "  --format F    csv (RFC 4180 quoting), tsv or jsonl; default: the file's\n"
+     "                extension, else the first line\n"
+     "                e.g. xelatlas batch --format tsv - < births.txt\n"
+     "  e.g. xelatlas batch examples/births.csv > births-utc.csv\n"},
+    {"near",
+     "Usage: xelatlas near LATITUDE LONGITUDE [--limit N]\n"
+     "The places nearest to a position (degrees; longitude east, negative west), with\n"
+     "their great-circle distance.\n"
+     "  --limit N     how many places (default 5, at most 1000)\n"
+     "                e.g. xelatlas near 41.88 -87.63 --limit 3\n"},
+    {"soundex",
+     "Usage: xelatlas soundex \"NAME | COUNTRY\"\n"
+     "Places of COUNTRY whose names sound like NAME.\n"
+     "  e.g. xelatlas soundex \"Springfeld | IL\"\n"},
+    {"countries",
+     "Usage: xelatlas countries\n"
+     "The catalogue: countries, US states and other entries with their abbreviations.\n"
+     "  e.g. xelatlas countries\n"},
+    {"counties",
+     "Usage: xelatlas counties COUNTRY\n"
+     "The counties of a country or US state (exit status 1 when it has none listed).\n"
+     "  e.g. xelatlas counties IL\n"},
+    {"cities",
+     "Usage: xelatlas cities COUNTRY [--limit N] [--all]\n"
+     "The places of a country or US state, in the atlas's order, by their main names.\n"
+     "  --limit N     how many to show (default 50)\n"
+     "                e.g. xelatlas cities FRA --limit 5\n"
+     "  --all         list the other names (former, foreign or differently spelled\n"
+     "                names) too, each marked\n"
+     "                e.g. xelatlas cities DEU --all --limit 20\n"},
+    {"zones",
+     "Usage: xelatlas zones\n"
+     "The zone table built into the library, with each zone's offset from UTC and\n"
+     "abbreviation; needs no data set.\n"
+     "  e.g. xelatlas zones\n"},
+    {"personal",
+     "Usage: xelatlas personal list\n"
+     "       xelatlas personal add NAME (--like PLACE | --lat DEG --lon DEG --zone ZONE\n"
+     "                                   --code N [--county N])\n"
+     "       xelatlas personal delete NAME | --index N\n"
+     "The personal atlas: places of the user's own, found by name without a country.\n"
+     "  --like PLACE  copy position, zone and time table of a place of the atlas\n"
+     "                e.g. xelatlas personal add \"Grandma's farm\" --like \"Urbana, IL\"\n"
+     "  --lat DEG     latitude, degrees north        --lon DEG  longitude, degrees east\n"
+     "  --zone ZONE   a zone name or hours west (\"US Eastern (+5)\" or 5)\n"
+     "  --code N      the time-table code            --county N the county number\n"
+     "                e.g. xelatlas personal add Cabin --lat 45.5 --lon -84.25 --zone 5 --code 50\n"
+     "  --index N     delete by position in the list\n"
+     "                e.g. xelatlas personal delete --index 0\n"},
+    {"info",
+     "Usage: xelatlas info\n"
+     "The data set in use: its folder, revision and number of catalogue entries.\n"
+     "  e.g. xelatlas info\n"},
+};
+
+}  // namespace
+
+const char* SubcommandHelp(const std::string& name) {
+  for (const Page& p : kPages) {
+    if (name == p.name) return p.text;
+  }
+  return nullptr;
+}
+
+}  // namespace xelcli

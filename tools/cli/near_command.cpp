@@ -1,0 +1,39 @@
+// near: the places nearest to a point, with their distance.
+#include <cstdio>
+#include <sstream>
+
+#include "cli/clock_reading.h"
+#include "cli/commands.h"
+#include "cli/data_set.h"
+#include "cli/place_index.h"
+
+namespace xelcli {
+
+int RunNear(const Options& o) {
+  if (o.args.size() != 3) throw UsageError("usage: xelatlas near LATITUDE LONGITUDE [--limit N]");
+  double lat = ParseDecimal(o.args[1], "latitude", -90, 90);
+  double lon = ParseDecimal(o.args[2], "longitude", -180, 180);
+  long limit = 5;
+  if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 1, 1000);
+  Load(o);
+  PlaceIndex index;
+  std::vector<PlaceIndex::Near> found = index.Nearest(lat, lon, static_cast<std::size_t>(limit));
+  if (found.empty()) throw NoAnswer("the data set has no places");
+  Json list = Json::array();
+  std::ostringstream s;
+  for (const auto& n : found) {
+    Json j = PlaceJson(n.place);
+    j["distanceKm"] = n.kilometres;
+    list.push_back(j);
+    char line[96];
+    std::snprintf(line, sizeof line, "%9.1f km  ", n.kilometres);
+    s << line << n.place.city << (n.place.county.empty() ? "" : ", " + n.place.county) << ", " << n.place.country;
+    std::snprintf(line, sizeof line, "  (%.5f, %.5f)", LatitudeDegrees(n.place.fields[1]),
+                  LongitudeDegreesEast(n.place.fields[2]));
+    s << line << "\n";
+  }
+  Print(o.json, Json{{"latitude", lat}, {"longitude", lon}, {"places", list}}, s.str());
+  return 0;
+}
+
+}  // namespace xelcli

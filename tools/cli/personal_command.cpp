@@ -1,0 +1,109 @@
+// personal: the user's own places (list, add, delete).
+#include <xelatlas.h>
+
+#include <sstream>
+
+#include "cli/clock_reading.h"
+#include "cli/commands.h"
+#include "cli/data_set.h"
+#include "cli/place.h"
+#include "cli/unicode.h"
+
+namespace xelcli {
+namespace {
+
+const char* PersonalFailure(int r) {
+  switch (r) {
+    case -1: return "the personal atlas file cannot be written";
+    case -2: return "no personal atlas, or no such entry";
+    case -3: return "no personal place of that name";
+    default: return "personal atlas change failed";
+  }
+}
+
+int List(const Options& o) {
+  Load(o);
+  Json list = Json::array();
+  std::ostringstream s;
+  if (SetCountryByNameA("Prsnl") >= 0) {
+    int n = GetCityCount();
+    for (int i = 0; i < n; ++i) {
+      XelWideChar name[64];
+      const XelWideChar marker[] = {0};
+      if (GetCityAtIndexW(name, i, marker) < 0) break;
+      int fields[6];
+      GetDataFields(i, fields);
+      list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"latitudeSeconds", fields[1]},
+                          {"longitudeSeconds", fields[2]}, {"timeTableCode", fields[3]}, {"zone", fields[4]}});
+      s << "  " << i << "  " << FromWide(name) << "  " << Dms(fields[1], 'N', 'S') << " " << Dms(fields[2], 'W', 'E')
+        << "  " << ZoneName(fields[4]);
+      if (fields[4] != kNoZone && fields[4] <= kZoneLinkBase) s << " (" << OffsetText(-fields[4] * 4) << ")";
+      s << "\n";
+    }
+  }
+  if (list.empty()) throw NoAnswer("the personal atlas holds no places");
+  Print(o.json, Json{{"personal", list}}, std::to_string(list.size()) + " personal place(s)\n" + s.str());
+  return 0;
+}
+
+int Add(const Options& o) {
+  if (o.args.size() != 3) {
+    throw UsageError("usage: xelatlas personal add NAME (--like PLACE | --lat DEG --lon DEG --zone ZONE --code N)");
+  }
+  Load(o);
+  int fields[6] = {};
+  if (o.Has("--like")) {
+    Place p = FindPlace(o.values.at("--like"));
+    for (int i = 0; i < 5; ++i) fields[i] = p.fields[i];
+  } else {
+    for (const char* needed : {"--lat", "--lon", "--zone", "--code"}) {
+      if (!o.Has(needed)) throw UsageError(std::string("personal add needs ") + needed + " (or --like PLACE)");
+    }
+    double lat = ParseDecimal(o.values.at("--lat"), "--lat", -90, 90);
+    double lonEast = ParseDecimal(o.values.at("--lon"), "--lon", -180, 180);
+    int zone = GetZoneFromNameW(ToWide(o.values.at("--zone")).c_str());
+    if (zone == kNoZone) throw UsageError("unknown zone: \"" + o.values.at("--zone") + "\"");
+    fields[1] = static_cast<int>(lat * 3600.0 + (lat < 0 ? -0.5 : 0.5));
+    fields[2] = -static_cast<int>(lonEast * 3600.0 + (lonEast < 0 ? -0.5 : 0.5));
+    fields[3] = static_cast<int>(ParseInteger(o.values.at("--code"), "--code", -32768, 32767));
+    fields[4] = zone;
+    if (o.Has("--county")) fields[0] = static_cast<int>(ParseInteger(o.values.at("--county"), "--county", 0, 999));
+  }
+  int r = AddToPersonalW(ToWide(o.args[2]).c_str(), fields);
+  if (r < 0) throw NoAnswer(PersonalFailure(r));
+  Print(o.json, Json{{"added", o.args[2]}, {"count", r}},
+        "added \"" + o.args[2] + "\"; " + std::to_string(r) + " personal place(s)\n");
+  return 0;
+}
+
+int Delete(const Options& o) {
+  Load(o);
+  int r;
+  std::string what;
+  if (o.Has("--index")) {
+    what = "#" + o.values.at("--index");
+    r = DeleteFromPersonalByIndex(static_cast<int>(ParseInteger(o.values.at("--index"), "--index", 0, 100000000)));
+  } else if (o.args.size() == 3) {
+    what = o.args[2];
+    r = DeleteFromPersonalByNameW(ToWide(o.args[2]).c_str());
+  } else {
+    throw UsageError("usage: xelatlas personal delete NAME | --index N");
+  }
+  if (r < 0) throw NoAnswer(PersonalFailure(r));
+  Print(o.json, Json{{"deleted", what}, {"count", r}},
+        "deleted " + what + "; " + std::to_string(r) + " personal place(s)\n");
+  return 0;
+}
+
+}  // namespace
+
+int RunPersonal(const Options& o) {
+  if (o.args.size() < 2) throw UsageError("usage: xelatlas personal list|add NAME ...|delete NAME|--index N");
+  const std::string& action = o.args[1];
+  if (action == "list") return List(o);
+  if (action == "add") return Add(o);
+  if (action == "delete") return Delete(o);
+  throw UsageError("unknown personal action \"" + action + "\" (list, add, delete)");
+}
+
+}  // namespace xelcli
