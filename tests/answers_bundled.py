@@ -17,7 +17,6 @@ builds:
 import argparse
 import ctypes
 import datetime
-import os
 import random
 import sys
 import zoneinfo
@@ -286,8 +285,4 @@ def main():
 
 
 if __name__ == "__main__":
-    code = main()
-    # Leave without running the library's unloading: this test is about the
-    # answers, and unloading has tests of its own.
-    sys.stdout.flush()
-    os._exit(code)
+    sys.exit(main())
