@@ -283,6 +283,40 @@ TEST_F(CliTest, FindReadsTypedFormsAndNamesTheOtherPlacesOfTheName) {
   EXPECT_EQ(nlohmann::json::parse(Xel({"--json", "find", "Chicago, IL"}).out)["alternatives"].size(), 0u);
 }
 
+TEST_F(CliTest, TimeGivesBothReadingsOfARepeatedOrSkippedHour) {
+  // The writer's Chicago table sets the clocks forward on 1918-03-31 at
+  // 02:00 and back on 1918-10-27 at 02:00, as the 2023 changes do.
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* occurred;
+    const char* earlierOffset;
+    const char* earlierUtc;
+    const char* laterUtc;
+  } cases[] = {{"1918-10-27", "01:30", "twice", "UTC-05:00", "1918-10-27T06:30:00Z", "1918-10-27T07:30:00Z"},
+               {"1918-03-31", "02:30", "never", "UTC-06:00", "1918-03-31T08:30:00Z", "1918-03-31T07:30:00Z"}};
+  for (const Case& c : cases) {
+    ToolRun r = Xel({"--json", "time", "Chicago, Cook, IL", c.date, c.time});
+    ASSERT_EQ(r.status, 0) << c.date << ": " << r.err;
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["occurred"], c.occurred) << c.date;
+    EXPECT_EQ(doc["earlier"]["utcOffset"], c.earlierOffset) << c.date;
+    EXPECT_EQ(doc["earlier"]["utc"], c.earlierUtc) << c.date;
+    EXPECT_EQ(doc["later"]["utc"], c.laterUtc) << c.date;
+    ToolRun later = Xel({"--json", "time", "Chicago, Cook, IL", c.date, c.time, "--later"});
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(nlohmann::json::parse(later.out)["utc"], c.laterUtc) << c.date;
+    ToolRun text = Xel({"time", "Chicago, Cook, IL", c.date, c.time});
+    EXPECT_NE(text.out.find(std::string(c.occurred) == "twice" ? "occurred twice" : "never occurred"), std::string::npos)
+        << text.out;
+  }
+  // An ordinary hour has one reading.
+  auto once = nlohmann::json::parse(Xel({"--json", "time", "Chicago, Cook, IL", "1918-10-27", "03:00"}).out);
+  EXPECT_EQ(once["occurred"], "once");
+  EXPECT_EQ(once["utc"], "1918-10-27T09:00:00Z");
+  EXPECT_FALSE(once.contains("later"));
+}
+
 TEST_F(CliTest, NearListsTheClosestPlacesFirst) {
   ToolRun r = Xel({"--json", "near", "41.85", "-87.52", "--limit", "3"});
   ASSERT_EQ(r.status, 0) << r.err;

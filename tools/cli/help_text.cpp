@@ -71,10 +71,14 @@ const Page kPages[] = {
      "  e.g. xelatlas find \"Springfield, Sangamon, IL\"\n"
      "       xelatlas find \"Tbilisi, Georgia\"\n"},
     {"time",
-     "Usage: xelatlas time PLACE YYYY-MM-DD [HH:MM]\n"
-     "The clock in force at PLACE at a local date and time: clock type, zone,\n"
-     "abbreviation, offset from UTC and the UTC instant. Without HH:MM the time of day\n"
-     "is unknown and noon is used.\n"
+     "Usage: xelatlas time PLACE YYYY-MM-DD [HH:MM] [--later]\n"
+     "The clock in force at PLACE at a local date and time: clock type, the\n"
+     "library's zone name, the IANA abbreviation and zone name, the offset from UTC\n"
+     "(east positive, UTC-05:00) and the UTC moment. Without HH:MM the time of day\n"
+     "is unknown and noon is used. A local time that occurred twice (clocks set\n"
+     "back) or never (clocks set forward) is said so, with both readings.\n"
+     "  --later   take the later reading of such a time (the offset after the change)\n"
+     "            e.g. xelatlas time \"Chicago, IL\" 2023-11-05 01:30 --later\n"
      "  e.g. xelatlas time \"Chicago, IL\" 1944-07-01 12:00\n"},
     {"changes",
      "Usage: xelatlas changes PLACE [--until YEAR] [--utc] [--svg FILE]\n"

@@ -1,4 +1,6 @@
 // time and changes: the civil time of a place, at one moment or through its history.
+#include <xelatlas_c.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -16,10 +18,39 @@ std::string ClockTypeText(int type) {
   return name != nullptr ? name : "code " + std::to_string(type);
 }
 
+const char* OccurrenceText(int kind) {
+  switch (kind) {
+    case XEL_TIME_REPEATED: return "twice";
+    case XEL_TIME_SKIPPED: return "never";
+    default: return "once";
+  }
+}
+
+Json ReadingJson(const XelClockReading& r) {
+  Json j;
+  j["clockType"] = r.clockType;
+  j["clockTypeName"] = ClockTypeText(r.clockType);
+  j["zone"] = r.zone;
+  j["abbreviation"] = r.abbreviation;
+  j["libraryAbbreviation"] = r.libraryAbbreviation;
+  j["libraryZoneName"] = r.libraryZoneName;
+  j["utcOffsetSeconds"] = r.offset;
+  j["utcOffset"] = r.offsetText;
+  j["utc"] = r.utcText;
+  return j;
+}
+
+std::string ReadingText(const XelClockReading& r) {
+  std::string s = r.abbreviation[0] != '\0' ? std::string(r.abbreviation) + " " : std::string();
+  return s + r.offsetText + " = " + r.utcText;
+}
+
 }  // namespace
 
 int RunTime(const Options& o) {
-  if (o.args.size() < 3 || o.args.size() > 4) throw UsageError("usage: xelatlas time PLACE YYYY-MM-DD [HH:MM]");
+  if (o.args.size() < 3 || o.args.size() > 4) {
+    throw UsageError("usage: xelatlas time PLACE YYYY-MM-DD [HH:MM] [--later]");
+  }
   LocalDateTime t;
   try {
     t.date = ParseDate(o.args[2]);
@@ -27,33 +58,61 @@ int RunTime(const Options& o) {
   } catch (const BadDateTime& e) {
     throw UsageError(e.what());
   }
+  const bool later = o.Flag("--later");
   Load(o);
   Place p = FindPlace(o.args[1]);
   ClockReading c = ReadClock(p, t);
+  // The library's reading layer gives both readings of a repeated or skipped
+  // hour, the IANA zone and abbreviation, and the UTC moment; by default the
+  // library's own rule picks the reading, --later the later offset.
+  XelLocalTime lt{};
+  int r = xel_local_time(p.fields[4], p.fields[3], -p.fields[2], p.fields[5], static_cast<int>(t.date.year()),
+                         static_cast<int>(static_cast<unsigned>(t.date.month())),
+                         static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
+                         t.HasTime() ? t.minute : 0, later ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt);
+  if (r != 0) throw NoAnswer("no time information for " + p.city + " at that moment (answer " + std::to_string(r) + ")");
+  const XelClockReading& chosen = lt.readings[lt.chosen == 1 ? 1 : 0];
   Json j;
   j["place"] = PlaceJson(p);
   j["date"] = o.args[2];
   j["time"] = t.HasTime() ? Json(o.args[3]) : Json(nullptr);
-  j["clockType"] = c.clockType;
-  j["clockTypeName"] = ClockTypeText(c.clockType);
-  j["zone"] = c.zone;
-  j["zoneName"] = ZoneName(c.zone);
-  j["abbreviation"] = c.abbreviation;
+  j["clockType"] = chosen.clockType;
+  j["clockTypeName"] = ClockTypeText(chosen.clockType);
+  j["zone"] = chosen.zone;
+  j["zoneName"] = chosen.libraryZoneName;
+  j["ianaZone"] = lt.ianaZone;
+  j["abbreviation"] = chosen.abbreviation;
+  j["libraryAbbreviation"] = chosen.libraryAbbreviation;
+  j["ianaAbbreviations"] = lt.ianaAbbreviations == 1;
   j["illinoisMarker"] = c.illinoisMarker;
-  if (c.offsetSeconds) {
-    j["utcOffsetSeconds"] = *c.offsetSeconds;
-    j["utcOffset"] = OffsetText(*c.offsetSeconds);
-    j["utc"] = UtcText(ToUtc(t, *c.offsetSeconds));
+  j["utcOffsetSeconds"] = chosen.offset;
+  j["utcOffset"] = chosen.offsetText;
+  j["utc"] = chosen.utcText;
+  j["occurred"] = OccurrenceText(lt.kind);
+  if (lt.kind != XEL_TIME_ONCE) {
+    j["reading"] = lt.chosen == 1 ? "later" : "earlier";
+    j["earlier"] = ReadingJson(lt.readings[0]);
+    j["later"] = ReadingJson(lt.readings[1]);
   }
   std::ostringstream s;
   s << p.city << ", " << (p.county.empty() ? "" : p.county + ", ") << p.country << " on " << o.args[2] << " "
-    << (t.HasTime() ? o.args[3] : "(time of day unknown)") << "\n";
+    << (t.HasTime() ? o.args[3] : "(time of day unknown; noon used)") << "\n";
   s << AlsoLine(p);
-  s << "  " << ClockTypeText(c.clockType) << ", " << ZoneName(c.zone);
-  if (!c.abbreviation.empty()) s << " (" << c.abbreviation << ")";
-  if (c.offsetSeconds) s << ", " << OffsetText(*c.offsetSeconds);
-  s << "\n";
-  if (c.offsetSeconds && t.HasTime()) s << "  " << UtcTableText(ToUtc(t, *c.offsetSeconds)) << " UTC\n";
+  s << "  " << ClockTypeText(chosen.clockType);
+  if (chosen.libraryZoneName[0] != '\0') s << ", " << chosen.libraryZoneName;
+  if (chosen.abbreviation[0] != '\0') s << " (" << chosen.abbreviation << ")";
+  if (lt.ianaZone[0] != '\0') s << ", " << lt.ianaZone;
+  s << ", " << chosen.offsetText << "\n";
+  s << "  " << chosen.utcText << " (UTC)\n";
+  if (lt.kind == XEL_TIME_REPEATED) {
+    s << "  this local time occurred twice: earlier " << ReadingText(lt.readings[0]) << "; later "
+      << ReadingText(lt.readings[1]) << "; the " << (lt.chosen == 1 ? "later" : "earlier")
+      << " is shown" << (lt.chosen == 1 ? "" : " (--later for the later)") << "\n";
+  } else if (lt.kind == XEL_TIME_SKIPPED) {
+    s << "  this local time never occurred (the clocks were set forward): read with the earlier offset "
+      << ReadingText(lt.readings[0]) << "; with the later " << ReadingText(lt.readings[1]) << "; the "
+      << (lt.chosen == 1 ? "later" : "earlier") << " is shown" << (lt.chosen == 1 ? "" : " (--later for the later)") << "\n";
+  }
   Print(o.json, j, s.str());
   return 0;
 }
