@@ -385,7 +385,7 @@ TEST_F(CliTest, ListingsAndSoundex) {
 TEST_F(CliTest, PersonalAtlasAddListDelete) {
   ToolRun add = Xel({"personal", "add", "Grandma's farm", "--like", "Urbana, Champaign, IL"});
   ASSERT_EQ(add.status, 0) << add.err;
-  ToolRun add2 = Xel({"personal", "add", "Cabin", "--lat", "45.5", "--lon", "-84.25", "--zone", "5", "--code", "50"});
+  ToolRun add2 = Xel({"personal", "add", "Cabin", "--lat", "45.5", "--lon", "-84.25", "--zone", "-05:00", "--code", "50"});
   ASSERT_EQ(add2.status, 0) << add2.err;
   ToolRun list = Xel({"--json", "personal", "list"});
   ASSERT_EQ(list.status, 0) << list.err;
@@ -399,7 +399,25 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   EXPECT_EQ(Xel({"find", "Cabin"}).status, 0);
   EXPECT_EQ(Xel({"personal", "delete", "cabin"}).status, 0);
   EXPECT_EQ(Xel({"personal", "delete", "cabin"}).status, 1);
-  EXPECT_EQ(Xel({"personal", "add", "X", "--lat", "91", "--lon", "0", "--zone", "0", "--code", "0"}).status, 2);
+  EXPECT_EQ(Xel({"personal", "add", "X", "--lat", "91", "--lon", "0", "--zone", "UTC", "--code", "0"}).status, 2);
+
+  // Zones count east positive, as the zones listing prints them: +05:00 at
+  // 84 degrees west is refused unless forced; a bare number is ambiguous.
+  struct Case {
+    std::vector<std::string> zone;
+    int status;
+  } cases[] = {{{"--zone", "UTC-05:00"}, 0},       {{"--zone", "US Eastern (+5)"}, 0},
+               {{"--zone", "+05:00"}, 2},          {{"--zone", "+05:00", "--force"}, 0},
+               {{"--zone", "5"}, 2},               {{"--zone", "Mars/Olympus"}, 2}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"personal", "add", "Hut", "--lat", "45.5", "--lon", "-84.25", "--code", "50"};
+    args.insert(args.end(), c.zone.begin(), c.zone.end());
+    ToolRun r = Xel(args);
+    EXPECT_EQ(r.status, c.status) << c.zone[1] << ": " << r.err;
+    if (r.status == 0) EXPECT_EQ(Xel({"personal", "delete", "Hut"}).status, 0);
+  }
+  ToolRun wrong = Xel({"personal", "add", "Hut", "--lat", "45.5", "--lon", "-84.25", "--zone", "+05:00", "--code", "50"});
+  EXPECT_NE(wrong.err.find("--force"), std::string::npos) << wrong.err;
 }
 
 TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {

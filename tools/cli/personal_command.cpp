@@ -1,5 +1,8 @@
 // personal: the user's own places (list, add, delete).
 #include <xelatlas.h>
+#include <xelatlas_c.h>
+
+#include <cstdlib>
 
 #include <sstream>
 
@@ -48,7 +51,7 @@ int List(const Options& o) {
 
 int Add(const Options& o) {
   if (o.args.size() != 3) {
-    throw UsageError("usage: xelatlas personal add NAME (--like PLACE | --lat DEG --lon DEG --zone ZONE --code N)");
+    throw UsageError("usage: xelatlas personal add NAME (--like PLACE | --lat DEG --lon DEG --zone ZONE [--code N] [--force])");
   }
   Load(o);
   int fields[6] = {};
@@ -56,17 +59,36 @@ int Add(const Options& o) {
     Place p = FindPlace(o.values.at("--like"));
     for (int i = 0; i < 5; ++i) fields[i] = p.fields[i];
   } else {
-    for (const char* needed : {"--lat", "--lon", "--zone", "--code"}) {
+    for (const char* needed : {"--lat", "--lon", "--zone"}) {
       if (!o.Has(needed)) throw UsageError(std::string("personal add needs ") + needed + " (or --like PLACE)");
     }
     double lat = ParseDecimal(o.values.at("--lat"), "--lat", -90, 90);
     double lonEast = ParseDecimal(o.values.at("--lon"), "--lon", -180, 180);
-    int zone = GetZoneFromNameW(ToWide(o.values.at("--zone")).c_str());
-    if (zone == kNoZone) throw UsageError("unknown zone: \"" + o.values.at("--zone") + "\"");
     fields[1] = static_cast<int>(lat * 3600.0 + (lat < 0 ? -0.5 : 0.5));
     fields[2] = -static_cast<int>(lonEast * 3600.0 + (lonEast < 0 ? -0.5 : 0.5));
-    fields[3] = static_cast<int>(ParseInteger(o.values.at("--code"), "--code", -32768, 32767));
-    fields[4] = zone;
+    // The zone as the zones listing prints it ("UTC-05:00", east positive),
+    // an IANA name (which also gives the time-table code) or a zone name.
+    const std::string& zoneText = o.values.at("--zone");
+    XelZone zone{};
+    if (xel_parse_zone(zoneText.c_str(), &zone) != 0) {
+      throw UsageError("unknown zone: \"" + zoneText +
+                       "\" (give an offset east of UTC as the zones listing prints it, \"UTC-05:00\" or "
+                       "\"-05:00\", an IANA name such as \"America/Chicago\", or a zone name)");
+    }
+    if (o.Has("--code")) {
+      fields[3] = static_cast<int>(ParseInteger(o.values.at("--code"), "--code", -32768, 32767));
+    } else if (zone.kind == XEL_ZONE_IANA) {
+      fields[3] = zone.timeTableCode;
+    } else {
+      throw UsageError("personal add needs --code with a zone that is not an IANA name (see --help)");
+    }
+    fields[4] = zone.zone;
+    int minutes = 0;
+    if (xel_zone_fits_longitude(zone.zone, -fields[2], &minutes) == 0 && !o.Flag("--force")) {
+      throw UsageError("zone \"" + zoneText + "\" (" + zone.name + ") lies " + std::to_string(std::abs(minutes) / 60) +
+                       " h " + std::to_string(std::abs(minutes) % 60) + " min from the mean solar time at longitude " +
+                       o.values.at("--lon") + " (east positive): check the sign, or add --force");
+    }
     if (o.Has("--county")) fields[0] = static_cast<int>(ParseInteger(o.values.at("--county"), "--county", 0, 999));
   }
   int r = AddToPersonalW(ToWide(o.args[2]).c_str(), fields);
