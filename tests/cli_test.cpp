@@ -369,6 +369,9 @@ TEST_F(CliTest, ListingsAndSoundex) {
   doc = nlohmann::json::parse(sx.out);
   ASSERT_EQ(doc["matches"].size(), 2u);
   EXPECT_EQ(doc["matches"][0]["city"], "Springfield");
+  ToolRun comma = Xel({"soundex", "Springfeld, IL"});
+  EXPECT_EQ(comma.status, 2);
+  EXPECT_NE(comma.err.find("\"Springfeld | IL\""), std::string::npos) << comma.err;
 
   EXPECT_EQ(Xel({"counties", "Atlantis"}).status, 1);
 
@@ -397,6 +400,9 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   EXPECT_EQ(doc["personal"][0]["zone"], 4500);
 
   EXPECT_EQ(Xel({"find", "Cabin"}).status, 0);
+  ToolRun byIndex = Xel({"personal", "delete", "--index", "1"});
+  ASSERT_EQ(byIndex.status, 0) << byIndex.err;
+  EXPECT_NE(byIndex.out.find("deleted #1 \"Grandma's farm\""), std::string::npos) << byIndex.out;
   EXPECT_EQ(Xel({"personal", "delete", "cabin"}).status, 0);
   EXPECT_EQ(Xel({"personal", "delete", "cabin"}).status, 1);
   EXPECT_EQ(Xel({"personal", "add", "X", "--lat", "91", "--lon", "0", "--zone", "UTC", "--code", "0"}).status, 2);

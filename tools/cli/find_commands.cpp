@@ -78,6 +78,15 @@ int RunFind(const Options& o) {
 
 int RunSoundex(const Options& o) {
   if (o.args.size() != 2) throw UsageError("usage: xelatlas soundex \"NAME | COUNTRY\"");
+  // The soundex search takes the country after a bar; a comma is the way
+  // find writes places, so say which one this subcommand wants.
+  if (o.args[1].find('|') == std::string::npos && o.args[1].find(',') != std::string::npos) {
+    std::string name = o.args[1].substr(0, o.args[1].find(','));
+    std::string country = o.args[1].substr(o.args[1].rfind(',') + 1);
+    while (!country.empty() && country.front() == ' ') country.erase(0, 1);
+    throw UsageError("soundex separates the country with \"|\", not a comma: xelatlas soundex \"" + name + " | " +
+                     country + "\"");
+  }
   Load(o);
   XelWideChar city[64], county[64];
   WideString text = ToWide(o.args[1]);

@@ -103,8 +103,15 @@ int Delete(const Options& o) {
   int r;
   std::string what;
   if (o.Has("--index")) {
-    what = "#" + o.values.at("--index");
-    r = DeleteFromPersonalByIndex(static_cast<int>(ParseInteger(o.values.at("--index"), "--index", 0, 100000000)));
+    int index = static_cast<int>(ParseInteger(o.values.at("--index"), "--index", 0, 100000000));
+    what = "#" + std::to_string(index);
+    // Name the place before it goes, so the user sees what was deleted.
+    if (SetCountryByNameA("Prsnl") >= 0) {
+      XelWideChar name[64];
+      const XelWideChar marker[] = {0};
+      if (GetCityAtIndexW(name, index, marker) >= 0) what += " \"" + FromWide(name) + "\"";
+    }
+    r = DeleteFromPersonalByIndex(index);
   } else if (o.args.size() == 3) {
     what = o.args[2];
     r = DeleteFromPersonalByNameW(ToWide(o.args[2]).c_str());
