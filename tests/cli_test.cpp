@@ -92,6 +92,13 @@ TEST_F(CliTest, FindAnswersWithFieldsAndExplainsFailures) {
     EXPECT_EQ(f.status, 1) << c.text;
     EXPECT_NE(f.err.find(c.words), std::string::npos) << c.text << ": " << f.err;
   }
+  // With --json an error is also a JSON object on standard output.
+  ToolRun jsonMiss = Xel({"--json", "find", "Gotham, IL"});
+  EXPECT_EQ(jsonMiss.status, 1);
+  auto error = nlohmann::json::parse(jsonMiss.out);
+  EXPECT_NE(error["error"].get<std::string>().find("\"Gotham\""), std::string::npos) << jsonMiss.out;
+  EXPECT_EQ(error["status"], 1);
+  EXPECT_FALSE(jsonMiss.err.empty());
 }
 
 TEST_F(CliTest, TimeTellsTheClockInForce) {
@@ -420,7 +427,9 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
     args.insert(args.end(), c.zone.begin(), c.zone.end());
     ToolRun r = Xel(args);
     EXPECT_EQ(r.status, c.status) << c.zone[1] << ": " << r.err;
-    if (r.status == 0) EXPECT_EQ(Xel({"personal", "delete", "Hut"}).status, 0);
+    if (r.status == 0) {
+      EXPECT_EQ(Xel({"personal", "delete", "Hut"}).status, 0);
+    }
   }
   ToolRun wrong = Xel({"personal", "add", "Hut", "--lat", "45.5", "--lon", "-84.25", "--zone", "+05:00", "--code", "50"});
   EXPECT_NE(wrong.err.find("--force"), std::string::npos) << wrong.err;

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "cli/text_forms.h"
 
 namespace {
 
@@ -31,9 +32,21 @@ int Dispatch(const Options& o) {
   throw UsageError("unknown command \"" + cmd + "\" (try --help)");
 }
 
+// An error goes to standard error; with --json it is also a JSON object on
+// standard output, so a host reading the output always gets JSON.
+int Fail(bool json, const char* kind, const std::string& message, int status) {
+  std::cerr << "xelatlas: " << message << "\n";
+  if (json) {
+    std::cout << Json{{"error", message}, {"kind", kind}, {"status", status}}.dump(2) << "\n";
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool json = false;
+  for (int i = 1; i < argc; ++i) json = json || std::string(argv[i]) == "--json";
   try {
     Options o = ParseArguments(argc, argv);
     if (o.Flag("--version")) {
@@ -52,13 +65,10 @@ int main(int argc, char** argv) {
     }
     return Dispatch(o);
   } catch (const UsageError& e) {
-    std::cerr << "xelatlas: " << e.what() << "\n";
-    return 2;
+    return Fail(json, "usage", e.what(), 2);
   } catch (const NoAnswer& e) {
-    std::cerr << "xelatlas: " << e.what() << "\n";
-    return 1;
+    return Fail(json, "no answer", e.what(), 1);
   } catch (const std::exception& e) {
-    std::cerr << "xelatlas: " << e.what() << "\n";
-    return 2;
+    return Fail(json, "failure", e.what(), 2);
   }
 }
