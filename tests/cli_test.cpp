@@ -363,6 +363,9 @@ TEST_F(CliTest, ListingsAndSoundex) {
   doc = nlohmann::json::parse(cities.out);
   EXPECT_EQ(doc["count"], 6);
   EXPECT_EQ(doc["cities"].size(), 2u);
+  EXPECT_EQ(doc["truncated"], true);
+  EXPECT_NE(Xel({"cities", "IL", "--limit", "2"}).out.find("2 of 6 shown; --limit 6"), std::string::npos);
+  EXPECT_EQ(Xel({"cities", "IL"}).out.find(" shown"), std::string::npos);
 
   // The zone table is the library's own: no data set needed.
   ToolRun zones = Xel({"--json", "zones"}, false);

@@ -132,9 +132,17 @@ int RunCities(const Options& o) {
     if (other) s << "  (other name)";
     s << "\n";
   }
+  // A listing cut by the limit says so, and how to see the rest.
+  const long listable = all ? n : n - static_cast<long>(others.size());
+  if (shown < listable) {
+    s << "  (" << shown << " of " << listable << " shown" << (o.Has("--limit") ? "" : " by default")
+      << "; --limit " << listable << " lists them all)\n";
+  }
   Json j;
   j["country"] = o.args[1];
   j["count"] = n - static_cast<int>(others.size());
+  j["shown"] = shown;
+  j["truncated"] = shown < listable;
   j["otherNames"] = others.size();
   j["cities"] = list;
   Print(o.json, j, s.str());
