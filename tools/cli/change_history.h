@@ -15,7 +15,8 @@ struct ChangeRow {
   std::optional<LocalDateTime> local;  // none: from the beginning
   int zone = kNoZone;
   int kind = 0;  // the clock type, or a code the table passed through
-  std::string abbreviation;
+  std::string abbreviation;         // the IANA one where the data set has it
+  std::string libraryAbbreviation;  // the library's own, trimmed
   std::optional<int> offsetSeconds;  // in force from this change on
   // The instant of the change: its local time read on the clock in force
   // just before it (local mean time before the first change).

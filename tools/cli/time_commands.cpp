@@ -137,6 +137,26 @@ int RunChanges(const Options& o) {
   std::snprintf(line, sizeof line, "  %-19s  %-24s  %-6s  %-13s  %s\n", utc ? "UTC" : "local time", "clock",
                 "abbr", "UTC offset", "zone");
   s << line;
+  std::string ianaZone;
+  for (ChangeRow& r : h.rows) {
+    // The IANA abbreviation of the clock from this change on, where the
+    // data set carries the IANA tables and they agree on the offset.
+    r.libraryAbbreviation = r.abbreviation;
+    if (!r.local || !r.offsetSeconds || !r.local->HasTime()) continue;
+    XelLocalTime lt{};
+    const LocalDateTime& l = *r.local;
+    if (xel_local_time(p.fields[4], p.fields[3], -p.fields[2], p.fields[5], static_cast<int>(l.date.year()),
+                       static_cast<int>(static_cast<unsigned>(l.date.month())),
+                       static_cast<int>(static_cast<unsigned>(l.date.day())), l.hour, l.minute, XEL_FOLD_LATER,
+                       &lt) != 0) {
+      continue;
+    }
+    ianaZone = lt.ianaZone;
+    const XelClockReading& c = lt.readings[lt.chosen == 1 ? 1 : 0];
+    if (lt.ianaAbbreviations == 1 && c.offset == *r.offsetSeconds && c.abbreviation[0] != '\0') {
+      r.abbreviation = c.abbreviation;
+    }
+  }
   for (const ChangeRow& r : h.rows) {
     std::string when = "beginning";
     if (utc && r.utc) when = UtcTableText(*r.utc);
@@ -153,6 +173,7 @@ int RunChanges(const Options& o) {
     row["kind"] = r.kind;
     row["kindName"] = KindText(r.kind);
     row["abbreviation"] = r.abbreviation;
+    row["libraryAbbreviation"] = r.libraryAbbreviation;
     row["utcOffsetSeconds"] = r.offsetSeconds ? Json(*r.offsetSeconds) : Json(nullptr);
     row["utcOffset"] = r.offsetSeconds ? Json(OffsetText(*r.offsetSeconds)) : Json(nullptr);
     row["zone"] = r.zone;
@@ -165,6 +186,7 @@ int RunChanges(const Options& o) {
   }
   Json j;
   j["place"] = PlaceJson(p);
+  j["ianaZone"] = ianaZone;
   j["until"] = until;
   j["utc"] = utc;
   j["complete"] = !h.full;
