@@ -14,6 +14,7 @@
 //
 // Exit status: 0 every row answered, 1 some rows were not, 2 the input as a
 // whole cannot be read (no such file, no usable columns).
+#include <xelatlas_c.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +128,19 @@ class Converter {
       const char* name = ClockTypeName(c.clockType);
       out[5] = name != nullptr ? name : "code " + std::to_string(c.clockType);
       out[6] = c.abbreviation;
+      // The IANA abbreviation where the data set carries it and it reads the
+      // same offset (PKT, not the library's zone-table name).
+      const Place& p = *known->place;
+      XelLocalTime lt{};
+      if (c.offsetSeconds && t.HasTime() &&
+          xel_local_time(p.fields[4], p.fields[3], -p.fields[2], p.fields[5], static_cast<int>(t.date.year()),
+                         static_cast<int>(static_cast<unsigned>(t.date.month())),
+                         static_cast<int>(static_cast<unsigned>(t.date.day())), t.hour, t.minute, XEL_FOLD_LIBRARY,
+                         &lt) == 0 &&
+          lt.ianaAbbreviations == 1 && lt.readings[lt.chosen == 1 ? 1 : 0].offset == *c.offsetSeconds &&
+          lt.readings[lt.chosen == 1 ? 1 : 0].abbreviation[0] != '\0') {
+        out[6] = lt.readings[lt.chosen == 1 ? 1 : 0].abbreviation;
+      }
       if (c.offsetSeconds) {
         out[7] = OffsetText(*c.offsetSeconds);
         if (t.HasTime()) out[8] = UtcText(ToUtc(t, *c.offsetSeconds));
