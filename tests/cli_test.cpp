@@ -324,6 +324,31 @@ TEST_F(CliTest, TimeGivesBothReadingsOfARepeatedOrSkippedHour) {
   EXPECT_FALSE(once.contains("later"));
 }
 
+TEST_F(CliTest, FindNamesTheOtherMoreheadsAndFrankfurts) {
+  // Two Moreheads in Kentucky, and a Frankfurt that a longer name continues.
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  for (xelw::Alternate& a : set.alternates) ++a.country;
+  set.countries.insert(set.countries.begin(), xeltest::MakeCountry(
+      "Kentucky", "KY", xelw::Source::Us, {{1, "Muhlenberg"}, {2, "Rowan"}},
+      {xeltest::MakeCity("Morehead", 1, 1, 133560, 314520, 50, 5400),
+       xeltest::MakeCity("Morehead", 2, 2, 137040, 300540, 50, 4500)}));
+  set.countries.push_back(xeltest::MakeCountry(
+      "Germany", "DEU", xelw::Source::International, {},
+      {xeltest::MakeCity("Frankfurt", 0, 0, 180600, -52380, 53, -900),
+       xeltest::MakeCity("Frankfurt am Main", 0, 0, 180420, -31020, 53, -900)}));
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data_));
+  ToolRun morehead = Xel({"time", "Morehead, KY", "1990-01-15", "12:00"});
+  ASSERT_EQ(morehead.status, 0) << morehead.err;
+  EXPECT_NE(morehead.out.find("Morehead, Muhlenberg, Kentucky"), std::string::npos) << morehead.out;
+  EXPECT_NE(morehead.out.find("also: Morehead, Rowan, KY"), std::string::npos) << morehead.out;
+  auto rowan = nlohmann::json::parse(Xel({"--json", "find", "Morehead, Rowan County, Kentucky"}).out);
+  EXPECT_EQ(rowan["county"], "Rowan");
+  EXPECT_EQ(rowan["alternatives"], nlohmann::json::array({"Morehead, Muhlenberg, KY"}));
+  auto frankfurt = nlohmann::json::parse(Xel({"--json", "find", "Frankfurt, Germany"}).out);
+  EXPECT_EQ(frankfurt["city"], "Frankfurt");
+  EXPECT_EQ(frankfurt["alternatives"], nlohmann::json::array({"Frankfurt am Main, DEU"}));
+}
+
 TEST_F(CliTest, NearListsTheClosestPlacesFirst) {
   ToolRun r = Xel({"--json", "near", "41.85", "-87.52", "--limit", "3"});
   ASSERT_EQ(r.status, 0) << r.err;
