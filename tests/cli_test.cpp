@@ -240,6 +240,10 @@ TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
   EXPECT_NE(miss.err.find("no place named \"Sprangfeld\""), std::string::npos) << miss.err;
   EXPECT_NE(miss.err.find("did you mean: Springfield, Sangamon, IL; Springfield, Clark, IL"), std::string::npos)
       << miss.err;
+  // The country part as the library reads it: a state and its country.
+  ToolRun typed = Xel({"find", "Sprangfeld, Illinois, USA"});
+  EXPECT_EQ(typed.status, 1);
+  EXPECT_NE(typed.err.find("did you mean: Springfield, Sangamon, IL"), std::string::npos) << typed.err;
   ToolRun none = Xel({"find", "Xyzzy, IL"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err.find("did you mean"), std::string::npos) << none.err;

@@ -140,7 +140,19 @@ std::vector<std::string> Suggestions(const std::string& text, std::size_t limit,
   // Soundex matches first; other names (former or foreign spellings) are
   // shown by their place's main name, each place once.
   std::vector<std::string> heard;
-  for (const Entry& e : EntriesNamed(country)) {
+  // The entries the library's reading fitted the country part to ("Illinois,
+  // USA", "QC"), else those named exactly as typed.
+  std::vector<Entry> entries;
+  XelPlaceReading reading{};
+  xel_read_place(text.c_str(), &reading);
+  for (int k = 0; k < reading.candidateCount && k < 8; ++k) {
+    XelWideChar name[64], abbrev[64];
+    if (GetCountryAtIndexW(name, abbrev, reading.candidates[k]) >= 0) {
+      entries.push_back({reading.candidates[k], FromWide(name), FromWide(abbrev)});
+    }
+  }
+  if (entries.empty()) entries = EntriesNamed(country);
+  for (const Entry& e : entries) {
     XelWideChar name[64], county[64];
     short id = SoundexFirstCityW(ToWide(city + " | " + e.abbreviation).c_str(), name, county);
     if (id <= 0) continue;
