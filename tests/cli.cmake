@@ -19,7 +19,7 @@ find_program(XELATLAS_ZDUMP zdump)
 if(TARGET xelatlas_cli AND TARGET xelatlas-build AND XELATLAS_ZDUMP AND NOT WIN32 AND NOT XELATLAS_SANITIZE)
   add_test(NAME cli_changes_against_zdump
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli_zdump_check.py
-      --tool $<TARGET_FILE:xelatlas_cli> --data ${CMAKE_CURRENT_BINARY_DIR}/builder_dataset
+      --tool $<TARGET_FILE:xelatlas_cli> --data ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset
       --zdump ${XELATLAS_ZDUMP})
   set_tests_properties(cli_changes_against_zdump PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
 endif()
