@@ -96,6 +96,8 @@ struct Summary {
 
 class Converter {
  public:
+  explicit Converter(std::string dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
+
   // The result fields of one row, kResultCount of them.
   void Convert(const RowInput& in, std::string* out, Summary& sum) {
     for (std::size_t i = 0; i < kResultCount; ++i) out[i].clear();
@@ -166,7 +168,7 @@ class Converter {
         if (Trim(in.latitude).empty() || Trim(in.longitude).empty()) throw UsageError("no place and no coordinates");
         double lat = ParseDecimal(Trim(in.latitude), "latitude", -90, 90);
         double lon = ParseDecimal(Trim(in.longitude), "longitude", -180, 180);
-        if (!index_) index_ = std::make_unique<PlaceIndex>();
+        if (!index_) index_ = std::make_unique<PlaceIndex>(dataDirectory_);
         auto near = index_->Nearest(lat, lon, 1);
         if (near.empty()) throw NoAnswer("the data set has no places");
         k.place = near[0].place;
@@ -188,6 +190,7 @@ class Converter {
     return cache_.emplace(std::move(key), std::move(k)).first->second;
   }
 
+  std::string dataDirectory_;
   std::unordered_map<std::string, KnownPlace> cache_;
   std::unique_ptr<PlaceIndex> index_;
 };
@@ -405,7 +408,7 @@ int RunBatch(const Options& o) {
   Format format = Sniff(path, prefix, o);
 
   Summary sum;
-  Converter conv;
+  Converter conv(DataDirectory(o));
   Output out;
   Progress progress(path != "-" && isatty(2) != 0, size);
   if (format == Format::kJsonLines) {

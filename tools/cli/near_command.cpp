@@ -16,7 +16,7 @@ int RunNear(const Options& o) {
   long limit = 5;
   if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 1, 1000);
   Load(o);
-  PlaceIndex index;
+  PlaceIndex index(DataDirectory(o));
   std::vector<PlaceIndex::Near> found = index.Nearest(lat, lon, static_cast<std::size_t>(limit));
   if (found.empty()) throw NoAnswer("the data set has no places");
   Json list = Json::array();

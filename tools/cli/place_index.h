@@ -2,6 +2,7 @@
 // what `batch` uses to read coordinates as a place.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,10 @@ class PlaceIndex {
  public:
   // Reads the position of every place of every catalogue entry but the
   // personal atlas (once; a few hundred milliseconds for the bundled set).
-  PlaceIndex();
+  // Other names of a place (records at the place's own position, listed in
+  // the data set's other-names table) are left out: a place is found once,
+  // under its main name.
+  explicit PlaceIndex(const std::string& dataDirectory);
 
   struct Near {
     Place place;
@@ -26,7 +30,7 @@ class PlaceIndex {
   std::size_t size() const { return refs_.size(); }
 
  private:
-  static SpatialIndex Build(std::vector<std::pair<int, int>>& refs);
+  static SpatialIndex Build(const std::string& dataDirectory, std::vector<std::pair<int, int>>& refs);
 
   std::vector<std::pair<int, int>> refs_;  // (catalogue entry, city index) by point id
   SpatialIndex index_;
