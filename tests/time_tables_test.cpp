@@ -150,6 +150,11 @@ TEST_F(TimeTablesTest, DamagedCurrentFilesLoadOnlyWhatIsThere) {
     cases.push_back({"entry count beyond the file", b, true, static_cast<std::int32_t>(entries)});
   }
   {
+    std::string b = good;
+    PutU16(&b, 16, 32767);  // the index then runs over the entries to the end
+    cases.push_back({"index length beyond the file", b, false, 0});
+  }
+  {
     std::string b = good.substr(0, entriesAt + 6 * 3 + 4);
     cases.push_back({"file cut inside the fourth entry", b, true, 3});
   }
@@ -172,6 +177,8 @@ TEST_F(TimeTablesTest, DamagedCurrentFilesLoadOnlyWhatIsThere) {
     EXPECT_STREQ(revision, "20261216");
     EXPECT_EQ(xel::TimeTablesPresent(), c.present);
     EXPECT_EQ(State().changeCount, c.changeCount);
+    // A header's counts are claims: what is held is what the file holds.
+    EXPECT_LE(static_cast<std::size_t>(State().timeIndexCount) * 2, c.bytes.size());
     for (std::int32_t p = -2; p < 40; ++p) EXPECT_LT(xel::TableStart(p), static_cast<std::uint32_t>(State().changeCount + 1));
   }
 }
@@ -213,7 +220,7 @@ TEST_F(TimeTablesTest, LegacyTablesPackTheirRecordsAndIgnoreATrailingPart) {
   EXPECT_EQ(xel::TableStart(3200), 0u);
 }
 
-TEST_F(TimeTablesTest, ShortLegacyIndexLeavesTheRestZero) {
+TEST_F(TimeTablesTest, ShortLegacyIndexStartsNoTableBeyondItsEnd) {
   TempDir dir;
   std::string index;
   for (int p = 0; p < 10; ++p) index += Le16(p + 1);
@@ -223,8 +230,9 @@ TEST_F(TimeTablesTest, ShortLegacyIndexLeavesTheRestZero) {
   xeltest::WriteFileBytes(dir.file("timtab.bin"), tab);
   xel::LoadLegacyTimeTables(dir.dir().c_str());
   ASSERT_TRUE(xel::TimeTablesPresent());
+  EXPECT_EQ(State().timeIndexCount, 10) << "only the positions the file holds";
   EXPECT_EQ(xel::TableStart(9), 10u);
-  for (int p = 10; p < 3200; ++p) ASSERT_EQ(State().timeIndex[p], 0) << p;
+  for (int p = 10; p < 3200; ++p) ASSERT_EQ(xel::TableStart(p), 0u) << p;
 }
 
 TEST_F(TimeTablesTest, LegacyTablesNeedBothFiles) {

@@ -44,6 +44,34 @@ bool AllocateEntries(std::int32_t count) {
   return true;
 }
 
+// How many records of recordSize bytes the file still holds from its current
+// position, at most wanted: a header that declares more than the file holds
+// costs no memory for the records that are not there. When the size or the
+// position cannot be told, wanted stands (the reads still stop at the end).
+std::int32_t RecordsLeft(platform::File* file, std::int32_t wanted, std::size_t recordSize) {
+  if (wanted <= 0) return 0;
+  const std::int64_t size = platform::Size(file);
+  const std::int64_t at = platform::Tell(file);
+  if (size < 0 || at < 0) return wanted;
+  const std::int64_t left = size > at ? (size - at) / static_cast<std::int64_t>(recordSize) : 0;
+  return left < wanted ? static_cast<std::int32_t>(left) : wanted;
+}
+
+// Reads up to count little-endian 16-bit index positions into index, a block
+// at a time; returns the number read in full.
+std::int32_t ReadIndexPositions(platform::File* file, std::uint16_t* index, std::int32_t count) {
+  unsigned char block[512];
+  std::int32_t read = 0;
+  while (read < count) {
+    std::size_t want = static_cast<std::size_t>(count - read) * 2;
+    if (want > sizeof block) want = sizeof block;
+    const std::size_t got = platform::Read(file, block, want);
+    for (std::size_t i = 0; i + 1 < got; i += 2) index[read++] = static_cast<std::uint16_t>(block[i] | (block[i + 1] << 8));
+    if (got < want) break;
+  }
+  return read;
+}
+
 }  // namespace
 
 // Reads "xeltt.dat". The tables hold only what the file really contains:
@@ -67,29 +95,35 @@ bool LoadTimeTables(const char* directory, char revision[9]) {
   if (indexLength < 0 || entryCount < 0) return true;
   if (!platform::Seek(file.get(), indexOffset)) return true;
 
-  std::size_t positions = indexLength > 0 ? static_cast<std::size_t>(indexLength) : 1;
-  s.timeIndex.reset(new (std::nothrow) std::uint16_t[positions]());
+  // Positions and entries the file does not hold are no tables: only what
+  // is there is allocated and read.
+  const std::int32_t positions = RecordsLeft(file.get(), indexLength, 2);
+  s.timeIndex.reset(new (std::nothrow) std::uint16_t[positions > 0 ? positions : 1]());
   if (s.timeIndex == nullptr) return true;
-  s.timeIndexCount = indexLength;
-  for (std::int32_t p = 0; p < indexLength; ++p) {
-    if (!ReadU16(file.get(), &s.timeIndex[p])) break;
-  }
+  s.timeIndexCount = ReadIndexPositions(file.get(), s.timeIndex.get(), positions);
 
-  if (!AllocateEntries(entryCount)) return true;
+  const std::int32_t entries = RecordsLeft(file.get(), entryCount, kEntrySize);
+  if (!AllocateEntries(entries)) return true;
   std::int32_t read = 0;
-  unsigned char entry[kEntrySize];
-  while (read < entryCount && ReadBytes(file.get(), entry, sizeof entry)) {
-    s.changeTimes[read] = LoadU32(entry);
-    s.changeValues[read] = LoadI16(entry + 4);
-    ++read;
+  unsigned char block[kEntrySize * 128];
+  while (read < entries) {
+    std::size_t want = static_cast<std::size_t>(entries - read) * kEntrySize;
+    if (want > sizeof block) want = sizeof block;
+    const std::size_t got = platform::Read(file.get(), block, want);
+    for (std::size_t i = 0; i + kEntrySize <= got; i += kEntrySize) {
+      s.changeTimes[read] = LoadU32(block + i);
+      s.changeValues[read] = LoadI16(block + i + 4);
+      ++read;
+    }
+    if (got < want) break;
   }
   s.changeCount = read;
   IndexTimeTables();
   return true;
 }
 
-// Reads "timndx.bin" and "timtab.bin". A short index leaves its missing
-// positions 0; a trailing part of a record is ignored, and changeCount is
+// Reads "timndx.bin" and "timtab.bin". The positions a short index lacks
+// hold no table; a trailing part of a record is ignored, and changeCount is
 // the number of records read in full.
 void LoadLegacyTimeTables(const char* directory) {
   ZezuvState& s = State();
@@ -97,12 +131,10 @@ void LoadLegacyTimeTables(const char* directory) {
 
   platform::FileHandle indexFile(OpenDataFile(directory, "timndx.bin"));
   if (indexFile != nullptr) {
-    s.timeIndex.reset(new (std::nothrow) std::uint16_t[kLegacyIndexPositions]());
+    const std::int32_t positions = RecordsLeft(indexFile.get(), kLegacyIndexPositions, 2);
+    s.timeIndex.reset(new (std::nothrow) std::uint16_t[positions > 0 ? positions : 1]());
     if (s.timeIndex == nullptr) return;
-    s.timeIndexCount = kLegacyIndexPositions;
-    for (std::int32_t p = 0; p < kLegacyIndexPositions; ++p) {
-      if (!ReadU16(indexFile.get(), &s.timeIndex[p])) break;
-    }
+    s.timeIndexCount = ReadIndexPositions(indexFile.get(), s.timeIndex.get(), positions);
     indexFile.reset();
   }
 
@@ -116,16 +148,23 @@ void LoadLegacyTimeTables(const char* directory) {
   if (!AllocateEntries(count)) return;
 
   std::int32_t read = 0;
-  unsigned char record[kLegacyRecordSize];
-  while (read < count && ReadBytes(entryFile.get(), record, sizeof record)) {
-    std::int64_t year = LoadI16(record);
-    std::int64_t monthDay = LoadI16(record + 2);
-    std::int64_t hourMinute = LoadI16(record + 4);
-    std::int64_t packed =
-        ((year * 13 + monthDay / 100) * 32 + monthDay % 100) * 1500 + (hourMinute / 100) * 60 + hourMinute % 100;
-    s.changeTimes[read] = static_cast<std::uint32_t>(packed);
-    s.changeValues[read] = LoadI16(record + 6);
-    ++read;
+  unsigned char block[kLegacyRecordSize * 128];
+  while (read < count) {
+    std::size_t want = static_cast<std::size_t>(count - read) * kLegacyRecordSize;
+    if (want > sizeof block) want = sizeof block;
+    const std::size_t got = platform::Read(entryFile.get(), block, want);
+    for (std::size_t i = 0; i + kLegacyRecordSize <= got; i += kLegacyRecordSize) {
+      const unsigned char* record = block + i;
+      std::int64_t year = LoadI16(record);
+      std::int64_t monthDay = LoadI16(record + 2);
+      std::int64_t hourMinute = LoadI16(record + 4);
+      std::int64_t packed = ((year * 13 + monthDay / 100) * 32 + monthDay % 100) * 1500 + (hourMinute / 100) * 60 +
+                            hourMinute % 100;
+      s.changeTimes[read] = static_cast<std::uint32_t>(packed);
+      s.changeValues[read] = LoadI16(record + 6);
+      ++read;
+    }
+    if (got < want) break;
   }
   s.changeCount = read;
   IndexTimeTables();
