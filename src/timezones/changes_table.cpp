@@ -25,6 +25,8 @@ class Rows {
 
   int size() const { return n_; }
   ChangeEntry& operator[](int i) { return rows_[i]; }
+  // Counts the inserts and removals so far.
+  unsigned edits() const { return edits_; }
 
   // Time of the row after r, or the end of time for the last row.
   std::uint32_t BoundAfter(int r) const {
@@ -40,26 +42,31 @@ class Rows {
     std::memmove(&rows_[p + 1], &rows_[p], static_cast<std::size_t>(last - p) * sizeof(ChangeEntry));
     rows_[p] = row;
     if (n_ < kChangesRows) ++n_;
+    ++edits_;
     return true;
   }
 
   void Append(ChangeEntry row) {
     if (n_ < kChangesRows) rows_[n_++] = row;
+    ++edits_;
   }
 
   void Erase(int p) {
     std::memmove(&rows_[p], &rows_[p + 1], static_cast<std::size_t>(n_ - p - 1) * sizeof(ChangeEntry));
     --n_;
+    ++edits_;
   }
 
   void Start(ChangeEntry row) {
     rows_[0] = row;
     n_ = 1;
+    ++edits_;
   }
 
  private:
   ChangeEntry* rows_;
   int n_ = 0;
+  unsigned edits_ = 0;
 };
 
 ChangeEntry Row(std::uint32_t time, int zone, int kind) {
@@ -183,21 +190,73 @@ void ExpandTimeTable(Rows& rows, int r) {
 
 bool IsTableCode(int kind) { return kind >= kCodeTableBase && kind <= kCodeTableLast; }
 
-// Step 2: resolves zone links over the span of their rows.
-void ResolveZoneLinks(Rows& rows, int timeTableCode) {
-  for (int passes = 0; passes < kMaxPassRows; ++passes) {
-    bool changed = false;
-    for (int r = 0; r < rows.size() && !changed; ++r) {
-      if (rows[r].zone >= kZoneLinkBase) changed = ExpandZoneLink(rows, r, timeTableCode);
+// Finds the passes of steps 2 and 3 that go round in a circle: while the
+// passes change the same row and insert nothing, all that differs from one
+// to the next is that row, so when a row seen before comes back, the passes
+// from then on repeat it with the same period until the pass limit.
+class PassCycle {
+ public:
+  // Records the rows after pass `pass`, which changed row r and no other
+  // row when `onlyRow`; returns the period when they were seen before in
+  // this run of passes, else 0.
+  int Record(int pass, int r, const ChangeEntry& row, bool onlyRow) {
+    if (!onlyRow || r != row_ || count_ == kKept) count_ = 0;
+    row_ = r;
+    for (int i = 0; i < count_; ++i) {
+      if (seen_[i].time == row.time && seen_[i].zone == row.zone && seen_[i].kind == row.kind) {
+        return pass - seen_[i].pass;
+      }
     }
-    if (!changed) return;
+    seen_[count_++] = Seen{row.time, row.zone, row.kind, pass};
+    return 0;
+  }
+  void Clear() { count_ = 0; }
+
+ private:
+  struct Seen {
+    std::int32_t time;
+    int zone;
+    int kind;
+    int pass;
+  };
+  static constexpr int kKept = 64;
+  Seen seen_[kKept];
+  int count_ = 0;
+  int row_ = -1;
+};
+
+// The pass to go on from when the rows after `pass` repeat with the given
+// period: whole periods are skipped (the rows are the same after each), and
+// the pass limit still falls where the passes themselves would reach it.
+int SkipPeriods(int pass, int period) { return pass + (kMaxPassRows - 1 - pass) / period * period; }
+
+// Step 2: resolves zone links over the span of their rows. Each pass
+// changes the first link row whose table reaches into its span.
+void ResolveZoneLinks(Rows& rows, int timeTableCode) {
+  PassCycle cycle;
+  for (int passes = 0; passes < kMaxPassRows; ++passes) {
+    const unsigned edits = rows.edits();
+    int r = 0;
+    while (r < rows.size() && !(rows[r].zone >= kZoneLinkBase && ExpandZoneLink(rows, r, timeTableCode))) ++r;
+    if (r == rows.size()) return;
+    const int period = cycle.Record(passes, r, rows[r], rows.edits() == edits);
+    if (period > 0) {
+      passes = SkipPeriods(passes, period);
+      cycle.Clear();
+    }
   }
 }
 
-// Step 3: expands time-table codes (and the codes they link to).
+// Step 3: expands time-table codes (and the codes they link to). Expanding
+// row r changes only row r and the rows it inserts after it, so the search
+// for the next code goes on from r rather than from the first row. Passes
+// that go round in a circle (codes that link to each other) are skipped
+// by whole periods up to the pass limit: the rows end as the passes
+// themselves would leave them, without the cost of each one.
 void ExpandTimeTables(Rows& rows) {
+  int r = 0;
+  PassCycle cycle;
   for (int handled = 0;; ++handled) {
-    int r = 0;
     while (r < rows.size() && !IsTableCode(rows[r].kind)) ++r;
     if (r == rows.size()) return;
     if (handled >= kMaxPassRows) {
@@ -207,7 +266,13 @@ void ExpandTimeTables(Rows& rows) {
       }
       return;
     }
+    const unsigned edits = rows.edits();
     ExpandTimeTable(rows, r);
+    const int period = cycle.Record(handled, r, rows[r], rows.edits() == edits);
+    if (period > 0) {
+      handled = SkipPeriods(handled, period);
+      cycle.Clear();
+    }
   }
 }
 
