@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "support/fixtures.h"
@@ -16,6 +18,7 @@
 #include "writer/dataset.h"
 #include "xelatlas.h"
 
+#include "state/zezuv_state.h"
 #if XELATLAS_MEMORY_FILES
 #include "platform/memory_files.h"
 #endif
@@ -41,12 +44,58 @@ constexpr std::size_t kLookupAbbrevOutW = 12;
 constexpr int kCitiesPerCountry = 8;
 constexpr int kCountiesPerCountry = 12;
 constexpr int kNamesSearched = 3;
-constexpr int kZonePairs = 4;
+constexpr int kZonePairs = 2;
 constexpr int kChangeRowsRead = 40;
 
+// Output blocks are kept from run to run (a fresh heap block per output
+// per run was a good part of a run's cost): each has the exact size, so a
+// write past its end is still a sanitizer report, and it is filled with a
+// byte that is no NUL each time it is handed out, so a text left without
+// its end still runs off the block.
+class OutputPool {
+ public:
+  // Every block is handed out again from the next run on.
+  void Rewind() {
+    for (Size& s : sizes_) s.next = 0;
+  }
+  unsigned char* Take(std::size_t bytes) {
+    Size* size = nullptr;
+    for (Size& s : sizes_) {
+      if (s.bytes == bytes) size = &s;
+    }
+    if (size == nullptr) {
+      sizes_.push_back(Size{bytes, {}, 0});
+      size = &sizes_.back();
+    }
+    if (size->next == size->blocks.size()) size->blocks.emplace_back(new unsigned char[bytes]);
+    unsigned char* block = size->blocks[size->next++].get();
+    std::memset(block, 0xBE, bytes);
+    return block;
+  }
+
+ private:
+  struct Size {
+    std::size_t bytes;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    std::size_t next;
+  };
+  std::vector<Size> sizes_;
+};
+
+OutputPool& Outputs() {
+  static OutputPool pool;
+  return pool;
+}
+
 template <typename T>
-std::unique_ptr<T[]> Out(std::size_t n) {
-  return std::unique_ptr<T[]>(new T[n]);
+struct OutBlock {
+  T* block;
+  T* get() const { return block; }
+};
+
+template <typename T>
+OutBlock<T> Out(std::size_t n) {
+  return OutBlock<T>{reinterpret_cast<T*>(Outputs().Take(n * sizeof(T)))};
 }
 
 // One scratch folder per process, on a RAM disk where there is one,
@@ -75,21 +124,36 @@ Scratch& TheScratch() {
   return scratch;
 }
 
+// The folder a target lays its input's files out in. The fuzz build holds
+// it in memory only, under a one-letter name at the root: the library's
+// paths into it ("/c/xelua.dat") then fit in a string's own buffer and
+// cost no heap block per open. Elsewhere it is a folder of the scratch.
+std::string InputFolder(const char* memoryName, const char* scratchName) {
+#if XELATLAS_MEMORY_FILES
+  (void)scratchName;
+  return std::string("/") + memoryName;
+#else
+  (void)memoryName;
+  return TheScratch().Folder(scratchName);
+#endif
+}
+
 std::string LibraryDir(const std::string& posix) { return posix + "\\"; }
 
 std::vector<std::string> Split(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> parts;
-  std::string input(reinterpret_cast<const char*>(data), size);
+  parts.reserve(4);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string_view split(kSplit);
   std::size_t start = 0;
-  const std::size_t sepLen = std::strlen(kSplit);
   for (;;) {
-    std::size_t at = input.find(kSplit, start);
-    if (at == std::string::npos) {
-      parts.push_back(input.substr(start));
+    std::size_t at = input.find(split, start);
+    if (at == std::string_view::npos) {
+      parts.emplace_back(input.substr(start));
       return parts;
     }
-    parts.push_back(input.substr(start, at - start));
-    start = at + sepLen;
+    parts.emplace_back(input.substr(start, at - start));
+    start = at + split.size();
   }
 }
 
@@ -103,11 +167,11 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 // Writes parts[i] as names[i]; names without a part are removed, as is
 // anything else a previous run left in the folder. The fuzz build holds the
 // folder in memory, the same files without a trip to the file system.
-void LayOutFiles(const std::string& folder, const std::vector<std::string>& names,
-                 const std::vector<std::string>& parts) {
+void LayOutFiles(const std::string& folder, const std::vector<std::string>& names, std::vector<std::string> parts) {
 #if XELATLAS_MEMORY_FILES
   std::vector<xel::platform::MemoryFile> files;
-  for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) files.emplace_back(names[i], parts[i]);
+  files.reserve(names.size());
+  for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) files.emplace_back(names[i], std::move(parts[i]));
   xel::platform::SetMemoryFolder(folder, std::move(files));
   return;
 #endif
@@ -204,7 +268,7 @@ struct Place {
 // Reads up to kCitiesPerCountry cities of the selected country (the first
 // ones and the last ones).
 void WalkCities(int country, const std::string& countryAbbrev, std::vector<Place>* places,
-                std::set<std::pair<int, int>>* zones) {
+                std::set<std::pair<int, int>>* zones, bool lastCityTable) {
   auto name = Out<char>(kCityOut);
   auto nameW = Out<XelWideChar>(kCityOut);
   auto county = Out<char>(kCityOut);
@@ -221,7 +285,7 @@ void WalkCities(int country, const std::string& countryAbbrev, std::vector<Place
     GetCityAtIndexW(nameW.get(), i, markerW.get());
     if (GetDataFields(i, fields) < 0 || r < 0) continue;
     if (zones->size() < static_cast<std::size_t>(kZonePairs)) zones->insert({fields[4], fields[3]});
-    if (i == n - 1) MakeChangesTable(country, i, 2030, i % 2, 1);
+    if (lastCityTable && i == n - 1) MakeChangesTable(country, i, 2030, i % 2, 1);
     int insertAt = 0;
     GetIndexOfCityA(name.get(), &insertAt);
     GetIndexOfCityInCountyA(name.get(), fields[0] % 1000, &insertAt);
@@ -260,12 +324,18 @@ void SearchPlaces(const std::vector<Place>& places) {
   }
 }
 
+// What a walk does past the catalogue and the country, one in four walks
+// each: the longer paths take turns rather than all running on every input.
+enum class Deeper { kCounties, kSearches, kTimes, kFixedZones };
+
 // One bounded path through a freshly loaded set, as a host would take it:
-// the catalogue, one alternate, one country with its first and last
-// counties and cities, searches for a few of its places, their zones and
-// time tables. `choice` picks the alternate and the country from bytes of
-// the input, so that the fuzzer steers the path and each input stays cheap
-// (tens of microseconds); over many inputs every country is visited.
+// the catalogue, one alternate, one country, and then one of: its first and
+// last counties; its first and last cities with searches for a few of them;
+// those cities with their zones and time tables; two fixed zones and the
+// zone list. `choice` picks the alternate, the country and the path from
+// bytes of the input, so that the fuzzer steers the path and each input
+// stays cheap (tens of microseconds); over many inputs every country and
+// every path is visited.
 void WalkSample(std::uint32_t choice, bool changePersonal) {
   auto rev = Out<char>(kRevisionOut);
   auto revW = Out<XelWideChar>(kRevisionOut);
@@ -285,8 +355,6 @@ void WalkSample(std::uint32_t choice, bool changePersonal) {
   }
   GetAlternateAtIndexW(nameW.get(), abbrevW.get(), alternate);
 
-  std::vector<Place> places;
-  std::set<std::pair<int, int>> zones;
   const int countries = GetCountryCount();
   const int c = static_cast<int>((choice >> 8) % static_cast<std::uint32_t>(countries + 2)) - 1;
   GetCountryAtIndexW(nameW.get(), abbrevW.get(), c);
@@ -295,18 +363,33 @@ void WalkSample(std::uint32_t choice, bool changePersonal) {
     SetCountryByNameA(name.get());
     SetCountryByNameA(abbrev.get());
   }
-  if (SetCountryByIndex(c) >= 0) {
-    std::vector<std::string> countyNames;
-    WalkCounties(&countyNames);
-    WalkCities(c, abbrev.get(), &places, &zones);
-  }
-  SearchPlaces(places);
+  const bool selected = SetCountryByIndex(c) >= 0;
 
-  auto zoneName = Out<char>(kZoneNameOut);
-  GetZoneNameAtIndexA(zoneName.get(), static_cast<int>((choice >> 16) % 64) - 1);
-  for (const auto& z : zones) LookUpTime(z.first, z.second);
-  if ((choice >> 24) & 1) LookUpTime(5400, 50);
-  if ((choice >> 25) & 1) LookUpTime(12002, 0);
+  std::vector<Place> places;
+  std::set<std::pair<int, int>> zones;
+  switch (static_cast<Deeper>((choice >> 28) & 3)) {
+    case Deeper::kCounties:
+      if (selected) {
+        std::vector<std::string> countyNames;
+        WalkCounties(&countyNames);
+      }
+      break;
+    case Deeper::kSearches:
+      if (selected) WalkCities(c, abbrev.get(), &places, &zones, false);
+      SearchPlaces(places);
+      break;
+    case Deeper::kTimes:
+      if (selected) WalkCities(c, abbrev.get(), &places, &zones, true);
+      for (const auto& z : zones) LookUpTime(z.first, z.second);
+      break;
+    case Deeper::kFixedZones: {
+      auto zoneName = Out<char>(kZoneNameOut);
+      GetZoneNameAtIndexA(zoneName.get(), static_cast<int>((choice >> 16) % 64) - 1);
+      LookUpTime(5400, 50);
+      LookUpTime(12002, 0);
+      break;
+    }
+  }
 
   if (changePersonal) {
     int fields[5] = {2001, 143880, 322140, 50, 5400};
@@ -323,46 +406,55 @@ std::uint32_t Choice(const std::uint8_t* data, std::size_t size) {
   return choice;
 }
 
-// The input is the files split at kSplit; the walk also changes the
-// personal atlas when the last byte is odd.
-// Ends a loader run with nothing held: each run then frees what it
-// allocated, so a leak shows as one and libFuzzer's leak check is not set
-// off by memory that the next run would have freed. The folder is left
-// with one empty file that matches the current-format probe ("xel*a.dat")
-// but that no loader reads, so that SetPaths releases everything, finds no
-// city, time or personal file there and keeps nothing, without searching
-// the machine for an installed data set.
+// Ends a loader run with nothing held: the input's files and everything
+// the library read are freed, so that each run frees what it allocated (a
+// leak shows as one, and libFuzzer's leak check is not set off by memory
+// that the next run would have freed), and each run starts from the state
+// of a freshly loaded library, so that an input replays on its own as it
+// ran in the campaign.
 void ReleaseAll(const std::string& folder) {
-  LayOutFiles(folder, {"xel-a.dat"}, {""});
-  SetPathsA(LibraryDir(folder).c_str(), "");
+  LayOutFiles(folder, {}, {});
+  xel::ResetZezuvState();
 }
 
+// The walk also changes the personal atlas in one loader run of eight (the
+// last byte's three low bits set): each change rewrites the file, and the
+// personal atlas target changes it on every run.
+bool ChangesPersonal(const std::uint8_t* data, std::size_t size) { return size > 0 && (data[size - 1] & 7) == 7; }
+
+// The input is the files split at kSplit.
 int RunCurrentLoader(const std::uint8_t* data, std::size_t size) {
-  static const std::string folder = TheScratch().Folder("current");
+  static const std::string folder = InputFolder("c", "current");
   LayOutFiles(folder, CurrentFileNames(), Split(data, size));
   SetPathsA(LibraryDir(folder).c_str(), "");
-  WalkSample(Choice(data, size), size > 0 && (data[size - 1] & 1) != 0);
+  WalkSample(Choice(data, size), ChangesPersonal(data, size));
   ReleaseAll(folder);
   return 0;
 }
 
 int RunLegacyLoader(const std::uint8_t* data, std::size_t size) {
-  static const std::string folder = TheScratch().Folder("legacy");
+  static const std::string folder = InputFolder("l", "legacy");
   LayOutFiles(folder, LegacyFileNames(), Split(data, size));
   SetPathsA(LibraryDir(folder).c_str(), "");
-  WalkSample(Choice(data, size), size > 0 && (data[size - 1] & 1) != 0);
+  WalkSample(Choice(data, size), ChangesPersonal(data, size));
   ReleaseAll(folder);
   return 0;
 }
 
-// The fuzz build then holds a folder's files in memory.
-void KeepInMemory(const std::string& dir) {
+// The folder the library reads a fixed set from: the fuzz build holds a
+// copy of its files in memory, under a short name (see InputFolder).
+std::string KeepInMemory(const std::string& dir, const char* memoryName) {
 #if XELATLAS_MEMORY_FILES
   std::vector<xel::platform::MemoryFile> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     files.emplace_back(entry.path().filename().string(), xeltest::ReadFileBytes(entry.path().string()));
   }
-  xel::platform::SetMemoryFolder(dir, std::move(files));
+  std::string folder = std::string("/") + memoryName;
+  xel::platform::SetMemoryFolder(folder, std::move(files));
+  return folder;
+#else
+  (void)memoryName;
+  return dir;
 #endif
 }
 
@@ -373,15 +465,13 @@ const std::string& FixedSet(bool legacy) {
     std::string dir = TheScratch().Folder("set-current");
     std::string error;
     if (!xelw::WriteCurrentDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
-    KeepInMemory(dir);
-    return dir;
+    return KeepInMemory(dir, "s");
   }();
   static const std::string old = [] {
     std::string dir = TheScratch().Folder("set-legacy");
     std::string error;
     if (!xelw::WriteLegacyDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
-    KeepInMemory(dir);
-    return dir;
+    return KeepInMemory(dir, "o");
   }();
   return legacy ? old : current;
 }
@@ -390,7 +480,7 @@ const std::string& FixedSet(bool legacy) {
 // rest is the personal atlas file.
 int RunPersonalLoader(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::string folder = TheScratch().Folder("personal");
+  static const std::string folder = InputFolder("p", "personal");
   bool legacy = (data[0] & 1) != 0;
   std::vector<std::string> names = {legacy ? "PSLATL.BIN" : "xelpa.dat"};
   LayOutFiles(folder, names, {std::string(reinterpret_cast<const char*>(data + 1), size - 1)});
@@ -432,7 +522,7 @@ int RunTextEntry(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static bool loadedLegacy = false;
   static bool loaded = false;
-  static const std::string personal = TheScratch().Folder("text-personal");
+  static const std::string personal = InputFolder("t", "text-personal");
   // Switching sets reloads everything; the legacy set takes 1 input in 16.
   bool legacy = (data[0] & 0xE1) == 0xE1;
   if (!loaded || legacy != loadedLegacy) {
@@ -518,6 +608,7 @@ const std::vector<std::string>& TargetNames() {
 }
 
 int RunTarget(const std::string& target, const std::uint8_t* data, std::size_t size) {
+  Outputs().Rewind();
   if (target == "current_loader") return RunCurrentLoader(data, size);
   if (target == "legacy_loader") return RunLegacyLoader(data, size);
   if (target == "personal_loader") return RunPersonalLoader(data, size);
