@@ -87,6 +87,19 @@ xelw::TimeTables ChangeTables() {
     }
     b.Add(7, zones);
   }
+  // Circles: zones 12020 and 12021 link to each other, 12022 to 12024 go
+  // round; codes 75 and 76 name each other, 77 to 79 go round.
+  const std::uint32_t start = PackDateTime(1800, 1, 1, 0, 0);
+  b.Add(20, {{start, 12021}});
+  b.Add(21, {{start, 12020}});
+  b.Add(22, {{start, 12023}});
+  b.Add(23, {{start, 12024}});
+  b.Add(24, {{start, 12022}});
+  b.Add(25, {{start, 76}});
+  b.Add(26, {{start, 75}});
+  b.Add(27, {{start, 78}});
+  b.Add(28, {{start, 79}});
+  b.Add(29, {{start, 77}});
   // code 2524: standard time from 1883 on.
   b.Add(2524 - 50, {{PackDateTime(1883, 11, 18, 12, 0), 0}});
   // code 58: the Illinois and table markers mean nothing to the build.
@@ -232,11 +245,27 @@ TEST_F(ChangesTableTest, ZoneLinks) {
                                           At(1936, 11, 15, 2, 0, 5400, 0), At(1967, 1, 1, 0, 0, 5400, 10)}));
 }
 
+// A circle of links ends after the pass limit, where the links have got to
+// by then: 19,200 passes, the last of them turning the zone back to where
+// it started for circles of two and three. Codes still unresolved then
+// give no information.
 TEST_F(ChangesTableTest, CyclesOfLinksEnd) {
-  ASSERT_EQ(BuildChangesTable(4500, 53, 2000, 0, 0), 1);
-  EXPECT_EQ(Rows(1)[0], At(1800, 1, 1, 0, 0, 4500, 30000));
-  ASSERT_EQ(BuildChangesTable(12006, 1, 2000, 0, 0), 1);
-  EXPECT_EQ(Rows(1)[0], At(1800, 1, 1, 0, 0, 12006, 1));
+  struct Case {
+    int zone, code;
+    Change row;
+  };
+  const Case cases[] = {
+      {4500, 53, At(1800, 1, 1, 0, 0, 4500, 30000)},  {12006, 1, At(1800, 1, 1, 0, 0, 12006, 1)},
+      {12020, 1, At(1800, 1, 1, 0, 0, 12020, 1)},     {12021, 1, At(1800, 1, 1, 0, 0, 12021, 1)},
+      {12022, 1, At(1800, 1, 1, 0, 0, 12022, 1)},     {12023, 1, At(1800, 1, 1, 0, 0, 12023, 1)},
+      {4500, 75, At(1800, 1, 1, 0, 0, 4500, 30000)},  {4500, 77, At(1800, 1, 1, 0, 0, 4500, 30000)},
+      {12022, 78, At(1800, 1, 1, 0, 0, 12022, 30000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zone " << c.zone << ", code " << c.code);
+    ASSERT_EQ(BuildChangesTable(c.zone, c.code, 2000, 0, 0), 1);
+    EXPECT_EQ(Rows(1)[0], c.row);
+  }
 }
 
 TEST_F(ChangesTableTest, LongTablesStayWithinTheRows) {
