@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh run <build-dir> <target> <seconds> [libFuzzer options]
 #       fuzz one target (current_loader, legacy_loader, personal_loader,
 #       text_entry) for that long; its corpus grows in <build-dir>/corpus
-#       and a crashing input is written to <build-dir>/artifacts
+#       and a crashing input is written to <build-dir>/artifacts; extra
+#       options (e.g. -runs=10000000 for a campaign of a fixed size) follow
 # Exits with 77 (skipped) when clang++ or libFuzzer is not available.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,7 +44,16 @@ case "$cmd" in
     # (rerun a finding with the defaults for full stacks).
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=4}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    exec "$DIR/fuzz/xelfuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+    # Inputs a little longer than the largest seed: room for the files to
+    # grow, without the runs slowing down on inputs that only get longer.
+    # A -max_len given on the command line comes later and wins.
+    case "$target" in
+      current_loader) max_len=2560 ;;
+      legacy_loader) max_len=12288 ;;
+      personal_loader) max_len=1024 ;;
+      *) max_len=4096 ;;
+    esac
+    exec "$DIR/fuzz/xelfuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -max_len="$max_len" \
       -dict="$SRC/fuzz/xelatlas.dict" -artifact_prefix="$DIR/artifacts/$target-" "$@" "$corpus"
     ;;
   *)

@@ -476,8 +476,9 @@ const std::string& FixedSet(bool legacy) {
   return legacy ? old : current;
 }
 
-// Byte 0 bit 0: legacy data set (PSLATL.BIN) or current (xelpa.dat); the
-// rest is the personal atlas file.
+// Byte 0 bit 0: legacy data set (PSLATL.BIN) or current (xelpa.dat); bit
+// 1: change the atlas (add and delete places, each rewriting the file from
+// what was loaded). The rest is the personal atlas file.
 int RunPersonalLoader(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static const std::string folder = InputFolder("p", "personal");
@@ -501,16 +502,17 @@ int RunPersonalLoader(const std::uint8_t* data, std::size_t size) {
   }
   std::vector<Place> places;
   for (const auto& n : personalNames) places.push_back(Place{n, "", ""});
-  if (places.size() > 8) places.resize(8);
+  if (places.size() > 4) places.resize(4);
   SearchPlaces(places);
-  // A change rewrites the file from what was loaded.
-  int fields[5] = {1003, 157980, 285480, 51, 4500};
-  AddToPersonalA("Zz Fuzz", fields);
-  if (!personalNames.empty()) {
-    NarrowText first(personalNames.front());
-    DeleteFromPersonalByNameA(first.get());
+  if ((data[0] & 2) != 0) {
+    int fields[5] = {1003, 157980, 285480, 51, 4500};
+    AddToPersonalA("Zz Fuzz", fields);
+    if (!personalNames.empty()) {
+      NarrowText first(personalNames.front());
+      DeleteFromPersonalByNameA(first.get());
+    }
+    DeleteFromPersonalByIndex(0);
   }
-  DeleteFromPersonalByIndex(0);
   WalkSample(Choice(data, size), false);
   ReleaseAll(folder);
   return 0;

@@ -2,6 +2,7 @@
 // to a table's first entry.
 #include "timezones/time_tables.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -57,19 +58,26 @@ std::int32_t RecordsLeft(platform::File* file, std::int32_t wanted, std::size_t 
   return left < wanted ? static_cast<std::int32_t>(left) : wanted;
 }
 
-// Reads up to count little-endian 16-bit index positions into index, a block
-// at a time; returns the number read in full.
+// Reads up to count little-endian 16-bit index positions into index;
+// returns the number read in full. A little-endian host reads them straight
+// into place.
 std::int32_t ReadIndexPositions(platform::File* file, std::uint16_t* index, std::int32_t count) {
-  unsigned char block[512];
-  std::int32_t read = 0;
-  while (read < count) {
-    std::size_t want = static_cast<std::size_t>(count - read) * 2;
-    if (want > sizeof block) want = sizeof block;
-    const std::size_t got = platform::Read(file, block, want);
-    for (std::size_t i = 0; i + 1 < got; i += 2) index[read++] = static_cast<std::uint16_t>(block[i] | (block[i + 1] << 8));
-    if (got < want) break;
+  if (count <= 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::size_t got = platform::Read(file, index, static_cast<std::size_t>(count) * 2);
+    return static_cast<std::int32_t>(got / 2);
+  } else {
+    unsigned char block[512];
+    std::int32_t read = 0;
+    while (read < count) {
+      std::size_t want = static_cast<std::size_t>(count - read) * 2;
+      if (want > sizeof block) want = sizeof block;
+      const std::size_t got = platform::Read(file, block, want);
+      for (std::size_t i = 0; i + 1 < got; i += 2) index[read++] = static_cast<std::uint16_t>(block[i] | (block[i + 1] << 8));
+      if (got < want) break;
+    }
+    return read;
   }
-  return read;
 }
 
 }  // namespace
