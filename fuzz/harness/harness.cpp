@@ -419,7 +419,7 @@ void ReleaseAll(const std::string& folder) {
 
 // The walk also changes the personal atlas in one loader run of eight (the
 // last byte's three low bits set): each change rewrites the file, and the
-// personal atlas target changes it on every run.
+// personal atlas target changes it on half its runs.
 bool ChangesPersonal(const std::uint8_t* data, std::size_t size) { return size > 0 && (data[size - 1] & 7) == 7; }
 
 // The input is the files split at kSplit.
