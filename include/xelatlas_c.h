@@ -254,11 +254,11 @@ XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading*
 XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);
 
 /* The other places that a person may have meant by the place at
- * (countryIndex, cityIndex): first those of the same name in its entry (by
- * rank), then up to 8 whose name begins with its name and a further word
- * ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered districts such
- * as "Paris 01 Louvre"). Records at one position (other names stored as
- * records of their own) count as one place, under the fuller name. Writes
+ * (countryIndex, cityIndex): the others of the same name in its entry
+ * (equal under the name comparison of the searches, by rank); never a
+ * longer name that begins with it ("Chicago Heights" for "Chicago"). An
+ * other name stored as a record of its own stands for its place's main
+ * name; records at one position count as one place, under the fuller name. Writes
  * at most capacity places and returns how many there are in all (at most
  * 64), or a negative result. */
 XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,

@@ -5,8 +5,8 @@ Python host through ctypes (the way the Python package reaches it).
 Checks, on libxelatlas.so and the data set that scripts/build_dataset.sh
 builds:
 - a table of place texts as people type them and the places they give;
-- Morehead (Kentucky) and Frankfurt (Germany) name the place taken and its
-  alternatives;
+- Morehead (Kentucky) names the place taken and the other Morehead,
+  Frankfurt (Germany) its stored name, Chicago no place of a longer name;
 - Chicago's 2023 fall-back hour has two readings and its spring-forward hour
   none, with the offsets and UTC moments zoneinfo gives for fold 0 and 1;
 - abbreviations agree with zoneinfo's tzname() for the place's IANA zone on
@@ -149,14 +149,17 @@ def check_alternatives(lib, c):
         text(r.place.city), text(r.place.county), r.place.populationRank,
         "; ".join("%s, %s, %s" % (text(p.city), text(p.county), text(p.countryAbbreviation)) for p in others)))
 
+    # The stored name of the Frankfurt taken; only places of the same name
+    # are alternatives, never longer names that begin with it.
     result, r = lib.read("Frankfurt, Germany")
+    c.expect(result == 0 and text(r.place.city).startswith("Frankfurt") and text(r.place.city) != "Frankfurt",
+             "Frankfurt, Germany: stored name %r" % text(r.place.city))
+    print("Frankfurt, Germany: taken %s, %s" % (text(r.place.city), text(r.place.county)))
+    result, r = lib.read("Chicago, IL")
     others = lib.alternatives(r.place) if result == 0 else []
     names = [text(p.city) for p in others]
-    c.expect(result == 0 and text(r.place.city) != "Frankfurt" and r.alternativeCount >= 1,
-             "Frankfurt, Germany: stored name %r, %d alternatives" % (text(r.place.city), r.alternativeCount))
-    c.expect(any(n.startswith("Frankfurt") for n in names) and text(r.place.city) not in names,
-             "Frankfurt alternatives %r" % names)
-    print("Frankfurt, Germany: taken %s, %s; also: %s" % (text(r.place.city), text(r.place.county), "; ".join(names)))
+    c.expect(result == 0 and r.alternativeCount == len(others) and all(n.split(" (")[0] == "Chicago" for n in names),
+             "Chicago, IL: alternatives of another name %r" % names)
 
 
 def check_chicago(lib, c):

@@ -44,7 +44,9 @@ xelw::DataSet AnswersSet() {
       MakeCity("Springfield", 3, 2, 141300, 316200, 50, 5400)});
   us("Kentucky", "KY", {{1, "Muhlenberg"}, {2, "Rowan"}, {3, "Franklin"}},
      {MakeCity("Frankfort", 3, 0, 137160, 305640, 50, 4500), MakeCity("Morehead", 1, 1, 134580, 313020, 50, 5400),
-      MakeCity("Morehead", 2, 2, 137580, 300960, 50, 4500)});
+      MakeCity("Morehead", 2, 2, 137580, 300960, 50, 4500),
+      // A longer name that begins with Morehead: another place's name.
+      MakeCity("Morehead Heights", 2, 0, 137600, 300900, 50, 4500)});
   us("Georgia", "GA", {}, {MakeCity("Atlanta", 0, 0, 121500, 303480, 50, 4500)});
   us("District of Columbia", "DC", {}, {MakeCity("Washington", 0, 0, 139980, 277980, 50, 4500)});
   us("Louisiana", "LA", {{1, "Orleans"}, {2, "Caddo"}}, {MakeCity("New Orleans", 1, 0, 107820, 324240, 50, 5400)});
@@ -270,8 +272,9 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_read_place("Morehead, Rowan, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Rowan");
 
-  // Frankfurt: the stored name of the place taken, and the other place
-  // once, under its fuller name, though two records lead to it.
+  // Frankfurt: the stored name of the place taken, and the other place of
+  // that name (its other name "Frankfurt" is stored as a record), under its
+  // main name.
   ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
   EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
   EXPECT_STREQ(r.place.county, "Brandenburg");

@@ -338,8 +338,12 @@ TEST_F(CliTest, FindNamesTheOtherMoreheadsAndFrankfurts) {
        xeltest::MakeCity("Morehead", 2, 2, 137040, 300540, 50, 4500)}));
   set.countries.push_back(xeltest::MakeCountry(
       "Germany", "DEU", xelw::Source::International, {},
-      {xeltest::MakeCity("Frankfurt", 0, 0, 180600, -52380, 53, -900),
+      {xeltest::MakeCity("Frankfurt (Oder)", 0, 0, 180600, -52380, 53, -900),
        xeltest::MakeCity("Frankfurt am Main", 0, 0, 180420, -31020, 53, -900)}));
+  // Chicago and a place whose longer name begins with it.
+  for (xelw::Country& c : set.countries) {
+    if (c.abbrev == "IL") c.cities.push_back(xeltest::MakeCity("Chicago Heights", 1, 0, 149400, 315000, 50, 5400));
+  }
   ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data_));
   ToolRun morehead = Xel({"time", "Morehead, KY", "1990-01-15", "12:00"});
   ASSERT_EQ(morehead.status, 0) << morehead.err;
@@ -348,9 +352,26 @@ TEST_F(CliTest, FindNamesTheOtherMoreheadsAndFrankfurts) {
   auto rowan = nlohmann::json::parse(Xel({"--json", "find", "Morehead, Rowan County, Kentucky"}).out);
   EXPECT_EQ(rowan["county"], "Rowan");
   EXPECT_EQ(rowan["alternatives"], nlohmann::json::array({"Morehead, Muhlenberg, KY"}));
-  auto frankfurt = nlohmann::json::parse(Xel({"--json", "find", "Frankfurt, Germany"}).out);
-  EXPECT_EQ(frankfurt["city"], "Frankfurt");
-  EXPECT_EQ(frankfurt["alternatives"], nlohmann::json::array({"Frankfurt am Main, DEU"}));
+  // The stored name of the place taken; "also:" names only places of the
+  // same name, never a longer name that begins with it.
+  struct Case {
+    const char* text;
+    const char* city;
+    const char* also;  // the also: line, or nullptr for none
+  } cases[] = {{"Frankfurt, Germany", "Frankfurt (Oder), Germany", nullptr},
+               {"Chicago, IL", "Chicago, Cook, Illinois", nullptr},
+               {"Chicago Heights, IL", "Chicago Heights, Cook, Illinois", nullptr},
+               {"Morehead, Rowan, KY", "Morehead, Rowan, Kentucky", "also: Morehead, Muhlenberg, KY\n"}};
+  for (const Case& c : cases) {
+    ToolRun r = Xel({"find", c.text});
+    ASSERT_EQ(r.status, 0) << c.text << ": " << r.err;
+    EXPECT_EQ(r.out.rfind(c.city, 0), 0u) << c.text << ": " << r.out;
+    if (c.also != nullptr) {
+      EXPECT_NE(r.out.find(c.also), std::string::npos) << c.text << ": " << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("also:"), std::string::npos) << c.text << ": " << r.out;
+    }
+  }
 }
 
 TEST_F(CliTest, NearListsTheClosestPlacesFirst) {

@@ -25,11 +25,6 @@ namespace {
 constexpr std::size_t kMaxPlaceText = 1023;
 constexpr int kMaxCandidates = 8;
 constexpr int kMaxAlternatives = 64;
-// Names scanned after a run of equal names for longer names that begin
-// with it; bounds the work on a country of very many similar names.
-constexpr int kMaxPrefixScan = 4000;
-// Longer names listed at most (after every place of the same name).
-constexpr int kMaxLongerNames = 8;
 
 // Customary abbreviations of US states and territories (Government Printing
 // Office and press styles), folded, with the catalogue abbreviation.
@@ -356,11 +351,15 @@ std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
   return out;
 }
 
-// Alternatives of a place: (entry, city) pairs, at most kMaxAlternatives.
+// Alternatives of a place: the other places of its name in its entry, by
+// rank, each place once. "Of its name" is equality under the name
+// comparison the searches use (a parenthesised qualifier ends a name, so
+// "Frankfurt (Oder)" and a record "Frankfurt" share one); a longer name that
+// merely begins with it (Chicago Heights for Chicago) is another place's
+// name, not this one's, and is not listed.
 std::vector<int> Alternatives(int entry, int city) {
-  std::vector<int> out;
   char name[kCityNameSize];
-  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return out;
+  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return {};
   int first, last;
   EqualRun(name, &first, &last);
   std::vector<int> same;
@@ -369,49 +368,7 @@ std::vector<int> Alternatives(int entry, int city) {
   }
   std::stable_sort(same.begin(), same.end(),
                    [&](int a, int b) { return BetterRank(FindRank(entry, a), FindRank(entry, b)); });
-  out = same;
-  // Longer names that begin with this one as whole words: "Frankfurt am
-  // Main" for "Frankfurt (Oder)". They follow the run in collation order
-  // (blanks and punctuation are ignored there), among other names with the
-  // same leading letters.
-  std::string root = name;
-  const std::size_t cut = root.find_first_of("(,");
-  if (cut != std::string::npos) root.resize(cut);
-  const std::string rootKey = FoldKey1252(root);
-  std::string rootLetters;
-  for (char c : rootKey) {
-    if (c != ' ') rootLetters.push_back(c);
-  }
-  if (rootLetters.empty()) return out;
-  int insertAt = 0;
-  char key[kCityNameSize];
-  if (!MakeKey(root, key)) return out;
-  int start = GetIndexOfCityA(key, &insertAt);
-  if (start < 0) start = insertAt;
-  if (first <= last) start = std::max(start, last + 1);
-  const int count = GetCityCount();
-  int longer = 0;
-  for (int i = start, scanned = 0; i < count && scanned < kMaxPrefixScan; ++i, ++scanned) {
-    if (static_cast<int>(out.size()) >= kMaxAlternatives) break;
-    char other[kCityNameSize];
-    if (ReadCityName(i, other) < 0) break;
-    const std::string otherKey = FoldKey1252(other);
-    std::string letters;
-    for (char c : otherKey) {
-      if (c != ' ') letters.push_back(c);
-    }
-    if (letters.compare(0, rootLetters.size(), rootLetters) != 0) break;
-    // A whole word follows, and a word, not a number: "Frankfurt am Main",
-    // but not the districts "Paris 01 Louvre".
-    const std::size_t r = rootKey.size();
-    const bool longerName = otherKey.size() > r + 1 && otherKey.compare(0, r, rootKey) == 0 && otherKey[r] == ' ' &&
-                            !(otherKey[r + 1] >= '0' && otherKey[r + 1] <= '9');
-    if (longerName && i != city) {
-      out.push_back(i);
-      if (++longer >= kMaxLongerNames) break;
-    }
-  }
-  return DistinctPlaces(entry, city, std::move(out));
+  return DistinctPlaces(entry, city, std::move(same));
 }
 
 void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std::string& message) {
