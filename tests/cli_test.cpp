@@ -687,6 +687,45 @@ TEST_F(CliTest, BadInvocationsAreUsageErrors) {
   ToolRun r = Xel({"--data", empty.path(), "countries"}, false);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("no data set"), std::string::npos) << r.err;
+
+  // Text the library refuses (not UTF-8: Latin-1 from an old terminal; or
+  // longer than the call takes) is a usage error naming the text, with
+  // --json a JSON object too.
+  const std::string latin1 = "Z\xFCrich";
+  const std::string longName(300, 'a');
+  struct Case {
+    std::vector<std::string> args;
+    const char* words;
+  } cases[] = {{{"find", latin1 + ", IL"}, "the place text is not valid UTF-8"},
+               {{"time", latin1 + ", IL", "2000-01-01"}, "the place text is not valid UTF-8"},
+               {{"counties", latin1}, "the country name is not valid UTF-8"},
+               {{"cities", longName}, "the country name is too long (at most 63 characters)"},
+               {{"soundex", latin1 + " | IL"}, "the soundex text is not valid UTF-8"},
+               {{"soundex", longName + " | IL"}, "the soundex text is too long (at most 103 characters)"},
+               {{"personal", "add", latin1, "--like", "Chicago, IL"}, "the personal place's name is not valid UTF-8"},
+               {{"personal", "add", longName, "--like", "Chicago, IL"}, "name is too long (at most 60 characters)"},
+               {{"personal", "delete", latin1}, "the personal place's name is not valid UTF-8"},
+               {{"--data", "/" + longName, "info"}, "the data folder's path is too long (at most 242 bytes)"}};
+  for (const Case& c : cases) {
+    ToolRun bad = Xel(c.args);
+    EXPECT_EQ(bad.status, 2) << c.words;
+    EXPECT_NE(bad.err.find(c.words), std::string::npos) << bad.err;
+    std::vector<std::string> json = c.args;
+    json.insert(json.begin(), "--json");
+    auto doc = nlohmann::json::parse(Xel(json).out);
+    EXPECT_EQ(doc["status"], 2) << c.words;
+  }
+  // A message quoting bytes that are not UTF-8 is still a JSON document.
+  ToolRun option = Xel({"--json", "--" + latin1, "zones"});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(option.out)["kind"], "usage") << option.out;
+  // In a batch such a row is one bad row; the run goes on.
+  xeltest::WriteFileBytes(scratch_.file("latin1.csv"),
+                          "place,datetime\n\"" + latin1 + ", IL\",2000-01-01 12:00\n\"Chicago, IL\",2000-01-01 12:00\n");
+  ToolRun batch = Xel({"batch", scratch_.file("latin1.csv")});
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.out.find("the place text is not valid UTF-8"), std::string::npos) << batch.out;
+  EXPECT_NE(batch.err.find("2 rows, 1 answered, 0 not found, 1 bad"), std::string::npos) << batch.err;
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "cli/data_set.h"
 
-#include <xelatlas.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "cli/unicode.h"
+#include "cli/atlas_calls.h"
 
 namespace xelcli {
 
@@ -46,8 +44,7 @@ std::string PersonalDirectory(const Options& o) {
 void Load(const Options& o) {
   std::string data = DataDirectory(o);
   std::string personal = PersonalDirectory(o);
-  if (data.size() > 240 || personal.size() > 240) throw UsageError("directory path too long (at most 240 bytes)");
-  int format = SetPathsW(ToWide(data).c_str(), ToWide(personal).c_str());
+  int format = atlas::SetPaths(data, personal);
   if (format == 0) throw UsageError("no data set found in " + data);
 }
 

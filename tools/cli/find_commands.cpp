@@ -1,18 +1,16 @@
 // find and soundex: places by name.
-#include <xelatlas.h>
-
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
+#include "cli/atlas_calls.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/other_names.h"
 #include "cli/clock_reading.h"
 #include "cli/place.h"
-#include "cli/unicode.h"
 
 namespace xelcli {
 
@@ -61,12 +59,10 @@ int RunFind(const Options& o) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    short zoneOut = 0, clock = 0, marker = 0;
-    XelWideChar abbreviation[12];
-    if (XELtimechangelookupW(static_cast<short>(tm.tm_mon + 1), static_cast<short>(tm.tm_mday),
-                             static_cast<short>(tm.tm_year + 1900), 12, 0, static_cast<short>(p.fields[4]),
-                             static_cast<short>(p.fields[3]), &zoneOut, &clock, &marker, abbreviation) == 0 &&
-        zoneOut != kNoZone) {
+    const atlas::Lookup today =
+        atlas::TimeChange(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 12, 0, p.fields[4], p.fields[3]);
+    const int zoneOut = today.zone;
+    if (today.result == 0 && zoneOut != kNoZone) {
       j["zoneToday"] = zoneOut;
       j["zoneTodayName"] = ZoneName(zoneOut);
       s << "  zone today " << ZoneName(zoneOut) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
@@ -88,24 +84,26 @@ int RunSoundex(const Options& o) {
                      country + "\"");
   }
   Load(o);
-  XelWideChar city[64], county[64];
-  WideString text = ToWide(o.args[1]);
-  short id = SoundexFirstCityW(text.c_str(), city, county);
-  if (id == -2) throw NoAnswer("no such country: \"" + o.args[1] + "\"");
-  if (id == -3) throw NoAnswer("no country given and no personal atlas");
-  if (id == -5) throw NoAnswer("no data set loaded");
+  const atlas::SoundexMatches found = atlas::Soundex(o.args[1]);
+  if (found.result == -2) throw NoAnswer("no such country: \"" + o.args[1] + "\"");
+  if (found.result == -3) throw NoAnswer("no country given and no personal atlas");
+  if (found.result == -5) throw NoAnswer("no data set loaded");
   Json matches = Json::array();
   std::ostringstream s;
-  if (id > 0) {
-    do {
-      matches.push_back(Json{{"city", FromWide(city)}, {"county", FromWide(county)}});
-      s << "  " << FromWide(city);
-      if (county[0] != 0) s << ", " << FromWide(county);
-      s << "\n";
-    } while (SoundexNextCityW(id, city, county) == 1);
-    SoundexClose(id);
+  for (const auto& [city, county] : found.matches) {
+    matches.push_back(Json{{"city", city}, {"county", county}});
+    s << "  " << city;
+    if (!county.empty()) s << ", " << county;
+    s << "\n";
   }
-  if (matches.empty()) throw NoAnswer("no place sounds like \"" + o.args[1] + "\"");
+  if (matches.empty()) {
+    // Without "| COUNTRY" only the user's own places were searched.
+    if (o.args[1].find('|') == std::string::npos) {
+      throw NoAnswer("no place of the personal atlas sounds like \"" + o.args[1] +
+                     "\"; only the personal atlas was searched (add \" | COUNTRY\" to search the atlas)");
+    }
+    throw NoAnswer("no place sounds like \"" + o.args[1] + "\"");
+  }
   Json j;
   j["query"] = o.args[1];
   j["matches"] = matches;
