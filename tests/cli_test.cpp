@@ -503,17 +503,18 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   EXPECT_EQ(r.status, 1) << r.err;
   std::string expected =
       "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,clock,"
-      "abbreviation,utc_offset,utc,error\n"
+      "abbreviation,utc_offset,utc,occurred,reading,earlier_utc_offset,earlier_utc,later_utc_offset,later_utc,"
+      "error\n"
       "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,"
-      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,\n"
+      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,\n"
       "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
-      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,\n"
-      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
-      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,"
+      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
+      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,,,,,,,"
       "\"no such date: \"\"1918-02-30 12:00\"\"\"\n"
-      "5,,1918-07-01 12:00,,,,,,,,,,,no place and no coordinates\n"
-      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,\n"
-      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,line 10: quoted field not closed\n";
+      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates\n"
+      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,\n"
+      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed\n";
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.err.find("7 rows, 3 answered, 1 not found, 3 bad (1 blank lines skipped)"), std::string::npos)
       << r.err;
@@ -524,7 +525,7 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   ToolRun tsv = Xel({"batch", "-", "<", scratch_.file("in.tsv")}, true, true);
   ASSERT_EQ(tsv.status, 0) << tsv.err;
   EXPECT_NE(tsv.out.find("41.86\t-87.5\t1918-07-01\t12:00\tChicago\tCook\tIllinois\t"), std::string::npos) << tsv.out;
-  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\t\n"), std::string::npos) << tsv.out;
+  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\tonce\t\t\t\t\t\t\n"), std::string::npos) << tsv.out;
 
   // JSON Lines: other keys kept, a line that is no object reported.
   xeltest::WriteFileBytes(scratch_.file("in.jsonl"),
@@ -546,6 +547,56 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   EXPECT_EQ(Xel({"batch", scratch_.file("nocols.csv")}).status, 2);
   EXPECT_EQ(Xel({"batch", scratch_.file("missing.csv")}).status, 2);
   EXPECT_EQ(Xel({"batch", scratch_.file("in.csv"), "--format", "xml"}).status, 2);
+}
+
+// A batch row at a local time that occurred twice or never carries both
+// readings, as time does; --later takes the later one.
+TEST_F(CliTest, BatchGivesBothReadingsOfARepeatedOrSkippedHour) {
+  struct Case {
+    const char* datetime;
+    const char* occurred;
+    const char* reading;  // the library's rule
+    const char* earlierOffset;
+    const char* earlierUtc;
+    const char* laterOffset;
+    const char* laterUtc;
+  } cases[] = {
+      {"1918-10-27 01:30", "twice", "earlier", "UTC-05:00", "1918-10-27T06:30:00Z", "UTC-06:00", "1918-10-27T07:30:00Z"},
+      {"1918-03-31 02:30", "never", "later", "UTC-06:00", "1918-03-31T08:30:00Z", "UTC-05:00", "1918-03-31T07:30:00Z"},
+      {"1918-10-27 03:00", "once", nullptr, nullptr, nullptr, nullptr, nullptr}};
+  std::string input;
+  for (const Case& c : cases) {
+    input += std::string("{\"place\": \"Chicago, Cook, IL\", \"datetime\": \"") + c.datetime + "\"}\n";
+  }
+  xeltest::WriteFileBytes(scratch_.file("hours.jsonl"), input);
+  for (bool later : {false, true}) {
+    std::vector<std::string> args = {"batch", scratch_.file("hours.jsonl")};
+    if (later) args.push_back("--later");
+    ToolRun r = Xel(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.datetime) + (later ? " --later" : ""));
+      std::string line;
+      ASSERT_TRUE(std::getline(lines, line));
+      auto row = nlohmann::json::parse(line);
+      EXPECT_EQ(row["occurred"], c.occurred);
+      auto text = [](const char* s) { return s != nullptr ? nlohmann::json(s) : nlohmann::json(nullptr); };
+      EXPECT_EQ(row["earlier_utc_offset"], text(c.earlierOffset));
+      EXPECT_EQ(row["earlier_utc"], text(c.earlierUtc));
+      EXPECT_EQ(row["later_utc_offset"], text(c.laterOffset));
+      EXPECT_EQ(row["later_utc"], text(c.laterUtc));
+      if (c.reading == nullptr) {
+        EXPECT_TRUE(row["reading"].is_null());
+        continue;
+      }
+      const bool takesLater = later || std::string(c.reading) == "later";
+      EXPECT_EQ(row["reading"], takesLater ? "later" : "earlier");
+      EXPECT_EQ(row["utc"], takesLater ? c.laterUtc : c.earlierUtc);
+      EXPECT_EQ(row["utc_offset"], takesLater ? c.laterOffset : c.earlierOffset);
+      EXPECT_EQ(row["abbreviation"], row["utc_offset"] == "UTC-05:00" ? "CDT" : "CST");
+    }
+  }
 }
 
 // On a terminal, a batch read from a file shows its progress on standard
@@ -607,12 +658,12 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
       f.push_back(line.substr(start, tab - start));
     }
     f.push_back(line.substr(start));
-    ASSERT_EQ(f.size(), 12u) << line;
+    ASSERT_EQ(f.size(), 18u) << line;
     const Row& r = rows[i];
     char city[64], county[64], country[64];
     int fields[6];
     if (FindCityA(places[r.place], city, county, country, fields) < 0) {
-      EXPECT_FALSE(f[11].empty()) << line;
+      EXPECT_FALSE(f[17].empty()) << line;
       continue;
     }
     short zone = 0, clock = 0, marker = 0;
@@ -642,7 +693,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     char iso[32];
     std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", gmtime_r(&utc, &tm));
     ASSERT_EQ(f[10], iso) << line;
-    ASSERT_TRUE(f[11].empty()) << line;
+    ASSERT_TRUE(f[17].empty()) << line;
   }
   EXPECT_FALSE(std::getline(lines, line)) << "more rows out than in";
 }

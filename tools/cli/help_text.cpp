@@ -95,7 +95,7 @@ const Page kPages[] = {
      "                e.g. xelatlas changes \"Chicago, IL\" --until 1950 --svg chicago.svg\n"
      "  --expand      accepted for older scripts: the daylight rule is always expanded\n"},
     {"batch",
-     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl]\n"
+     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later]\n"
      "Converts a file of places and local date-times to UTC, one output row per input\n"
      "row, in the input's format, on standard output. Reads FILE, or standard input\n"
      "when FILE is - or missing.\n"
@@ -107,12 +107,21 @@ const Page kPages[] = {
      "A date without a time of day is read at noon and gets no UTC instant.\n"
      "Other columns pass through. Added columns: found_city, found_county,\n"
      "found_country, found_latitude, found_longitude, clock, abbreviation, utc_offset,\n"
-     "utc, error. A row that cannot be answered gets its reason in error and the run\n"
-     "goes on; a summary goes to standard error, with a progress bar when that is a\n"
-     "terminal and the input is a file. Exit status 1 when some row was not answered.\n"
+     "utc, occurred, reading, earlier_utc_offset, earlier_utc, later_utc_offset,\n"
+     "later_utc, error. occurred is once, twice (clocks set back: the local time\n"
+     "happened twice) or never (clocks set forward: it did not happen); for twice and\n"
+     "never, earlier_* and later_* give both readings (the offset before the change\n"
+     "and the one after, each with its UTC instant), reading says which of them\n"
+     "clock, abbreviation, utc_offset and utc show (the library's own rule: the\n"
+     "earlier of a repeated time, the later of a skipped one). A row that cannot be\n"
+     "answered gets its reason in error and the run goes on; a summary goes to\n"
+     "standard error, with a progress bar when that is a terminal and the input is a\n"
+     "file. Exit status 1 when some row was not answered.\n"
      "  --format F    csv (RFC 4180 quoting), tsv or jsonl; default: the file's\n"
      "                extension, else the first line\n"
      "                e.g. xelatlas batch --format tsv - < births.txt\n"
+     "  --later       take the later reading of a repeated or skipped local time\n"
+     "                e.g. xelatlas batch --later examples/births.csv\n"
      "  e.g. xelatlas batch examples/births.csv > births-utc.csv\n"},
     {"near",
      "Usage: xelatlas near LATITUDE LONGITUDE [--limit N]\n"
