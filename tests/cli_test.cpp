@@ -445,6 +445,44 @@ TEST_F(CliTest, ListingsAndSoundex) {
   }
 }
 
+// A listing cut by a default limit says how to see the rest; one the user
+// limited, or one that is whole, does not.
+TEST_F(CliTest, ListingsCutByADefaultLimitSaySo) {
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  for (xelw::Country& c : set.countries) {
+    if (c.abbrev != "IL") continue;
+    for (const char* name : {"Springdale", "Springville", "Springtown", "Springhill", "Springwood"}) {
+      c.cities.push_back(xeltest::MakeCity(name, 2, 0, 143000, 322000, 50, 5400));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data_));
+  struct Case {
+    std::vector<std::string> args;
+    const char* note;  // on standard error, or nullptr for none
+  } cases[] = {{{"near", "39.8", "-89.6"}, "xelatlas: the 5 nearest of "},
+               {{"near", "39.8", "-89.6", "--limit", "3"}, nullptr},
+               {{"near", "39.8", "-89.6", "--limit", "1000"}, nullptr},
+               {{"find", "Sprangfeld, IL"}, "; \xE2\x80\xA6 (xelatlas soundex \"Sprangfeld | IL\" lists more)"},
+               {{"find", "Sprangfeld, MO"}, nullptr}};
+  for (const Case& c : cases) {
+    ToolRun r = Xel(c.args);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+    if (c.note != nullptr) {
+      EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("nearest of"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("lists more"), std::string::npos) << r.err;
+    }
+  }
+  auto cut = nlohmann::json::parse(Xel({"--json", "near", "39.8", "-89.6"}).out);
+  EXPECT_EQ(cut["limit"], 5);
+  EXPECT_EQ(cut["truncated"], true);
+  EXPECT_EQ(cut["places"].size(), 5u);
+  auto whole = nlohmann::json::parse(Xel({"--json", "near", "39.8", "-89.6", "--limit", "1000"}).out);
+  EXPECT_EQ(whole["truncated"], false);
+  EXPECT_LT(whole["places"].size(), 1000u);
+}
+
 TEST_F(CliTest, PersonalAtlasAddListDelete) {
   ToolRun add = Xel({"personal", "add", "Grandma's farm", "--like", "Urbana, Champaign, IL"});
   ASSERT_EQ(add.status, 0) << add.err;

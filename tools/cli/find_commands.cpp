@@ -22,10 +22,12 @@ int RunFind(const Options& o) {
     p = FindPlace(o.args[1]);
   } catch (const NoAnswer& e) {
     // A miss: offer what sounds alike in the same country.
-    std::vector<std::string> alike = Suggestions(o.args[1], 5, DataDirectory(o));
-    if (alike.empty()) throw;
+    const SuggestionList alike = Suggestions(o.args[1], 5, DataDirectory(o));
+    if (alike.places.empty()) throw;
     std::string list;
-    for (const std::string& s : alike) list += (list.empty() ? "" : "; ") + s;
+    for (const std::string& s : alike.places) list += (list.empty() ? "" : "; ") + s;
+    // The five shown are not all: say how to see the rest.
+    if (alike.more) list += "; \u2026 (xelatlas soundex \"" + alike.soundexText + "\" lists more)";
     throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
   }
   if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";

@@ -63,7 +63,8 @@ const Page kPages[] = {
      "Usage: xelatlas find \"CITY, COUNTY, COUNTRY\"\n"
      "The place a text names: main name, county, country, position, zone and time\n"
      "table. When the city is not found, up to five places of the same country that\n"
-     "sound alike are suggested (exit status 1). A place found by one of its other\n"
+     "sound alike are suggested (exit status 1; when there are more, the soundex\n"
+     "command that lists them). A place found by one of its other\n"
      "names (former, foreign or differently spelled) answers with its main name.\n"
      "When the country text names several\n"
      "catalogue entries (the US state and the country Georgia), each is tried in\n"
@@ -126,7 +127,8 @@ const Page kPages[] = {
     {"near",
      "Usage: xelatlas near LATITUDE LONGITUDE [--limit N]\n"
      "The places nearest to a position (degrees; longitude east, negative west), with\n"
-     "their great-circle distance.\n"
+     "their great-circle distance. Cut by the default limit, the listing says so on\n"
+     "standard error (JSON: \"truncated\").\n"
      "  --limit N     how many places (default 5, at most 1000)\n"
      "                e.g. xelatlas near 41.88 -87.63 --limit 3\n"},
     {"soundex",

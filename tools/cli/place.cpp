@@ -122,11 +122,12 @@ Place FindPlace(const std::string& text) {
   return p;
 }
 
-std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
+SuggestionList Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
   auto [rest, country] = SplitCountry(text);
   std::string city = Trim(rest.substr(0, rest.find(',')));
-  std::vector<std::string> out;
-  if (country.empty() || city.empty()) return out;
+  SuggestionList list;
+  std::vector<std::string>& out = list.places;
+  if (country.empty() || city.empty()) return list;
   // Soundex matches first; other names (former or foreign spellings) are
   // shown by their place's main name, each place once.
   std::vector<std::string> heard;
@@ -139,6 +140,7 @@ std::vector<std::string> Suggestions(const std::string& text, std::size_t limit,
     if (auto e = atlas::CountryAt(reading.candidates[k])) entries.push_back(*e);
   }
   if (entries.empty()) entries = EntriesNamed(country);
+  if (!entries.empty()) list.soundexText = city + " | " + entries.front().abbreviation;
   for (const Entry& e : entries) {
     // A suggestion is a courtesy: a city part too long for the soundex
     // search gives none rather than an error.
@@ -166,10 +168,15 @@ std::vector<std::string> Suggestions(const std::string& text, std::size_t limit,
         shown = main->name + h.substr(h.find(','));
       }
     }
-    if (std::find(out.begin(), out.end(), shown) == out.end()) out.push_back(shown);
-    if (out.size() >= limit) break;
+    if (std::find(out.begin(), out.end(), shown) != out.end()) continue;
+    // One beyond the limit tells that the list was cut.
+    if (out.size() >= limit) {
+      list.more = true;
+      break;
+    }
+    out.push_back(shown);
   }
-  return out;
+  return list;
 }
 
 Place PlaceAt(int entry, int city) {

@@ -33,8 +33,14 @@ Place FindPlace(const std::string& text);
 
 // Up to `limit` places that sound like the city of `text`, from every
 // catalogue entry its country text names, by their main names:
-// "Springfield, Sangamon, IL".
-std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory);
+// "Springfield, Sangamon, IL"; `more` when there are others, and the
+// soundex text that lists them all ("Sprangfeld | IL").
+struct SuggestionList {
+  std::vector<std::string> places;
+  bool more = false;
+  std::string soundexText;
+};
+SuggestionList Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory);
 
 // The place `city` of catalogue entry `entry` (which this selects).
 Place PlaceAt(int entry, int city);
