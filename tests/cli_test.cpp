@@ -498,6 +498,17 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   EXPECT_EQ(doc["personal"][0]["zone"], 4500);
 
   EXPECT_EQ(Xel({"find", "Cabin"}).status, 0);
+  // A text without a country searches the personal atlas only; a miss there
+  // says so, whichever subcommand read it.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"find", "Chicago"}, {"time", "Chicago", "2000-01-01"}, {"changes", "Chicago"}, {"soundex", "Chicag"}}) {
+    ToolRun miss = Xel(args);
+    EXPECT_EQ(miss.status, 1) << args[0];
+    EXPECT_NE(miss.err.find("only the personal atlas was searched"), std::string::npos) << args[0] << ": " << miss.err;
+  }
+  xeltest::WriteFileBytes(scratch_.file("personal.csv"), "place,datetime\nChicago,2000-01-01 12:00\n");
+  EXPECT_NE(Xel({"batch", scratch_.file("personal.csv")}).out.find("only the personal atlas was searched"),
+            std::string::npos);
   ToolRun byIndex = Xel({"personal", "delete", "--index", "1"});
   ASSERT_EQ(byIndex.status, 0) << byIndex.err;
   EXPECT_NE(byIndex.out.find("deleted #1 \"Grandma's farm\""), std::string::npos) << byIndex.out;
