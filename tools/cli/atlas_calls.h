@@ -4,8 +4,10 @@
 // names the text. The library converts text; the tool never does.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xelcli::atlas {

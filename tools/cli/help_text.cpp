@@ -42,6 +42,7 @@ const char* OverviewHelp() {
          "Offsets are shown as UTC+HH:MM (UTC+00:09:21 where a clock kept seconds).\n"
          "Longitudes are degrees east (negative west).\n"
          "\n"
+         "Texts are UTF-8; one that is not, or that is too long for the atlas, is bad input.\n"
          "Exit status: 0 answered, 1 the atlas has no answer (not found, nothing to list,\n"
          "no time information), 2 bad input or no data set.\n"
          "\n"
