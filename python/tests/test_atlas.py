@@ -49,8 +49,9 @@ def test_find_says_which_part_was_not_recognised(atlas, text, part, typed, code)
 
 def test_texts_the_library_cannot_take_are_refused(atlas):
     with pytest.raises(xelatlas.BadText) as caught:
-        atlas.find("x" * 300 + ", IL")
+        atlas.find("x" * 1100 + ", IL")
     assert caught.value.code == -22
+    assert atlas.find("x" * 300 + ", IL") is None  # read, but no name is that long
     with pytest.raises(xelatlas.BadText):
         atlas.find("Chicago\udcff, IL")  # a lone surrogate is not UTF-8
     with pytest.raises(TypeError):
@@ -312,8 +313,10 @@ def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
     assert "typed as 'Urbana'" in repr(found)
     assert "Urbana" not in [p.name for p in atlas.cities("IL")]
     assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
-    # A damaged table counts for nothing.
+    # A damaged table counts for nothing (the library reads it when the set loads).
     (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 9, 1))
+    (tmp_path / "again").mkdir()
+    atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path / "again"))
     assert atlas.find("Urbana, Champaign, IL").name == "Urbana"
 
 

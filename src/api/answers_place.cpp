@@ -2,6 +2,7 @@
 // stored names and population rank, and the other places a person may have
 // meant.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "api/answers_tables.h"
 #include "api/answers_text.h"
+#include "api/utf8_text.h"
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "cities/collation.h"
@@ -233,9 +235,16 @@ struct CityOutcome {
 // county > 0.
 CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   CityOutcome out;
-  std::string ansi;
+  // The name as the exports read it (FindCityA, AddToPersonalA): through the
+  // same table, so a character the 8-bit text cannot hold becomes the byte
+  // it became when the place was stored (a curly quote a straight one).
+  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
+  if (length == SIZE_MAX) return out;
+  std::string ansi(length + 1, '\0');
+  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
+  ansi.resize(length);
   char key[kCityNameSize];
-  if (!Utf8To1252(cityUtf8, &ansi) || !MakeKey(ansi, key)) return out;
+  if (!MakeKey(ansi, key)) return out;
   if (SetCountryByIndex(entry) != 1) return out;
   int first, last;
   EqualRun(key, &first, &last);
