@@ -156,10 +156,11 @@ class ClockReading:
         name = self.clock.name.lower().replace("_", " ") if isinstance(self.clock, ClockType) else str(self.clock)
         text = "<ClockReading %s %s UTC%s" % (self.abbreviation or "-", name, format_offset(self.utc_offset))
         if self.kind != TimeKind.ONCE:
+            text += ", %s, fold=%d" % (self.kind.name.lower(), self.fold)
             others = [r for r in self.readings if r.fold != self.fold]
-            text += ", %s (fold=%d; fold=%d: %s UTC%s)" % (
-                self.kind.name.lower(), self.fold, 1 - self.fold, others[0].abbreviation if others else "?",
-                format_offset(others[0].utc_offset) if others else "")
+            if others:
+                text += " (fold=%d: %s UTC%s)" % (others[0].fold, others[0].abbreviation,
+                                                  format_offset(others[0].utc_offset))
         return text + ">"
 
 
