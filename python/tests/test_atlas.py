@@ -473,3 +473,36 @@ def test_bulk_reports_repeated_and_skipped_rows(answers):
     # fold=1 for every row takes the later reading.
     later = answers.localize_many(rows[:1] + rows[2:3], fold=1)
     assert later.utc == [dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC), dt.datetime(1970, 4, 26, 7, 30, tzinfo=UTC)]
+
+
+@pytest.mark.parametrize("text, kind, zone, code, offset", [
+    ("-05:00", "offset", 4500, 0, -5 * H),  # east positive: five hours behind UTC
+    ("UTC+5:30", "offset", -4950, 0, 5.5 * H),
+    ("EST", "name", 4500, 0, -5 * H),
+    ("America/Chicago", "iana", 5400, 50, -6 * H),
+])
+def test_zone_texts(answers, text, kind, zone, code, offset):
+    parsed = answers.parse_zone(text)
+    assert (parsed.kind, parsed.zone, parsed.time_table_code, parsed.utc_offset) == (kind, zone, code, offset)
+
+
+def test_unknown_zone_texts_are_refused(answers):
+    for text in ("5", "Nowhere/Zone", ""):
+        with pytest.raises(xelatlas.NotFound) as caught:
+            answers.parse_zone(text)
+        assert (caught.value.part, caught.value.text) == ("zone", text)
+
+
+def test_personal_add_takes_zone_texts_and_refuses_a_zone_far_from_the_place(answers):
+    cabin = answers.personal.add("Cabin", latitude=45.5, longitude=-84.25, zone="-05:00", time_table_code=51)
+    assert (cabin.zone, cabin.time_table_code) == (4500, 51)
+    farm = answers.personal.add("Farm", latitude=40.1, longitude=-88.2, zone="America/Chicago")
+    assert (farm.zone, farm.time_table_code) == (5400, 50)  # the IANA zone brings its clock history
+    assert farm.clock_at(dt.datetime(1970, 7, 1, 12)).abbreviation == "CDT"
+    # "+05:00" at 80 degrees west is the sign mistaken: refused unless forced.
+    with pytest.raises(ValueError, match="east positive"):
+        answers.personal.add("Mistake", latitude=40.0, longitude=-80.0, zone="+05:00", time_table_code=51)
+    assert answers.find("Mistake") is None
+    forced = answers.personal.add("Mistake", latitude=40.0, longitude=-80.0, zone="+05:00", time_table_code=51,
+                                  force=True)
+    assert forced.zone == -4500

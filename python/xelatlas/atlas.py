@@ -12,7 +12,7 @@ from ._library import LOCK, decode, encode, lib, text_buffer
 from .clock import Change, ClockReading, PlaceTime, Key
 from .errors import NoAnswer, NoDataSet, NotFound, PersonalAtlasError, XelatlasError, check_text
 
-__all__ = ["Atlas", "Place", "PlaceReading", "Country", "County", "PersonalAtlas"]
+__all__ = ["Atlas", "Place", "PlaceReading", "Country", "County", "Zone", "PersonalAtlas"]
 
 _CHUNK = 512  # listing entries read per hold of the lock
 
@@ -36,6 +36,26 @@ class Alternate(NamedTuple):
     name: str
     abbreviation: str
     country_index: int
+
+
+class Zone(NamedTuple):
+    """A zone text as Atlas.parse_zone() read it: ``kind`` "offset"
+    ("UTC-05:00", "-05:00", "+0530"), "iana" ("America/Chicago") or "name"
+    (the library's zone names and standard abbreviations: "EST");
+    ``zone`` the library's ZoneValue for a place's fields, ``time_table_code``
+    the clock-history code of the IANA zone's places (0 for the other
+    kinds), ``utc_offset`` the standard offset, east positive (today's for an
+    IANA zone), ``name`` the zone's name in one form ("UTC-05:00", the IANA
+    name, the library's name)."""
+
+    kind: str
+    zone: int
+    time_table_code: int
+    utc_offset: _dt.timedelta
+    name: str
+
+
+_ZONE_KINDS = {_answers.ZONE_OFFSET: "offset", _answers.ZONE_IANA: "iana", _answers.ZONE_NAME: "name"}
 
 
 class County(NamedTuple):
@@ -379,6 +399,32 @@ class Atlas:
             raise NotFound("no city %d in %s" % (index, entry.name), "city", str(index), -2)
         return place
 
+    def parse_zone(self, text: str) -> Zone:
+        """Reads a zone text: an offset, east positive as ISO 8601 counts
+        ("-05:00" is five hours behind UTC; a bare number is refused, as the
+        library's older zone texts counted west positive), an IANA name of
+        the data set's places, or one of the library's zone names and
+        standard abbreviations. NotFound (part "zone") when it is none of
+        these."""
+        out = _answers.XelZone()
+        with LOCK:
+            self._ensure()
+            r = check_text(lib().xel_parse_zone(encode(text), ctypes.byref(out)))
+        if r != 0:
+            raise NotFound("no zone %r: give an offset east positive (\"UTC-05:00\", \"+05:30\"), an IANA "
+                           "name (\"America/Chicago\") or a zone name (\"EST\")" % text, "zone", text, r)
+        return Zone(_ZONE_KINDS.get(out.kind, "offset"), out.zone, out.timeTableCode,
+                    _dt.timedelta(seconds=out.offset), _answers.text(out.name))
+
+    def _zone_fits(self, zone: int, longitude_east_arcsec: int) -> Tuple[bool, int]:
+        """(whether a standard zone is plausible at a longitude, its distance
+        in minutes from the longitude's mean solar time)."""
+        minutes = ctypes.c_int(0)
+        with LOCK:
+            self._ensure()
+            r = lib().xel_zone_fits_longitude(zone, longitude_east_arcsec, ctypes.byref(minutes))
+        return r != 0, minutes.value
+
     # -- building places -----------------------------------------------
 
     def _place_at(self, country_index: int, index: int) -> Optional["Place"]:
@@ -642,12 +688,29 @@ class PersonalAtlas:
         return self._atlas.cities(index)
 
     def add(self, name: str, like: Optional[Place] = None, *, latitude: Optional[float] = None,
-            longitude: Optional[float] = None, zone: Optional[int] = None,
-            time_table_code: Optional[int] = None) -> Place:
+            longitude: Optional[float] = None, zone: Union[int, str, Zone, None] = None,
+            time_table_code: Optional[int] = None, force: bool = False) -> Place:
         """Adds a place named name (at most 60 characters): the position,
         zone and time-table code of ``like``, each replaced by the keyword
         given (latitude and longitude in degrees, east positive). Returns the
-        new place."""
+        new place.
+
+        ``zone`` is a ZoneValue, a Zone, or a zone text as parse_zone() reads
+        it: "UTC-05:00" (east positive, as the zone listing prints it), an
+        IANA name ("America/Chicago", which brings the time-table code of its
+        places unless one is given) or a zone name ("EST"). A zone given
+        here whose standard time lies more than 4 hours from the mean solar
+        time of the longitude is refused with ValueError (a sign mistaken,
+        most often) unless force=True."""
+        if isinstance(zone, str):
+            zone = self._atlas.parse_zone(zone)
+        if isinstance(zone, Zone):
+            if time_table_code is None and zone.time_table_code:
+                time_table_code = zone.time_table_code
+            zone_text: Optional[str] = zone.name
+            zone = zone.zone
+        else:
+            zone_text = None if zone is None else str(zone)
         if like is not None:
             fields = list(like.fields)
             fields[0] = 0  # a personal place has no county
@@ -663,6 +726,12 @@ class PersonalAtlas:
             fields[3] = time_table_code
         if zone is not None:
             fields[4] = zone
+            fits, minutes = self._atlas._zone_fits(zone, -fields[2])
+            if not fits and not force:
+                raise ValueError("zone %s lies %d h %02d min from the mean solar time at longitude %.4f "
+                                 "(east positive); offsets count east positive (\"UTC-05:00\" is behind UTC). "
+                                 "Give force=True to add it anyway" % (zone_text, abs(minutes) // 60,
+                                                                       abs(minutes) % 60, -fields[2] / 3600.0))
         values = (ctypes.c_int * 5)(*fields)
         with LOCK:
             self._atlas._ensure()
