@@ -224,6 +224,20 @@ int ChooseInRun(int entry, const std::vector<int>& candidates) {
   return candidates.empty() ? -1 : candidates.front();
 }
 
+// Whether a stored name is the typed one read to its end: the search
+// comparison stops at a parenthesis or a greater-than sign, so "Frankfurt
+// (Oder)" and "Frankfurt" share a run; with those signs read as blanks
+// (which the comparison skips) the words after them count too.
+bool WholeNameEquals(const char* typed, const char* stored) {
+  std::string a(typed), b(stored);
+  for (std::string* s : {&a, &b}) {
+    for (char& ch : *s) {
+      if (ch == '(' || ch == '>') ch = ' ';
+    }
+  }
+  return CompareNames(a.c_str(), b.c_str()) == 0;
+}
+
 struct CityOutcome {
   int city = -1;
   int sameName = 0;  // places of that name in the entry
@@ -246,6 +260,16 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
     int c = 0, flag = 0;
     ReadCountyAndFlag(i, &c, &flag);
     if (county <= 0 || c == county) candidates.push_back(i);
+  }
+  // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
+  // name carries it, where any does.
+  if (std::strpbrk(key, "(>") != nullptr) {
+    std::vector<int> whole;
+    char name[kCityNameSize];
+    for (int i : candidates) {
+      if (ReadCityName(i, name) >= 0 && WholeNameEquals(key, name)) whole.push_back(i);
+    }
+    if (!whole.empty()) candidates = std::move(whole);
   }
   out.city = ChooseInRun(entry, candidates);
   return out;
