@@ -100,7 +100,9 @@ const char* const kRanks =
     "1\t1\t1\t7000\n"
     "1\t2\t2\t6845\n"
     "0\t2\t1\t114394\n"
-    "0\t3\t2\t1245\n";
+    "0\t3\t2\t1245\n"
+    "9\t4\t1\t23000\n"
+    "9\t5\t2\t238000\n";
 const char* const kSubdivisions =
     "xelatlas subdivisions 1 20261216\n"
     "5\t1\tNSW\tNew South Wales\t1\n"
@@ -295,6 +297,9 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   EXPECT_STREQ(r.place.county, "Brandenburg");
   ASSERT_EQ(xel_read_place("Halle, Germany", &r), 0);
   EXPECT_STREQ(r.place.city, "Halle");
+  // Taken without a county, yet the less populous of the two.
+  EXPECT_EQ(r.place.populationRank, 2);
+  EXPECT_EQ(r.place.population, 23000);
   EXPECT_EQ(xel_read_place("Halle (Westfalen), Germany", &r), 0);
   EXPECT_STREQ(r.place.city, "Halle");  // no place carries that qualifier
 
@@ -485,7 +490,7 @@ TEST_F(AnswersTest, DamagedLinesArePassedOver) {
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones, 4);  // the damaged fifth line is left out
   EXPECT_EQ(counts.abbreviations, 4);
-  EXPECT_EQ(counts.ranks, 4);
+  EXPECT_EQ(counts.ranks, 6);
   EXPECT_EQ(counts.subdivisions, 7);
   EXPECT_EQ(counts.otherNames, 2);
 }

@@ -277,6 +277,33 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
 
 int CountRun(int entry, int city);
 
+// The place's rank by GeoNames population among the places named like it:
+// 1 + the other places of its run that are more populous (a place's other
+// names count once). The place the data set finds without a county is not
+// always the most populous: a town keeps its own name against a city's
+// former name. 0 when the set carries no populations.
+int PopulationRank(int entry, int city, const Rank& own) {
+  if (own.rank == 0 || own.population < 0) return 0;
+  char name[kCityNameSize];
+  if (ReadCityName(city, name) < 0) return 0;
+  int first, last;
+  EqualRun(name, &first, &last);
+  auto placeOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  const int self = placeOf(city);
+  std::vector<int> larger;
+  for (int i = first; i <= last; ++i) {
+    const int place = placeOf(i);
+    if (place != self && FindRank(entry, i).population > own.population &&
+        std::find(larger.begin(), larger.end(), place) == larger.end()) {
+      larger.push_back(place);
+    }
+  }
+  return 1 + static_cast<int>(larger.size());
+}
+
 // Fills a XelPlace for city of entry (selecting it); false when its record
 // cannot be read.
 bool FillPlace(int entry, int city, XelPlace* out) {
@@ -305,7 +332,7 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   out->longitude = -fields[2];  // CityFields count west positive
   out->countyNumber = county;
   const Rank r = FindRank(entry, city);
-  out->populationRank = r.rank;
+  out->populationRank = PopulationRank(entry, city, r);
   out->population = r.population;
   out->sameNameCount = CountRun(entry, city);
   out->mainCityIndex = MainNameOf(entry, city);
