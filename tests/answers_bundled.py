@@ -114,14 +114,17 @@ def check_alternatives(lib, c):
         text(r.place.city), text(r.place.county), r.place.populationRank,
         "; ".join("%s, %s, %s" % (text(p.city), text(p.county), text(p.countryAbbreviation)) for p in others)))
 
+    # The place taken shows its stored main name, whether "Frankfurt" is
+    # stored as its own record of a place or as an other name of one.
     result, r = lib.read("Frankfurt, Germany")
     others = lib.alternatives(r.place) if result == 0 else []
     names = [text(p.city) for p in others]
-    c.expect(result == 0 and text(r.place.city) != "Frankfurt" and r.alternativeCount >= 1,
-             "Frankfurt, Germany: stored name %r, %d alternatives" % (text(r.place.city), r.alternativeCount))
-    c.expect(any(n.startswith("Frankfurt") for n in names) and text(r.place.city) not in names,
+    taken = text(r.place.mainName) if r.place.mainCityIndex >= 0 else text(r.place.city)
+    c.expect(result == 0 and taken != "Frankfurt" and r.alternativeCount >= 1,
+             "Frankfurt, Germany: stored name %r, %d alternatives" % (taken, r.alternativeCount))
+    c.expect(any(n.startswith("Frankfurt") and n != taken for n in names) and taken not in names,
              "Frankfurt alternatives %r" % names)
-    print("Frankfurt, Germany: taken %s, %s; also: %s" % (text(r.place.city), text(r.place.county), "; ".join(names)))
+    print("Frankfurt, Germany: taken %s, %s; also: %s" % (taken, text(r.place.county), "; ".join(names)))
 
 
 def check_chicago(lib, c):

@@ -50,6 +50,7 @@ FORMS = [
     ("Seoul, South Korea", "Seoul", None, "KOR"),
     ("Munich, BY, Germany", "Munich", "Bavaria", "DEU"),
     ("London, UK", "London", None, "GBR"),
+    ("Frankfurt (Oder), Germany", "Frankfurt (Oder)", "Brandenburg", "DEU"),
 ]
 
 

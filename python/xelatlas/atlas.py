@@ -75,9 +75,10 @@ class Place:
     ``typed_name`` holds that name.
 
     ``population_rank`` orders the places of one name in one catalogue
-    entry: 1 is the place a text without a county takes (the one the data
-    set's flags mark, the most populous), 2 the next by population, and so
-    on; 0 where the data set does not say. ``population`` is the GeoNames
+    entry by GeoNames population: 1 the most populous, 2 the next, and so
+    on; 0 where the data set does not say. A text without a county takes
+    the place the data set's flags mark, which the open-data builder sets
+    from population too. ``population`` is the GeoNames
     population (None when unknown), ``same_name_count`` the number of
     places of this name in the entry, itself included. ``alternatives``
     lists the other places a person may have meant.
@@ -104,6 +105,9 @@ class Place:
     _atlas: "Atlas" = field(default=None, repr=False, compare=False)  # type: ignore[assignment]
     _tz: Optional[PlaceTime] = field(default=None, init=False, repr=False, compare=False)
     _alternatives: Optional[List["Place"]] = field(default=None, init=False, repr=False, compare=False)
+    # The record the place was found by (an other name's own record), whose
+    # name the alternatives share; None: index.
+    _record: Optional[int] = field(default=None, repr=False, compare=False)
 
     def __repr__(self) -> str:
         where = ", ".join(p for p in (self.name, self.county, self.country) if p)
@@ -148,13 +152,15 @@ class Place:
 
     @property
     def alternatives(self) -> List["Place"]:
-        """The other places a person may have meant by this place's name:
+        """The other places a person may have meant by this place's name
+        (the name it was found by, typed_name, when that is an other name):
         first those of the same name in its catalogue entry (by population
         rank, each with its stored name and county), then places whose name
         begins with this one's and a further word ("Frankfurt am Main" for
         "Frankfurt (Oder)"). Empty when there are none."""
         if self._alternatives is None:
-            object.__setattr__(self, "_alternatives", self._atlas._alternatives(self.country_index, self.index))
+            record = self.index if self._record is None else self._record
+            object.__setattr__(self, "_alternatives", self._atlas._alternatives(self.country_index, record))
         return list(self._alternatives)  # type: ignore[arg-type]
 
     def clock_at(self, when: _dt.datetime) -> ClockReading:
@@ -451,7 +457,7 @@ class Atlas:
                      country_abbreviation=_answers.text(found.countryAbbreviation),
                      population_rank=found.populationRank,
                      population=found.population if found.population >= 0 else None,
-                     same_name_count=found.sameNameCount, _atlas=self)
+                     same_name_count=found.sameNameCount, _record=found.cityIndex, _atlas=self)
 
     def _alternatives(self, country_index: int, index: int) -> List["Place"]:
         with LOCK:
