@@ -6,7 +6,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, Iterable, Iterator, List, NamedTuple, Optional, Tuple, Union
 
-from . import _answers, _library, _other_names, _paths
+from . import _answers, _other_names, _paths
 from ._answers import XelLocalTime, XelPlace, XelPlaceReading
 from ._library import LOCK, decode, encode, lib, text_buffer
 from .clock import Change, ClockReading, PlaceTime, Key

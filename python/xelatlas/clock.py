@@ -24,7 +24,7 @@ the library:
 """
 import datetime as _dt
 import enum
-from dataclasses import dataclass, field, replace
+from dataclasses import dataclass, replace
 from typing import TYPE_CHECKING, Dict, List, Optional, Tuple, Union
 
 from . import _answers
