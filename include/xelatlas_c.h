@@ -212,7 +212,7 @@ typedef struct XelPlace {
   int latitude;                      /* seconds of arc, north positive */
   int longitude;                     /* seconds of arc, EAST positive */
   int countyNumber;                  /* fields[0] % 1000 */
-  int populationRank;                /* 1 = taken without a county, then by population; 0 unknown */
+  int populationRank;                /* 1 = the most populous of its name; 0 unknown */
   long long population;              /* GeoNames population; -1 unknown */
   int sameNameCount;                 /* places of this name in the entry, itself included */
   int mainCityIndex;                 /* when city is another name of the place: its main */

@@ -65,7 +65,10 @@ xelw::DataSet AnswersSet() {
          MakeCity("Munich", 1, 0, 173220, -41400, 51, -900),
          // Other names of Frankfurt am Main, stored as records of their own.
          MakeCity("Frankfurt", 3, 2, 180420, -31320, 51, -900),
-         MakeCity("Frankfurt nad Mohanem", 3, 0, 180420, -31320, 51, -900)});
+         MakeCity("Frankfurt nad Mohanem", 3, 0, 180420, -31320, 51, -900),
+         // Two Halles; the one without a qualifier is found without a county.
+         MakeCity("Halle", 3, 1, 187200, -30600, 51, -900),
+         MakeCity("Halle (Saale)", 2, 2, 185400, -43200, 51, -900)});
   world("Ireland", "IRL", {{1, "Connacht"}, {2, "Munster"}}, {MakeCity("Cork", 2, 0, 186780, 30240, 51, 0)});
   world("South Korea", "KOR", {}, {MakeCity("Seoul", 0, 0, 135360, -457560, 51, -8100)});
   world("United Kingdom", "GBR", {}, {MakeCity("London", 0, 0, 185100, 450, 51, 0)});
@@ -99,7 +102,9 @@ const char* const kRanks =
     "1\t1\t1\t7000\n"
     "1\t2\t2\t6845\n"
     "0\t2\t1\t114394\n"
-    "0\t3\t2\t1245\n";
+    "0\t3\t2\t1245\n"
+    "9\t4\t1\t23000\n"
+    "9\t5\t2\t238000\n";
 const char* const kSubdivisions =
     "xelatlas subdivisions 1 20261216\n"
     "5\t1\tNSW\tNew South Wales\t1\n"
@@ -111,8 +116,8 @@ const char* const kSubdivisions =
     "7\t1\tIDF\t\xC3\x8Ele-de-France\t1\n";
 
 // Germany's cities in stored order: 0 Frankfurt (Oder), 1 Frankfurt,
-// 2 Frankfurt am Main, 3 Frankfurt nad Mohanem, 4 Munich; 1 and 3 are other
-// names of 2.
+// 2 Frankfurt am Main, 3 Frankfurt nad Mohanem, 4 Halle, 5 Halle (Saale),
+// 6 Munich; 1 and 3 are other names of 2.
 std::string OtherNames(int entry, int firstCity, int secondCity) {
   auto le32 = [](std::uint32_t v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
@@ -284,6 +289,22 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
   EXPECT_STREQ(others[0].city, "Frankfurt am Main");
   EXPECT_STREQ(others[0].county, "Hesse");
+
+  // A typed qualifier reads to its end: "Frankfurt (Oder)" is never taken
+  // for the other Frankfurt, whichever of the run the data set marks as
+  // found without a county.
+  ASSERT_EQ(xel_read_place("Frankfurt (Oder), Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
+  ASSERT_EQ(xel_read_place("Halle (Saale), Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Halle (Saale)");
+  EXPECT_STREQ(r.place.county, "Brandenburg");
+  ASSERT_EQ(xel_read_place("Halle, Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Halle");
+  // Taken without a county, yet the less populous of the two.
+  EXPECT_EQ(r.place.populationRank, 2);
+  EXPECT_EQ(r.place.population, 23000);
+  EXPECT_EQ(xel_read_place("Halle (Westfalen), Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Halle");  // no place carries that qualifier
 
   // Found under an other name: the place's main name comes with it.
   ASSERT_EQ(xel_read_place("Frankfurt nad Mohanem, Hesse, Germany", &r), 0);
@@ -472,7 +493,7 @@ TEST_F(AnswersTest, DamagedLinesArePassedOver) {
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones, 4);  // the damaged fifth line is left out
   EXPECT_EQ(counts.abbreviations, 4);
-  EXPECT_EQ(counts.ranks, 4);
+  EXPECT_EQ(counts.ranks, 6);
   EXPECT_EQ(counts.subdivisions, 7);
   EXPECT_EQ(counts.otherNames, 2);
 }
@@ -527,8 +548,8 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
     xeltest::WriteFileBytes(dir.file("xelzones.txt"), std::string(kZones).substr(0, 20));
     xeltest::WriteFileBytes(dir.file("xelabbr.txt"), std::string("\0\xff\x01\n\t\t\t\n", 8));
     xeltest::WriteFileBytes(dir.file("xelsubd.txt"), "");
-    // A pair beyond Germany's five cities: the whole table is left out.
-    xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 5));
+    // A pair beyond Germany's seven cities: the whole table is left out.
+    xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 7));
   }
   ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 20);
   XelAnswersTables counts;

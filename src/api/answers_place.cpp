@@ -2,6 +2,7 @@
 // stored names and population rank, and the other places a person may have
 // meant.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "api/answers_tables.h"
 #include "api/answers_text.h"
+#include "api/utf8_text.h"
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "cities/collation.h"
@@ -219,6 +221,20 @@ int ChooseInRun(int entry, const std::vector<int>& candidates) {
   return candidates.empty() ? -1 : candidates.front();
 }
 
+// Whether a stored name is the typed one read to its end: the search
+// comparison stops at a parenthesis or a greater-than sign, so "Frankfurt
+// (Oder)" and "Frankfurt" share a run; with those signs read as blanks
+// (which the comparison skips) the words after them count too.
+bool WholeNameEquals(const char* typed, const char* stored) {
+  std::string a(typed), b(stored);
+  for (std::string* s : {&a, &b}) {
+    for (char& ch : *s) {
+      if (ch == '(' || ch == '>') ch = ' ';
+    }
+  }
+  return CompareNames(a.c_str(), b.c_str()) == 0;
+}
+
 struct CityOutcome {
   int city = -1;
   int sameName = 0;  // places of that name in the entry
@@ -228,9 +244,16 @@ struct CityOutcome {
 // county > 0.
 CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   CityOutcome out;
-  std::string ansi;
+  // The name as the exports read it (FindCityA, AddToPersonalA): through the
+  // same table, so a character the 8-bit text cannot hold becomes the byte
+  // it became when the place was stored (a curly quote a straight one).
+  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
+  if (length == SIZE_MAX) return out;
+  std::string ansi(length + 1, '\0');
+  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
+  ansi.resize(length);
   char key[kCityNameSize];
-  if (!Utf8To1252(cityUtf8, &ansi) || !MakeKey(ansi, key)) return out;
+  if (!MakeKey(ansi, key)) return out;
   if (SetCountryByIndex(entry) != 1) return out;
   int first, last;
   EqualRun(key, &first, &last);
@@ -242,11 +265,48 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
     ReadCountyAndFlag(i, &c, &flag);
     if (county <= 0 || c == county) candidates.push_back(i);
   }
+  // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
+  // name carries it, where any does.
+  if (std::strpbrk(key, "(>") != nullptr) {
+    std::vector<int> whole;
+    char name[kCityNameSize];
+    for (int i : candidates) {
+      if (ReadCityName(i, name) >= 0 && WholeNameEquals(key, name)) whole.push_back(i);
+    }
+    if (!whole.empty()) candidates = std::move(whole);
+  }
   out.city = ChooseInRun(entry, candidates);
   return out;
 }
 
 int CountRun(int entry, int city);
+
+// The place's rank by GeoNames population among the places named like it:
+// 1 + the other places of its run that are more populous (a place's other
+// names count once). The place the data set finds without a county is not
+// always the most populous: a town keeps its own name against a city's
+// former name. 0 when the set carries no populations.
+int PopulationRank(int entry, int city, const Rank& own) {
+  if (own.rank == 0 || own.population < 0) return 0;
+  char name[kCityNameSize];
+  if (ReadCityName(city, name) < 0) return 0;
+  int first, last;
+  EqualRun(name, &first, &last);
+  auto placeOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  const int self = placeOf(city);
+  std::vector<int> larger;
+  for (int i = first; i <= last; ++i) {
+    const int place = placeOf(i);
+    if (place != self && FindRank(entry, i).population > own.population &&
+        std::find(larger.begin(), larger.end(), place) == larger.end()) {
+      larger.push_back(place);
+    }
+  }
+  return 1 + static_cast<int>(larger.size());
+}
 
 // Fills a XelPlace for city of entry (selecting it); false when its record
 // cannot be read.
@@ -276,7 +336,7 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   out->longitude = -fields[2];  // CityFields count west positive
   out->countyNumber = county;
   const Rank r = FindRank(entry, city);
-  out->populationRank = r.rank;
+  out->populationRank = PopulationRank(entry, city, r);
   out->population = r.population;
   out->sameNameCount = CountRun(entry, city);
   out->mainCityIndex = MainNameOf(entry, city);
