@@ -445,6 +445,8 @@ TEST_F(AnswersTest, ZoneTextsInOneConvention) {
       {"america/chicago", XEL_ZONE_IANA, 5400, -21600, "America/Chicago"},
       {"EST", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},
       {"us eastern (+5)", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},
+      {"US Eastern", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},  // as the tool lists it
+      {"New Zealand Standard", XEL_ZONE_NAME, -10800, 43200, "New Zealand Standard (-12)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

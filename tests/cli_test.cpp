@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,25 @@ TEST_F(CliTest, TimeTellsTheClockInForce) {
     EXPECT_FALSE(r.err.empty()) << bad;
   }
   EXPECT_EQ(Xel({"time", "Chicago, Cook, IL", "1918-01-01", "25:00"}).status, 2);
+}
+
+TEST_F(CliTest, TextStatesOffsetsEastPositiveOnly) {
+  // The library's zone names end in the offset in hours west ("US Central
+  // (+6)"); beside the tool's UTC-06:00 that figure would read as the
+  // opposite sign, so no text answer shows it.
+  const std::regex westFigure(R"(\([+-]?[0-9.]+\))");
+  const std::vector<std::vector<std::string>> calls = {
+      {"time", "Chicago, Cook, IL", "1918-07-01", "12:00"}, {"find", "Chicago, Cook, IL"},
+      {"changes", "Chicago, Cook, IL", "--until", "1920"}, {"zones"}};
+  for (const auto& call : calls) {
+    ToolRun r = Xel(call);
+    ASSERT_EQ(r.status, 0) << call[0] << r.err;
+    EXPECT_FALSE(std::regex_search(r.out, westFigure)) << r.out;
+  }
+  ToolRun summer = Xel({"time", "Chicago, Cook, IL", "1918-07-01", "12:00"});
+  EXPECT_NE(summer.out.find("  daylight time CDT, UTC-05:00"), std::string::npos) << summer.out;
+  EXPECT_NE(summer.out.find("US Central"), std::string::npos) << summer.out;
+  EXPECT_NE(Xel({"zones"}).out.find("UTC-06:00  CST     US Central\n"), std::string::npos);
 }
 
 TEST_F(CliTest, ChangesShowOffsetsAndTrueInstants) {

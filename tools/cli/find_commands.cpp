@@ -46,14 +46,25 @@ int RunFind(const Options& o) {
   s << ", " << p.country << "  (index " << p.index << ")\n";
   if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
   if (p.sameNameCount > 1) {
-    s << "  taken as   " << (p.populationRank == 1 ? "the most populous" : "one") << " of " << p.sameNameCount
-      << " places of this name\n";
+    // The place found without a county is not always the most populous: a
+    // town keeps its own name against a larger place's other name.
+    s << "  taken as   ";
+    if (p.populationRank == 1) {
+      s << "the most populous";
+    } else if (p.populationRank > 1) {
+      const int r = p.populationRank;
+      const char* suffix = r % 100 / 10 == 1 ? "th" : r % 10 == 1 ? "st" : r % 10 == 2 ? "nd" : r % 10 == 3 ? "rd" : "th";
+      s << "the " << r << suffix << " most populous";
+    } else {
+      s << "one";
+    }
+    s << " of " << p.sameNameCount << " places of this name\n";
   }
   s << AlsoLine(p);
   char dec[64];
   std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
-  s << "  zone       " << j["zoneName"].get<std::string>();
+  s << "  zone       " << ZoneLabel(j["zoneName"].get<std::string>());
   if (j.contains("zoneHours")) s << "  (" << OffsetText(-p.fields[4] * 4) << ")";
   s << "\n  time table " << p.fields[3] << "\n";
   // A zone history names no single zone: show the one in force today.
@@ -67,7 +78,7 @@ int RunFind(const Options& o) {
     if (today.result == 0 && zoneOut != kNoZone) {
       j["zoneToday"] = zoneOut;
       j["zoneTodayName"] = ZoneName(zoneOut);
-      s << "  zone today " << ZoneName(zoneOut) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
+      s << "  zone today " << ZoneLabel(ZoneName(zoneOut)) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
     }
   }
   Print(o.json, j, s.str());

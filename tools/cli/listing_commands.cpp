@@ -75,7 +75,8 @@ int RunZones(const Options& o) {
     const std::string abbr = atlas::ZoneTypeAbbreviation(value, 0);
     list.push_back(Json{{"zone", value}, {"name", name}, {"hours", -value / 900.0}, {"abbreviation", abbr}});
     char line[160];
-    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", OffsetText(-value * 4).c_str(), abbr.c_str(), name.c_str());
+    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", OffsetText(-value * 4).c_str(), abbr.c_str(),
+                  ZoneLabel(name).c_str());
     s << line;
   }
   if (list.empty()) throw NoAnswer("the zone table is empty");

@@ -38,7 +38,7 @@ int List(const Options& o) {
       list.push_back(Json{{"index", i}, {"name", name}, {"latitudeSeconds", fields[1]},
                           {"longitudeSeconds", fields[2]}, {"timeTableCode", fields[3]}, {"zone", fields[4]}});
       s << "  " << i << "  " << name << "  " << Dms(fields[1], 'N', 'S') << " " << Dms(fields[2], 'W', 'E')
-        << "  " << ZoneName(fields[4]);
+        << "  " << ZoneLabel(ZoneName(fields[4]));
       if (fields[4] != kNoZone && fields[4] <= kZoneLinkBase) s << " (" << OffsetText(-fields[4] * 4) << ")";
       s << "\n";
     }

@@ -19,7 +19,7 @@ struct Place {
   // Places of the same name (and fuller names beginning with it) that the
   // text may have meant: "Morehead, Rowan, KY".
   std::vector<std::string> alternatives;
-  int populationRank = 0;  // 1 = the default among places of its name; 0 unknown
+  int populationRank = 0;  // 1 = the most populous of its name; 0 unknown
   int sameNameCount = 0;   // places of this name in its entry, itself included
   std::string reading;     // the library's sentence on what was taken
 };

@@ -13,6 +13,18 @@ std::string ZoneName(int zone) {
   return atlas::ZoneName(zone);
 }
 
+std::string ZoneLabel(const std::string& name) {
+  const std::size_t open = name.rfind(" (");
+  if (open == std::string::npos || name.size() < open + 4 || name.back() != ')') return name;
+  bool digit = false;
+  for (std::size_t i = open + 2; i + 1 < name.size(); ++i) {
+    const char c = name[i];
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '+' && c != '-' && c != '.') return name;
+  }
+  return digit ? name.substr(0, open) : name;
+}
+
 std::string Hours(int seconds) {
   char buf[32];
   int a = seconds < 0 ? -seconds : seconds;
