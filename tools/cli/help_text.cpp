@@ -169,7 +169,7 @@ const Page kPages[] = {
      "  --zone ZONE   the standard zone: an offset east of UTC as the zones listing\n"
      "                prints it (\"UTC-05:00\" or \"-05:00\" is five hours behind UTC),\n"
      "                an IANA name (\"America/Detroit\": its time table too), or a zone\n"
-     "                name or abbreviation (\"US Eastern (+5)\", \"EST\"). A zone more\n"
+     "                name or abbreviation (\"US Eastern\", \"EST\"). A zone more\n"
      "                than 4 hours from the sun's time at --lon is refused unless --force.\n"
      "  --code N      the time-table code: 0 no answer; 1 to 49 one clock all year\n"
      "                (1 daylight time, 2 war time, 3 double daylight time, 4 local mean\n"
