@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -518,6 +519,14 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   EXPECT_EQ(doc["personal"][0]["zone"], 4500);
 
   EXPECT_EQ(Xel({"find", "Cabin"}).status, 0);
+
+  // A personal folder that does not exist yet is made by the first add only.
+  const std::string fresh = personal_.file("new/atlas");
+  EXPECT_NE(Xel({"--data", data_.path(), "--personal", fresh, "personal", "list"}, false).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  ToolRun first = Xel({"--data", data_.path(), "--personal", fresh, "personal", "add", "Cabin", "--like", "Urbana, Champaign, IL"}, false);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(Xel({"--data", data_.path(), "--personal", fresh, "find", "Cabin"}, false).status, 0);
   // A text without a country searches the personal atlas only; a miss there
   // says so, whichever subcommand read it.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
