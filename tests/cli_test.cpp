@@ -279,6 +279,8 @@ TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
   ToolRun atlanta = Xel({"--json", "find", "Atlanta, Georgia"});
   ASSERT_EQ(atlanta.status, 0) << atlanta.err;
   EXPECT_EQ(nlohmann::json::parse(atlanta.out)["countryIndex"], 3);
+  // The first entry answered and the other has no Atlanta: nothing to add.
+  EXPECT_EQ(atlanta.err.find("catalogue entries"), std::string::npos) << atlanta.err;
   // A miss in both says so once, with suggestions from both.
   ToolRun both = Xel({"find", "Tiblisi, Georgia"});
   EXPECT_EQ(both.status, 1);

@@ -69,7 +69,8 @@ const Page kPages[] = {
      "names (former, foreign or differently spelled) answers with its main name.\n"
      "When the country text names several\n"
      "catalogue entries (the US state and the country Georgia), each is tried in\n"
-     "catalogue order and the one that answered is named on standard error.\n"
+     "catalogue order; the one that answered is named on standard error when an\n"
+     "earlier one had no such place or a later one has one too.\n"
      "  e.g. xelatlas find \"Springfield, Sangamon, IL\"\n"
      "       xelatlas find \"Tbilisi, Georgia\"\n"},
     {"time",

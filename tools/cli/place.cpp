@@ -104,10 +104,24 @@ Place FindPlace(const std::string& text) {
   p.populationRank = x.populationRank;
   p.sameNameCount = x.sameNameCount;
   p.reading = reading.message;
+  // Where the country part names several entries ("GA": Georgia the state,
+  // and Gabon; "Georgia": the state and the country), the answer says which
+  // entry answered when it was not the first tried, or when another entry
+  // has a place of that name too; "Atlanta, GA" is not worth a remark.
   if (reading.candidateCount > 1) {
     auto [rest, country] = SplitCountry(text);
-    p.answeredBy = "\"" + country + "\" names " + std::to_string(reading.candidateCount) +
-                   " catalogue entries; answered by " + x.country + " (" + x.countryAbbreviation + ")";
+    bool worthSaying = reading.answeredBy != 0;
+    const std::string cityPart = rest.substr(0, rest.find(','));
+    for (int k = 0; !worthSaying && k < reading.candidateCount && k < 8; ++k) {
+      int insertAt = 0;
+      worthSaying = k != reading.answeredBy && xel_select_country_by_index(reading.candidates[k]) == 1 &&
+                    xel_city_index(cityPart.c_str(), &insertAt) >= 0;
+    }
+    xel_select_country_by_index(x.countryIndex);
+    if (worthSaying) {
+      p.answeredBy = "\"" + country + "\" names " + std::to_string(reading.candidateCount) +
+                     " catalogue entries; answered by " + x.country + " (" + x.countryAbbreviation + ")";
+    }
   }
   std::vector<XelPlace> others(64);
   int n = xel_place_alternatives(x.countryIndex, x.cityIndex, others.data(), static_cast<int>(others.size()));
