@@ -47,7 +47,8 @@ xelw::DataSet AnswersSet() {
       MakeCity("Morehead", 2, 2, 137580, 300960, 50, 4500),
       // A longer name that begins with Morehead: another place's name.
       MakeCity("Morehead Heights", 2, 0, 137600, 300900, 50, 4500)});
-  us("Georgia", "GA", {}, {MakeCity("Atlanta", 0, 0, 121500, 303480, 50, 4500)});
+  us("Georgia", "GA", {}, {MakeCity("Atlanta", 0, 0, 121500, 303480, 50, 4500),
+                           MakeCity("Frankfort", 0, 0, 122000, 303000, 50, 4500)});
   us("District of Columbia", "DC", {}, {MakeCity("Washington", 0, 0, 139980, 277980, 50, 4500)});
   us("Louisiana", "LA", {{1, "Orleans"}, {2, "Caddo"}}, {MakeCity("New Orleans", 1, 0, 107820, 324240, 50, 5400)});
   world("Australia", "AUS", {{1, "New South Wales"}, {2, "Victoria"}},
@@ -164,6 +165,7 @@ TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
       {"Springfield, Illinois, United States", "Springfield", "Sangamon", kIL},
       {"Springfield, Ill.", "Springfield", "Sangamon", kIL},
       {"Washington, D.C.", "Washington", "", kDC},
+      {"Chicago, USA", "Chicago", "Cook", kIL},  // one state alone has a Chicago
       {"New Orleans, Orleans Parish, Louisiana", "New Orleans", "Orleans", kLA},
       {"New Orleans, La.", "New Orleans", "Orleans", kLA},
       {"Montreal, QC, Canada", "Montr\xC3\xA9" "al", "Quebec", kCAN},
@@ -227,7 +229,8 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
       {"Springfield, Nowhere County, IL", XEL_PLACE_NO_COUNTY, XEL_PART_COUNTY, "Nowhere County"},
       {"Springfield, Illinoiz", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
       {"Springfield, Illinoiz, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
-      {"Chicago, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},
+      {"Frankfort, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},  // in two states
+      {"Nowhere, USA", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Nowhere"},
       {"Springfeld, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Springfeld"},
       {"Chicago, Sangamon, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Chicago"},
       {"Chicago", XEL_PLACE_NO_PERSONAL, XEL_PART_COUNTRY, ""},
@@ -242,6 +245,10 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
     EXPECT_GT(std::strlen(r.message), 0u);
   }
   XelPlaceReading r;
+  // A city in several states: the miss names them.
+  ASSERT_EQ(xel_read_place("Frankfort, USA", &r), XEL_PLACE_NO_COUNTRY);
+  EXPECT_NE(std::string(r.message).find("2 states have a place named \"Frankfort\": KY, GA"), std::string::npos)
+      << r.message;
   EXPECT_EQ(xel_read_place("Chicago, \xFF", &r), XEL_BAD_TEXT);
   EXPECT_EQ(xel_read_place(std::string(2000, 'a').c_str(), &r), XEL_TEXT_TOO_LONG);
   EXPECT_EQ(xel_read_place(nullptr, &r), XEL_OUT_OF_RANGE);

@@ -562,16 +562,40 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
   std::string countryText = parts[n - 1];
   if (IsUnitedStatesForm(FoldKey(parts[n - 1]))) {
     if (n < 3) {
-      SetMiss(out, XEL_PART_COUNTRY, parts[n - 1],
-              Quoted(parts[n - 1]) + " needs the state as well: \"City, State\" or \"City, State, " +
-                  parts[n - 1] + "\"");
-      return XEL_PLACE_NO_COUNTRY;
-    }
-    countryText = parts[n - 2];
-    for (int e : MatchEntries(parts[n - 2], true)) candidates.push_back({e, 2});
-    if (candidates.empty()) {
-      SetMiss(out, XEL_PART_COUNTRY, parts[n - 2], Quoted(parts[n - 2]) + " is no US state or territory");
-      return XEL_PLACE_NO_COUNTRY;
+      // "Springfield, USA": the place is taken where one state alone has a
+      // place of that name; otherwise the states that have one are named.
+      const ZezuvState& s = State();
+      std::vector<int> states;
+      for (int e = 0; e < s.usCountryCount && e < s.countryCount; ++e) {
+        if (FindCity(e, parts[0], 0).city >= 0) states.push_back(e);
+      }
+      if (states.size() == 1) {
+        candidates.push_back({states[0], 1});
+      } else if (states.empty()) {
+        SetMiss(out, XEL_PART_CITY, parts[0],
+                "no place named " + Quoted(parts[0]) + " in any US state or territory");
+        return XEL_PLACE_NO_CITY;
+      } else {
+        std::string message = Quoted(parts[n - 1]) + " needs the state as well: \"City, State\" or \"City, State, " +
+                              parts[n - 1] + "\"; " + std::to_string(states.size()) + " states have a place named " +
+                              Quoted(parts[0]) + ":";
+        for (std::size_t k = 0; k < states.size(); ++k) {
+          if (k == 12) {
+            message += " ...";
+            break;
+          }
+          message += (k == 0 ? " " : ", ") + Utf8From1252(s.countries[states[k]].abbrev);
+        }
+        SetMiss(out, XEL_PART_COUNTRY, parts[n - 1], message);
+        return XEL_PLACE_NO_COUNTRY;
+      }
+    } else {
+      countryText = parts[n - 2];
+      for (int e : MatchEntries(parts[n - 2], true)) candidates.push_back({e, 2});
+      if (candidates.empty()) {
+        SetMiss(out, XEL_PART_COUNTRY, parts[n - 2], Quoted(parts[n - 2]) + " is no US state or territory");
+        return XEL_PLACE_NO_COUNTRY;
+      }
     }
   } else {
     for (int e : MatchEntries(parts[n - 1], false)) candidates.push_back({e, 1});
