@@ -145,8 +145,49 @@ void ExpectIndexedLikeWalk(const std::string& text) {
   EXPECT_EQ(GetCountyNumberFromNameA(text.c_str()), walked.number);
 }
 
+// The name of the first county of the selected entry numbered `number`,
+// walked through GetCountyAtIndexA: 1 with its name, or -2 (-3 for fewer
+// than two counties).
+std::pair<int, std::string> WalkToNumber(int number) {
+  const int count = GetCountyCount();
+  if (count < 2) return {-3, ""};
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    const int n = GetCountyAtIndexA(name, i);
+    if (n == -2 && name[0] == '\0') break;
+    if (n == number) return {1, name};
+  }
+  return {-2, ""};
+}
+
+// Every number the selected entry's counties carry, its neighbours and the
+// extremes: the name by number as the walk gives it, for the selected entry
+// and through the lookup that takes another entry than the selected one.
+void CompareNumberLookups() {
+  std::vector<int> numbers = {0, -1, -2, 32767, -32768, 65535, 1000, 1001};
+  for (int i = 0; i < GetCountyCount(); ++i) {
+    char name[64];
+    const int n = GetCountyAtIndexA(name, i);
+    if (n == -2 && name[0] == '\0') break;
+    for (int d : {-1, 0, 1}) numbers.push_back(n + d);
+  }
+  const int selected = xel::State().currentCountry;
+  for (int number : numbers) {
+    SCOPED_TRACE("number " + std::to_string(number) + " in entry " + std::to_string(selected));
+    const auto [result, walked] = WalkToNumber(number);
+    char name[64] = "untouched";
+    EXPECT_EQ(GetCountyNameFromNumberA(name, number), result);
+    EXPECT_STREQ(name, walked.c_str());
+    char other[64] = "untouched";
+    SetCountryByIndex(selected == 0 ? 1 : 0);
+    EXPECT_EQ(xel::GetCountyNameForCountry(selected, number, other), result);
+    EXPECT_STREQ(other, walked.c_str());
+    SetCountryByIndex(selected);
+  }
+}
+
 // Every county name of every entry, in other letter cases, cut and
-// lengthened, and names of other entries.
+// lengthened, and names of other entries; every number of every entry.
 void CompareCountyLookups() {
   std::vector<std::string> names = {"", " ", "nowhere", "COOK ", "Cook\xE9"};
   for (int c = 0; c < GetCountryCount(); ++c) {
@@ -159,6 +200,7 @@ void CompareCountyLookups() {
   }
   for (int c = 0; c < GetCountryCount(); ++c) {
     if (SetCountryByIndex(c) != 1) continue;
+    CompareNumberLookups();
     for (const std::string& n : names) {
       std::string upper = n, lower = n;
       for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
@@ -177,6 +219,8 @@ xelw::DataSet CountyRichSet() {
                                {2, "Clark"},  {7, "cook"},     {8, longName + "a"},  {9, longName + "b"},
                                {5, "Du Page"}, {6, "sangamon"}, {1, "Lake"},          {10, "\xC9vreux"}};
   for (int i = 0; i < 40; ++i) set.countries[1].counties.push_back({100 - i, "County " + std::to_string(i % 30)});
+  // Numbers far apart (looked up by walking) and negative ones.
+  set.countries[2].counties = {{30000, "Far"}, {-5, "Below"}, {7, "Seven"}, {-5, "Again"}, {32767, "Top"}};
   return set;
 }
 

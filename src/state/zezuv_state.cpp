@@ -64,6 +64,7 @@ void FreeZezuvData() {
   s.countyTable.reset();
   s.countyTableSize = 0;
   s.countyIndex.reset();
+  s.countyNumberIndex.reset();
   s.countyIndexRangeCount = 0;
   s.countyIndexState = 0;
   s.cityOffsetTable.reset();

@@ -105,6 +105,12 @@ struct CountyIndexRange {
   std::int32_t firstCounty;
   std::int32_t lastCounty;
   std::uint8_t fileKind;
+  // The entry's slots in the county-number index: the file offset of the
+  // first county walked with number numberBase + i, or -1 (numberSlotCount
+  // 0: not indexed, lookups by number walk the section).
+  std::int32_t numberFirstSlot;
+  std::int32_t numberSlotCount;
+  std::int32_t numberBase;
 };
 
 // Every member starts zeroed ({}), so that the state can be built at compile
@@ -141,10 +147,11 @@ struct ZezuvState {
   // County data, time tables, personal atlas.
   std::unique_ptr<unsigned char[]> countyTable{};
   std::int32_t countyTableSize{};  // bytes held in countyTable
-  // Index of the county names of a current set by entry, built on the first
-  // lookup by name after a load; countyIndexState 0 not built, 1 built, -1
+  // Index of the county names (and numbers) of a current set by entry, built
+  // on the first lookup by name or number after a load; countyIndexState 0 not built, 1 built, -1
   // not possible (memory, or more counties than it indexes).
   std::unique_ptr<CountySlot[]> countyIndex{};
+  std::unique_ptr<std::int32_t[]> countyNumberIndex{};  // built with countyIndex
   CountyIndexRange countyIndexRanges[kMaxCountries]{};
   std::int32_t countyIndexRangeCount{};
   std::int32_t countyIndexState{};
