@@ -2,6 +2,7 @@
 // or from the personal atlas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace xel {
@@ -18,6 +19,29 @@ inline constexpr int kNoSeconds = 9999;
 // record cannot be read. No bounds checks on index beyond what keeps
 // memory safe (an index outside the country answers -3).
 int ReadCityName(int index, char* name);
+
+// Reads the names of nearby cities of the selected entry, as ReadCityName
+// answers them, through a block of the entry's offset list and a window of
+// the city file held between calls (a scan of a run of names costs one
+// positioned read per block instead of two per name). For one selection:
+// make a new reader after the selection changes.
+class CityNameReader {
+ public:
+  // As ReadCityName(index, name).
+  int Read(int index, char* name);
+
+ private:
+  static constexpr int kOffsetBlock = 128;
+  std::int32_t OffsetOf(int index);
+  const unsigned char* Bytes(std::int64_t at, std::size_t n);
+
+  std::int32_t offsets_[kOffsetBlock];
+  int firstOffset_ = 0;
+  int offsetCount_ = 0;
+  unsigned char window_[2048];
+  std::int64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
+};
 
 // County number and dupFlag of city `index` of the selected country, read
 // again from its record (0 and 0 when it cannot be read, and always for a

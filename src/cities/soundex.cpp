@@ -118,8 +118,9 @@ class RecordScanner {
       const unsigned char* rec = Bytes(offset, 2 + length + 3);
       if (rec == nullptr) return false;
       name_ = reinterpret_cast<const char*>(rec + 1);
-      const std::size_t keep = length < kCityNameSize ? length : kCityNameSize - 1;
-      while (nameLength_ < keep && name_[nameLength_] != '\0') ++nameLength_;
+      // The name ends at the first NUL within these bytes: the sound code
+      // stops there too, and CopyName finds it.
+      nameLength_ = length < kCityNameSize ? length : kCityNameSize - 1;
       county_ = LoadI16(rec + 2 + length + 1) % 1000;
       next_ = offset + static_cast<std::int64_t>(length) + 17;
     } else {
@@ -135,7 +136,8 @@ class RecordScanner {
     return next_ <= INT32_MAX;
   }
 
-  // The name of the record read last, and its length (no NUL within it).
+  // The name of the record read last and the bytes it may take (it ends
+  // early at a NUL).
   const char* name() const { return name_; }
   std::size_t nameLength() const { return nameLength_; }
   int county() const { return county_; }
@@ -143,8 +145,9 @@ class RecordScanner {
 
   // Copies the name into a 64-byte buffer.
   void CopyName(char* out) const {
-    for (std::size_t i = 0; i < nameLength_; ++i) out[i] = name_[i];
-    out[nameLength_] = '\0';
+    std::size_t i = 0;
+    for (; i < nameLength_ && name_[i] != '\0'; ++i) out[i] = name_[i];
+    out[i] = '\0';
   }
 
  private:
@@ -228,9 +231,10 @@ int FirstMatch(const SoundexSession& session, char* name) {
   int hi = State().countries[State().currentCountry].cityCount - 1;
   int mid = 0;
   bool found = false;
+  CityNameReader reader;
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
-    if (ReadCityName(mid, name) < 0) return -1;
+    if (reader.Read(mid, name) < 0) return -1;
     const signed char letter = static_cast<signed char>(Fold(name[0]));
     if (first == letter) {
       found = true;
@@ -244,13 +248,13 @@ int FirstMatch(const SoundexSession& session, char* name) {
   }
   if (!found) return -1;
   int start = mid;
-  while (start - 1 >= lo && ReadCityName(start - 1, name) >= 0 &&
+  while (start - 1 >= lo && reader.Read(start - 1, name) >= 0 &&
          static_cast<signed char>(Fold(name[0])) == first) {
     --start;
   }
   const unsigned char* fold = FoldTable();
   for (int i = start; i <= hi; ++i) {
-    if (ReadCityName(i, name) < 0) return -1;
+    if (reader.Read(i, name) < 0) return -1;
     if (SoundsLike(fold, name, std::strlen(name), session.code)) return i;
   }
   return -1;
