@@ -246,6 +246,46 @@ int CityNameReader::Read(int index, char* name) {
   return LegacyFlag(LoadI16(raw + width));
 }
 
+int CityProbe::Unreadable() {
+  copy_[0] = '\0';
+  name_ = copy_;
+  county_ = 0;
+  flag_ = 0;
+  return -3;
+}
+
+int CityProbe::Read(int index) {
+  CityPlace place;
+  if (Locate(index, &place) != Reach::Ok) return Unreadable();
+  if (place.personal != nullptr) {
+    const int dupFlag = ReadCityName(index, copy_);
+    name_ = copy_;
+    county_ = 0;
+    flag_ = 0;
+    return dupFlag;
+  }
+  if (!IsCurrentFormat()) {
+    if (!ReadNameAndCounty(place, copy_, &county_, &flag_)) return Unreadable();
+    name_ = copy_;
+    return flag_;
+  }
+  if (!ReadCurrentRecord(place, 3, raw_)) return Unreadable();
+  const std::size_t length = raw_[0];
+  if (length < kCityNameSize && raw_[1 + length] == 0) {
+    // Stored with its NUL and short enough: the name as it lies.
+    name_ = reinterpret_cast<const char*>(raw_ + 1);
+  } else {
+    const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
+    std::size_t i = 0;
+    for (; i < keep && raw_[1 + i] != 0; ++i) copy_[i] = static_cast<char>(raw_[1 + i]);
+    copy_[i] = '\0';
+    name_ = copy_;
+  }
+  county_ = LoadI16(raw_ + 2 + length + 1);
+  flag_ = raw_[2 + length] & 3;
+  return flag_;
+}
+
 // Reads the record again by index (one positioned read) rather than
 // relying on where an earlier read left the file; 0 and 0 when it cannot
 // be read. Personal places always answer county 0 and dupFlag 0.

@@ -43,6 +43,31 @@ class CityNameReader {
   std::size_t windowSize_ = 0;
 };
 
+// Reads cities of the selected entry one at a time for a search that
+// compares their names: the answers of ReadCityName and ReadCountyAndFlag
+// from one positioned read of the record, the name compared where it lies
+// in the record when it is stored with its NUL. For one selection.
+class CityProbe {
+ public:
+  // As ReadCityName(index, ...): the dupFlag, or -3. name(), county() and
+  // flag() then describe that city until the next Read.
+  int Read(int index);
+  // The name as ReadCityName writes it (empty after -3).
+  const char* name() const { return name_; }
+  // County number and dupFlag as ReadCountyAndFlag gives them (0 and 0
+  // after -3 and for a personal place).
+  int county() const { return county_; }
+  int flag() const { return flag_; }
+
+ private:
+  int Unreadable();
+  const char* name_ = "";
+  int county_ = 0;
+  int flag_ = 0;
+  char copy_[64];
+  unsigned char raw_[2 + 255 + 15];
+};
+
 // County number and dupFlag of city `index` of the selected country, read
 // again from its record (0 and 0 when it cannot be read, and always for a
 // personal place).

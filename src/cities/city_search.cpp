@@ -44,18 +44,19 @@ int SelectedCityCount() {
   return s.countries[s.currentCountry].cityCount;
 }
 
-// Binary search of key among the selected country's cities. A record that
-// cannot be read ends the search as a miss, insertion index at lo.
-SearchHit BinarySearchCity(const char* key) {
+// Binary search of key among the selected country's cities through probe,
+// which then holds the last city read (the hit, when there is one). A
+// record that cannot be read ends the search as a miss, insertion index at
+// lo.
+SearchHit BinarySearchCity(const char* key, CityProbe* probe) {
   int lo = 0;
   int hi = SelectedCityCount() - 1;
   int mid = 0;
   int c = 0;
-  char name[kCityNameSize];
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
-    if (ReadCityName(mid, name) < 0) return {-1, lo};
-    c = CompareNames(key, name);
+    if (probe->Read(mid) < 0) return {-1, lo};
+    c = CompareNames(key, probe->name());
     if (c == 0) return {mid, 0};
     if (c < 0) {
       hi = mid - 1;
@@ -69,13 +70,9 @@ SearchHit BinarySearchCity(const char* key) {
 // True when city `index` has the key's name; *acceptable then says whether it
 // may be chosen for countyNumber (its county when one is given, else a
 // dupFlag of 0 or 1).
-bool SameNameAndAcceptable(int index, const char* key, int countyNumber, bool* acceptable) {
-  char name[kCityNameSize];
-  if (ReadCityName(index, name) < 0 || CompareNames(key, name) != 0) return false;
-  int county = 0;
-  int dupFlag = 0;
-  ReadCountyAndFlag(index, &county, &dupFlag);
-  *acceptable = countyNumber != 0 ? county == countyNumber : dupFlag <= 1;
+bool SameNameAndAcceptable(CityProbe* probe, int index, const char* key, int countyNumber, bool* acceptable) {
+  if (probe->Read(index) < 0 || CompareNames(key, probe->name()) != 0) return false;
+  *acceptable = countyNumber != 0 ? probe->county() == countyNumber : probe->flag() <= 1;
   return true;
 }
 
@@ -124,7 +121,8 @@ int GetIndexOfCityA(const char* name, int* insertAt) {
   if (State().currentCountry < 0) return -2;
   char key[kCityNameSize];
   MakeSearchKey(name != nullptr ? name : "", key);
-  SearchHit hit = BinarySearchCity(key);
+  CityProbe probe;
+  SearchHit hit = BinarySearchCity(key, &probe);
   if (hit.index < 0) *insertAt = hit.insertAt;
   return hit.index;
 }
@@ -139,7 +137,8 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   if (State().currentCountry < 0) return -1;
   char key[kCityNameSize];
   MakeSearchKey(name != nullptr ? name : "", key);
-  SearchHit hit = BinarySearchCity(key);
+  CityProbe probe;
+  SearchHit hit = BinarySearchCity(key, &probe);
   if (hit.index < 0) {
     *insertAt = hit.insertAt;
     return -1;
@@ -147,18 +146,15 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   const int m = hit.index;
   bool acceptable = false;
   // The hit was the last record read, so its county and flag are at hand.
-  int county = 0;
-  int dupFlag = 0;
-  ReadCountyAndFlag(m, &county, &dupFlag);
-  if (countyNumber != 0 ? county == countyNumber : dupFlag <= 1) return m;
+  if (countyNumber != 0 ? probe.county() == countyNumber : probe.flag() <= 1) return m;
 
   int first = m;
-  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(i, key, countyNumber, &acceptable); --i) {
+  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(&probe, i, key, countyNumber, &acceptable); --i) {
     if (acceptable) return i;
     first = i;
   }
   const int count = SelectedCityCount();
-  for (int i = m + 1; i < count && SameNameAndAcceptable(i, key, countyNumber, &acceptable); ++i) {
+  for (int i = m + 1; i < count && SameNameAndAcceptable(&probe, i, key, countyNumber, &acceptable); ++i) {
     if (acceptable) return i;
   }
   *insertAt = first;
