@@ -254,7 +254,39 @@ int CityProbe::Unreadable() {
   return -3;
 }
 
+CityProbe::CityProbe() {
+  const ZezuvState& s = State();
+  const CountryEntry* entry = SelectedCountry();
+  // The conditions under which Locate reaches a current-format file record
+  // for every index below limit_.
+  if (entry == nullptr || !IsCurrentFormat() || entry->fileKind > kUsHospitals ||
+      s.files[entry->fileKind] == nullptr || s.cityOffsetTable == nullptr) {
+    return;
+  }
+  direct_ = true;
+  limit_ = entry->cityCount < s.cityOffsetTableLength ? entry->cityCount : s.cityOffsetTableLength;
+  file_ = s.files[entry->fileKind].get();
+  if (s.cityOffsetTableCountry == s.currentCountry) table_ = s.cityOffsetTable.get();
+  listOffset_ = entry->cityTableOffset;
+}
+
+std::int32_t CityProbe::CurrentOffset(int index) const {
+  if (table_ != nullptr) return table_[index];
+  if (listOffset_ < 0) return 0;
+  unsigned char bytes[4];
+  if (platform::ReadAt(file_, listOffset_ + 4 * static_cast<std::int64_t>(index), bytes, sizeof bytes) != sizeof bytes) {
+    return 0;
+  }
+  return LoadI32(bytes);
+}
+
 int CityProbe::Read(int index) {
+  if (direct_) {
+    if (index < 0 || index >= limit_) return Unreadable();
+    const std::int32_t offset = CurrentOffset(index);
+    if (offset <= 0) return Unreadable();
+    return ReadCurrent(file_, offset);
+  }
   CityPlace place;
   if (Locate(index, &place) != Reach::Ok) return Unreadable();
   if (place.personal != nullptr) {
@@ -269,6 +301,13 @@ int CityProbe::Read(int index) {
     name_ = copy_;
     return flag_;
   }
+  return ReadCurrent(place.file, place.offset);
+}
+
+int CityProbe::ReadCurrent(platform::File* file, std::int64_t offset) {
+  CityPlace place;
+  place.file = file;
+  place.offset = offset;
   if (!ReadCurrentRecord(place, 3, raw_)) return Unreadable();
   const std::size_t length = raw_[0];
   if (length < kCityNameSize && raw_[1 + length] == 0) {

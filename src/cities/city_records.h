@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace xel {
 
 // Legacy city records by FileKind 0-3: record size and name width. Kinds 0
@@ -49,6 +51,9 @@ class CityNameReader {
 // in the record when it is stored with its NUL. For one selection.
 class CityProbe {
  public:
+  // Takes what every read of the selected entry shares (entry, file,
+  // where its offsets come from).
+  CityProbe();
   // As ReadCityName(index, ...): the dupFlag, or -3. name(), county() and
   // flag() then describe that city until the next Read.
   int Read(int index);
@@ -61,6 +66,20 @@ class CityProbe {
 
  private:
   int Unreadable();
+  // Reads the current-format record at offset of file.
+  int ReadCurrent(platform::File* file, std::int64_t offset);
+  // The current-format record offset of index (0 <= index < limit_), as
+  // CityRecordOffset gives it.
+  std::int32_t CurrentOffset(int index) const;
+
+  // Reads of the file entry go straight to its file; anything else (no
+  // selection, the personal atlas, a closed file, a legacy set) takes the
+  // general path.
+  bool direct_ = false;
+  int limit_ = 0;                            // readable indexes: below this
+  const std::int32_t* table_ = nullptr;  // the held offsets, or null: from the file
+  std::int64_t listOffset_ = -1;         // the entry's offset list in the file
+  platform::File* file_ = nullptr;
   const char* name_ = "";
   int county_ = 0;
   int flag_ = 0;
