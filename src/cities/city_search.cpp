@@ -48,7 +48,7 @@ int SelectedCityCount() {
 // which then holds the last city read (the hit, when there is one). A
 // record that cannot be read ends the search as a miss, insertion index at
 // lo.
-SearchHit BinarySearchCity(const char* key, CityProbe* probe) {
+SearchHit BinarySearchCity(const PreparedKey& key, CityProbe* probe) {
   int lo = 0;
   int hi = SelectedCityCount() - 1;
   int mid = 0;
@@ -56,7 +56,7 @@ SearchHit BinarySearchCity(const char* key, CityProbe* probe) {
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
     if (probe->Read(mid) < 0) return {-1, lo};
-    c = CompareNames(key, probe->name());
+    c = key.Compare(probe->name());
     if (c == 0) return {mid, 0};
     if (c < 0) {
       hi = mid - 1;
@@ -70,8 +70,8 @@ SearchHit BinarySearchCity(const char* key, CityProbe* probe) {
 // True when city `index` has the key's name; *acceptable then says whether it
 // may be chosen for countyNumber (its county when one is given, else a
 // dupFlag of 0 or 1).
-bool SameNameAndAcceptable(CityProbe* probe, int index, const char* key, int countyNumber, bool* acceptable) {
-  if (probe->Read(index) < 0 || CompareNames(key, probe->name()) != 0) return false;
+bool SameNameAndAcceptable(CityProbe* probe, int index, const PreparedKey& key, int countyNumber, bool* acceptable) {
+  if (probe->Read(index) < 0 || key.Compare(probe->name()) != 0) return false;
   *acceptable = countyNumber != 0 ? probe->county() == countyNumber : probe->flag() <= 1;
   return true;
 }
@@ -122,7 +122,7 @@ int GetIndexOfCityA(const char* name, int* insertAt) {
   char key[kCityNameSize];
   MakeSearchKey(name != nullptr ? name : "", key);
   CityProbe probe;
-  SearchHit hit = BinarySearchCity(key, &probe);
+  SearchHit hit = BinarySearchCity(PreparedKey(key), &probe);
   if (hit.index < 0) *insertAt = hit.insertAt;
   return hit.index;
 }
@@ -138,7 +138,8 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   char key[kCityNameSize];
   MakeSearchKey(name != nullptr ? name : "", key);
   CityProbe probe;
-  SearchHit hit = BinarySearchCity(key, &probe);
+  const PreparedKey prepared(key);
+  SearchHit hit = BinarySearchCity(prepared, &probe);
   if (hit.index < 0) {
     *insertAt = hit.insertAt;
     return -1;
@@ -149,12 +150,12 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   if (countyNumber != 0 ? probe.county() == countyNumber : probe.flag() <= 1) return m;
 
   int first = m;
-  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(&probe, i, key, countyNumber, &acceptable); --i) {
+  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(&probe, i, prepared, countyNumber, &acceptable); --i) {
     if (acceptable) return i;
     first = i;
   }
   const int count = SelectedCityCount();
-  for (int i = m + 1; i < count && SameNameAndAcceptable(&probe, i, key, countyNumber, &acceptable); ++i) {
+  for (int i = m + 1; i < count && SameNameAndAcceptable(&probe, i, prepared, countyNumber, &acceptable); ++i) {
     if (acceptable) return i;
   }
   *insertAt = first;
