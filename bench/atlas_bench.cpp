@@ -262,8 +262,9 @@ void DrawMoments(World* w, int fromYear, int toYear, int count, std::mt19937* rn
 }
 
 // Heap the library's indexes hold once the samples have used them: the run
-// ends of the time tables, the catalogue's name index and the county-name
-// and county-number index (built on the first lookups, so not in the load's memory figures).
+// ends of the time tables, the catalogue's name index, the county-name
+// and county-number index and the names of the searches' first probes
+// (built on the first lookups, so not in the load's memory figures).
 double IndexKilobytes() {
   const xel::ZezuvState& s = xel::State();
   double bytes = 0;
@@ -273,6 +274,12 @@ double IndexKilobytes() {
     for (int i = 0; i < s.countyIndexRangeCount; ++i) {
       bytes += sizeof(xel::CountySlot) * static_cast<double>(s.countyIndexRanges[i].slotCount);
       bytes += sizeof(std::int32_t) * static_cast<double>(s.countyIndexRanges[i].numberSlotCount);
+    }
+  }
+  if (s.searchTops != nullptr) {
+    bytes += sizeof(std::unique_ptr<xel::SearchTop>) * static_cast<double>(xel::kMaxCountries);
+    for (int i = 0; i < xel::kMaxCountries; ++i) {
+      if (s.searchTops[i] != nullptr) bytes += sizeof(xel::SearchTop) + static_cast<double>(s.searchTops[i]->namesSize);
     }
   }
   return bytes / 1024;

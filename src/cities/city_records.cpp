@@ -247,6 +247,7 @@ int CityNameReader::Read(int index, char* name) {
 }
 
 int CityProbe::Unreadable() {
+  offset_ = 0;
   copy_[0] = '\0';
   name_ = copy_;
   county_ = 0;
@@ -283,9 +284,16 @@ std::int32_t CityProbe::CurrentOffset(int index) const {
 int CityProbe::Read(int index) {
   if (direct_) {
     if (index < 0 || index >= limit_) return Unreadable();
+    // Kept as read, also when the record cannot be read (see offset()).
     const std::int32_t offset = CurrentOffset(index);
-    if (offset <= 0) return Unreadable();
-    return ReadCurrent(file_, offset);
+    if (offset <= 0) {
+      Unreadable();
+      offset_ = offset;
+      return -3;
+    }
+    const int result = ReadCurrent(file_, offset);
+    offset_ = offset;
+    return result;
   }
   CityPlace place;
   if (Locate(index, &place) != Reach::Ok) return Unreadable();

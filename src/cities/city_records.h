@@ -57,6 +57,24 @@ class CityProbe {
   // As ReadCityName(index, ...): the dupFlag, or -3. name(), county() and
   // flag() then describe that city until the next Read.
   int Read(int index);
+  // True when the selected entry is a current-format file entry, whose
+  // cities below readable() are read straight from its file.
+  bool direct() const { return direct_; }
+  int readable() const { return limit_; }
+  // From now on takes every offset from the entry's list in the file, not
+  // from the held offset table (which a damaged or changed entry can make
+  // differ from the list).
+  void OffsetsFromFile() { table_ = nullptr; }
+  // The record offset the last read of a current-format file entry took,
+  // whether or not its record could be read (0 for an index beyond
+  // readable()).
+  std::int32_t offset() const { return offset_; }
+  // True unless the held offset table gives city index another offset
+  // than `offset` (reads that take offsets from the file give the list's;
+  // an index beyond readable() is unreadable whatever the offsets).
+  bool SameOffset(int index, std::int32_t offset) const {
+    return table_ == nullptr || index < 0 || index >= limit_ || table_[index] == offset;
+  }
   // The name as ReadCityName writes it (empty after -3).
   const char* name() const { return name_; }
   // County number and dupFlag as ReadCountyAndFlag gives them (0 and 0
@@ -80,6 +98,7 @@ class CityProbe {
   const std::int32_t* table_ = nullptr;  // the held offsets, or null: from the file
   std::int64_t listOffset_ = -1;         // the entry's offset list in the file
   platform::File* file_ = nullptr;
+  std::int32_t offset_ = 0;
   const char* name_ = "";
   int county_ = 0;
   int flag_ = 0;

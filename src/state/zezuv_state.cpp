@@ -70,6 +70,7 @@ void FreeZezuvData() {
   s.cityOffsetTable.reset();
   s.cityOffsetTableLength = 0;
   s.cityOffsetTableCountry = -1;
+  s.searchTops.reset();
   s.catalogueIndex.reset();
   s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.
