@@ -212,7 +212,7 @@ typedef struct XelPlace {
   int latitude;                      /* seconds of arc, north positive */
   int longitude;                     /* seconds of arc, EAST positive */
   int countyNumber;                  /* fields[0] % 1000 */
-  int populationRank;                /* 1 = taken without a county, then by population; 0 unknown */
+  int populationRank;                /* 1 = the most populous of its name; 0 unknown */
   long long population;              /* GeoNames population; -1 unknown */
   int sameNameCount;                 /* places of this name in the entry, itself included */
   int mainCityIndex;                 /* when city is another name of the place: its main */
@@ -254,11 +254,11 @@ XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading*
 XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);
 
 /* The other places that a person may have meant by the place at
- * (countryIndex, cityIndex): first those of the same name in its entry (by
- * rank), then up to 8 whose name begins with its name and a further word
- * ("Frankfurt am Main" for "Frankfurt (Oder)"; not numbered districts such
- * as "Paris 01 Louvre"). Records at one position (other names stored as
- * records of their own) count as one place, under the fuller name. Writes
+ * (countryIndex, cityIndex): the others of the same name in its entry
+ * (equal under the name comparison of the searches, by rank); never a
+ * longer name that begins with it ("Chicago Heights" for "Chicago"). An
+ * other name stored as a record of its own stands for its place's main
+ * name; records at one position count as one place, under the fuller name. Writes
  * at most capacity places and returns how many there are in all (at most
  * 64), or a negative result. */
 XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,

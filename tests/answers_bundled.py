@@ -5,8 +5,8 @@ Python host through ctypes (the way the Python package reaches it).
 Checks, on libxelatlas.so and the data set that scripts/build_dataset.sh
 builds:
 - a table of place texts as people type them and the places they give;
-- Morehead (Kentucky) and Frankfurt (Germany) name the place taken and its
-  alternatives;
+- Morehead (Kentucky) names the place taken and the other Morehead,
+  Frankfurt (Germany) its stored name, Chicago no place of a longer name;
 - Chicago's 2023 fall-back hour has two readings and its spring-forward hour
   none, with the offsets and UTC moments zoneinfo gives for fold 0 and 1;
 - abbreviations agree with zoneinfo's tzname() for the place's IANA zone on
@@ -20,48 +20,13 @@ import datetime
 import random
 import sys
 import zoneinfo
+from pathlib import Path
 
-TEXT = 256
-MESSAGE = 512
-
-
-class Place(ctypes.Structure):
-    _fields_ = [("city", ctypes.c_char * TEXT), ("county", ctypes.c_char * TEXT),
-                ("country", ctypes.c_char * TEXT), ("countryAbbreviation", ctypes.c_char * 16),
-                ("countryIndex", ctypes.c_int), ("cityIndex", ctypes.c_int), ("fields", ctypes.c_int * 6),
-                ("latitude", ctypes.c_int), ("longitude", ctypes.c_int), ("countyNumber", ctypes.c_int),
-                ("populationRank", ctypes.c_int), ("population", ctypes.c_longlong),
-                ("sameNameCount", ctypes.c_int), ("mainCityIndex", ctypes.c_int),
-                ("mainName", ctypes.c_char * TEXT)]
-
-
-class PlaceReading(ctypes.Structure):
-    _fields_ = [("place", Place), ("alternativeCount", ctypes.c_int), ("candidateCount", ctypes.c_int),
-                ("candidates", ctypes.c_int * 8), ("answeredBy", ctypes.c_int), ("countyGiven", ctypes.c_int),
-                ("missPart", ctypes.c_int), ("missText", ctypes.c_char * TEXT),
-                ("message", ctypes.c_char * MESSAGE)]
-
-
-class ClockReading(ctypes.Structure):
-    _fields_ = [("offset", ctypes.c_int), ("clockType", ctypes.c_int), ("zone", ctypes.c_int),
-                ("utc", ctypes.c_longlong), ("utcText", ctypes.c_char * 32), ("offsetText", ctypes.c_char * 16),
-                ("abbreviation", ctypes.c_char * 16), ("libraryAbbreviation", ctypes.c_char * 8),
-                ("libraryZoneName", ctypes.c_char * 32)]
-
-
-class LocalTime(ctypes.Structure):
-    _fields_ = [("kind", ctypes.c_int), ("chosen", ctypes.c_int), ("library", ctypes.c_int),
-                ("readings", ClockReading * 2), ("ianaZone", ctypes.c_char * 64),
-                ("ianaAbbreviations", ctypes.c_int)]
-
-
-class Zone(ctypes.Structure):
-    _fields_ = [("kind", ctypes.c_int), ("zone", ctypes.c_int), ("timeTableCode", ctypes.c_int),
-                ("offset", ctypes.c_int), ("name", ctypes.c_char * 64)]
-
-
-ONCE, REPEATED, SKIPPED = 0, 1, 2
-FOLD_LIBRARY = -1
+# The structures of the answers layer, as the Python package mirrors them.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "python"))
+from xelatlas._answers import (FOLD_LIBRARY, TIME_ONCE as ONCE, TIME_REPEATED as REPEATED,  # noqa: E402
+                               TIME_SKIPPED as SKIPPED, XelLocalTime as LocalTime, XelPlace as Place,
+                               XelPlaceReading as PlaceReading, XelZone as Zone)
 
 # Typed forms of the issue and the place each must give: (stored city,
 # county, catalogue abbreviation). The county is None where it is not checked.
@@ -149,14 +114,20 @@ def check_alternatives(lib, c):
         text(r.place.city), text(r.place.county), r.place.populationRank,
         "; ".join("%s, %s, %s" % (text(p.city), text(p.county), text(p.countryAbbreviation)) for p in others)))
 
+    # The place taken shows its stored main name, whether "Frankfurt" is
+    # stored as its own record of a place or as an other name of one; only
+    # places of the same name are alternatives, never longer names that begin
+    # with it (Chicago Heights for Chicago).
     result, r = lib.read("Frankfurt, Germany")
+    taken = text(r.place.mainName) if r.place.mainCityIndex >= 0 else text(r.place.city)
+    c.expect(result == 0 and taken.startswith("Frankfurt") and taken != "Frankfurt",
+             "Frankfurt, Germany: stored name %r" % taken)
+    print("Frankfurt, Germany: taken %s, %s" % (taken, text(r.place.county)))
+    result, r = lib.read("Chicago, IL")
     others = lib.alternatives(r.place) if result == 0 else []
     names = [text(p.city) for p in others]
-    c.expect(result == 0 and text(r.place.city) != "Frankfurt" and r.alternativeCount >= 1,
-             "Frankfurt, Germany: stored name %r, %d alternatives" % (text(r.place.city), r.alternativeCount))
-    c.expect(any(n.startswith("Frankfurt") for n in names) and text(r.place.city) not in names,
-             "Frankfurt alternatives %r" % names)
-    print("Frankfurt, Germany: taken %s, %s; also: %s" % (text(r.place.city), text(r.place.county), "; ".join(names)))
+    c.expect(result == 0 and r.alternativeCount == len(others) and all(n.split(" (")[0] == "Chicago" for n in names),
+             "Chicago, IL: alternatives of another name %r" % names)
 
 
 def check_chicago(lib, c):

@@ -44,8 +44,11 @@ xelw::DataSet AnswersSet() {
       MakeCity("Springfield", 3, 2, 141300, 316200, 50, 5400)});
   us("Kentucky", "KY", {{1, "Muhlenberg"}, {2, "Rowan"}, {3, "Franklin"}},
      {MakeCity("Frankfort", 3, 0, 137160, 305640, 50, 4500), MakeCity("Morehead", 1, 1, 134580, 313020, 50, 5400),
-      MakeCity("Morehead", 2, 2, 137580, 300960, 50, 4500)});
-  us("Georgia", "GA", {}, {MakeCity("Atlanta", 0, 0, 121500, 303480, 50, 4500)});
+      MakeCity("Morehead", 2, 2, 137580, 300960, 50, 4500),
+      // A longer name that begins with Morehead: another place's name.
+      MakeCity("Morehead Heights", 2, 0, 137600, 300900, 50, 4500)});
+  us("Georgia", "GA", {}, {MakeCity("Atlanta", 0, 0, 121500, 303480, 50, 4500),
+                           MakeCity("Frankfort", 0, 0, 122000, 303000, 50, 4500)});
   us("District of Columbia", "DC", {}, {MakeCity("Washington", 0, 0, 139980, 277980, 50, 4500)});
   us("Louisiana", "LA", {{1, "Orleans"}, {2, "Caddo"}}, {MakeCity("New Orleans", 1, 0, 107820, 324240, 50, 5400)});
   world("Australia", "AUS", {{1, "New South Wales"}, {2, "Victoria"}},
@@ -63,7 +66,10 @@ xelw::DataSet AnswersSet() {
          MakeCity("Munich", 1, 0, 173220, -41400, 51, -900),
          // Other names of Frankfurt am Main, stored as records of their own.
          MakeCity("Frankfurt", 3, 2, 180420, -31320, 51, -900),
-         MakeCity("Frankfurt nad Mohanem", 3, 0, 180420, -31320, 51, -900)});
+         MakeCity("Frankfurt nad Mohanem", 3, 0, 180420, -31320, 51, -900),
+         // Two Halles; the one without a qualifier is found without a county.
+         MakeCity("Halle", 3, 1, 187200, -30600, 51, -900),
+         MakeCity("Halle (Saale)", 2, 2, 185400, -43200, 51, -900)});
   world("Ireland", "IRL", {{1, "Connacht"}, {2, "Munster"}}, {MakeCity("Cork", 2, 0, 186780, 30240, 51, 0)});
   world("South Korea", "KOR", {}, {MakeCity("Seoul", 0, 0, 135360, -457560, 51, -8100)});
   world("United Kingdom", "GBR", {}, {MakeCity("London", 0, 0, 185100, 450, 51, 0)});
@@ -97,7 +103,9 @@ const char* const kRanks =
     "1\t1\t1\t7000\n"
     "1\t2\t2\t6845\n"
     "0\t2\t1\t114394\n"
-    "0\t3\t2\t1245\n";
+    "0\t3\t2\t1245\n"
+    "9\t4\t1\t23000\n"
+    "9\t5\t2\t238000\n";
 const char* const kSubdivisions =
     "xelatlas subdivisions 1 20261216\n"
     "5\t1\tNSW\tNew South Wales\t1\n"
@@ -109,8 +117,8 @@ const char* const kSubdivisions =
     "7\t1\tIDF\t\xC3\x8Ele-de-France\t1\n";
 
 // Germany's cities in stored order: 0 Frankfurt (Oder), 1 Frankfurt,
-// 2 Frankfurt am Main, 3 Frankfurt nad Mohanem, 4 Munich; 1 and 3 are other
-// names of 2.
+// 2 Frankfurt am Main, 3 Frankfurt nad Mohanem, 4 Halle, 5 Halle (Saale),
+// 6 Munich; 1 and 3 are other names of 2.
 std::string OtherNames(int entry, int firstCity, int secondCity) {
   auto le32 = [](std::uint32_t v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
@@ -157,6 +165,7 @@ TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
       {"Springfield, Illinois, United States", "Springfield", "Sangamon", kIL},
       {"Springfield, Ill.", "Springfield", "Sangamon", kIL},
       {"Washington, D.C.", "Washington", "", kDC},
+      {"Chicago, USA", "Chicago", "Cook", kIL},  // one state alone has a Chicago
       {"New Orleans, Orleans Parish, Louisiana", "New Orleans", "Orleans", kLA},
       {"New Orleans, La.", "New Orleans", "Orleans", kLA},
       {"Montreal, QC, Canada", "Montr\xC3\xA9" "al", "Quebec", kCAN},
@@ -220,7 +229,8 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
       {"Springfield, Nowhere County, IL", XEL_PLACE_NO_COUNTY, XEL_PART_COUNTY, "Nowhere County"},
       {"Springfield, Illinoiz", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
       {"Springfield, Illinoiz, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
-      {"Chicago, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},
+      {"Frankfort, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},  // in two states
+      {"Nowhere, USA", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Nowhere"},
       {"Springfeld, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Springfeld"},
       {"Chicago, Sangamon, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Chicago"},
       {"Chicago", XEL_PLACE_NO_PERSONAL, XEL_PART_COUNTRY, ""},
@@ -235,6 +245,10 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
     EXPECT_GT(std::strlen(r.message), 0u);
   }
   XelPlaceReading r;
+  // A city in several states: the miss names them.
+  ASSERT_EQ(xel_read_place("Frankfort, USA", &r), XEL_PLACE_NO_COUNTRY);
+  EXPECT_NE(std::string(r.message).find("2 states have a place named \"Frankfort\": KY, GA"), std::string::npos)
+      << r.message;
   EXPECT_EQ(xel_read_place("Chicago, \xFF", &r), XEL_BAD_TEXT);
   EXPECT_EQ(xel_read_place(std::string(2000, 'a').c_str(), &r), XEL_TEXT_TOO_LONG);
   EXPECT_EQ(xel_read_place(nullptr, &r), XEL_OUT_OF_RANGE);
@@ -270,8 +284,9 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_read_place("Morehead, Rowan, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Rowan");
 
-  // Frankfurt: the stored name of the place taken, and the other place
-  // once, under its fuller name, though two records lead to it.
+  // Frankfurt: the stored name of the place taken, and the other place of
+  // that name (its other name "Frankfurt" is stored as a record), under its
+  // main name.
   ASSERT_EQ(xel_read_place("Frankfurt, Germany", &r), 0);
   EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
   EXPECT_STREQ(r.place.county, "Brandenburg");
@@ -281,6 +296,22 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
   EXPECT_STREQ(others[0].city, "Frankfurt am Main");
   EXPECT_STREQ(others[0].county, "Hesse");
+
+  // A typed qualifier reads to its end: "Frankfurt (Oder)" is never taken
+  // for the other Frankfurt, whichever of the run the data set marks as
+  // found without a county.
+  ASSERT_EQ(xel_read_place("Frankfurt (Oder), Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Frankfurt (Oder)");
+  ASSERT_EQ(xel_read_place("Halle (Saale), Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Halle (Saale)");
+  EXPECT_STREQ(r.place.county, "Brandenburg");
+  ASSERT_EQ(xel_read_place("Halle, Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Halle");
+  // Taken without a county, yet the less populous of the two.
+  EXPECT_EQ(r.place.populationRank, 2);
+  EXPECT_EQ(r.place.population, 23000);
+  EXPECT_EQ(xel_read_place("Halle (Westfalen), Germany", &r), 0);
+  EXPECT_STREQ(r.place.city, "Halle");  // no place carries that qualifier
 
   // Found under an other name: the place's main name comes with it.
   ASSERT_EQ(xel_read_place("Frankfurt nad Mohanem, Hesse, Germany", &r), 0);
@@ -421,6 +452,8 @@ TEST_F(AnswersTest, ZoneTextsInOneConvention) {
       {"america/chicago", XEL_ZONE_IANA, 5400, -21600, "America/Chicago"},
       {"EST", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},
       {"us eastern (+5)", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},
+      {"US Eastern", XEL_ZONE_NAME, 4500, -18000, "US Eastern (+5)"},  // as the tool lists it
+      {"New Zealand Standard", XEL_ZONE_NAME, -10800, 43200, "New Zealand Standard (-12)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -469,7 +502,7 @@ TEST_F(AnswersTest, DamagedLinesArePassedOver) {
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones, 4);  // the damaged fifth line is left out
   EXPECT_EQ(counts.abbreviations, 4);
-  EXPECT_EQ(counts.ranks, 4);
+  EXPECT_EQ(counts.ranks, 6);
   EXPECT_EQ(counts.subdivisions, 7);
   EXPECT_EQ(counts.otherNames, 2);
 }
@@ -524,8 +557,8 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
     xeltest::WriteFileBytes(dir.file("xelzones.txt"), std::string(kZones).substr(0, 20));
     xeltest::WriteFileBytes(dir.file("xelabbr.txt"), std::string("\0\xff\x01\n\t\t\t\n", 8));
     xeltest::WriteFileBytes(dir.file("xelsubd.txt"), "");
-    // A pair beyond Germany's five cities: the whole table is left out.
-    xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 5));
+    // A pair beyond Germany's seven cities: the whole table is left out.
+    xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 7));
   }
   ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 20);
   XelAnswersTables counts;

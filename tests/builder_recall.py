@@ -55,6 +55,9 @@ BY_HAND = [
     # county reaches the city.
     ("Kuybyshev, RUS", 1501141), ("Kuybyshev, Samara Oblast, RUS", 499099),
     ("Rostov, RUS", 501183), ("Rostov, Rostov, RUS", 501175),
+    # A name the comparison cuts at its parenthesis is not a town's own
+    # name: "Frankfurt" is Frankfurt am Main, not Frankfurt (Oder).
+    ("Frankfurt, DEU", 2925533), ("Frankfurt (Oder), Brandenburg, DEU", 2925535),
 ]
 # What GeoNames' lists hold but nobody types: codes, phrases, romanisations.
 NOT_NAMES = ["BLR, IND", "AAH, DEU", "Kreisfreie Stadt Aachen, DEU", "Lungsod ng Aachen, DEU",

@@ -131,17 +131,19 @@ TEST_F(SideTablesTest, ChicagoAbbreviationsFollowItsHistory) {
   }
 }
 
-TEST_F(SideTablesTest, RanksFollowTheFlagsThenThePopulation) {
+TEST_F(SideTablesTest, TheFlagsChooseThePopulationRanks) {
+  // The place the flags mark is taken and listed first among the others;
+  // each one's rank is its rank by population.
   XelPlaceReading r;
   ASSERT_EQ(xel_read_place("Springfield, IL", &r), 0);
   EXPECT_STREQ(r.place.county, "Cook");
-  EXPECT_EQ(r.place.populationRank, 1);
+  EXPECT_EQ(r.place.populationRank, 2);
   EXPECT_EQ(r.place.population, 1000);
   ASSERT_EQ(r.alternativeCount, 2);
   XelPlace others[2];
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 2), 2);
   EXPECT_EQ(others[0].population, 114000);
-  EXPECT_EQ(others[0].populationRank, 2);
+  EXPECT_EQ(others[0].populationRank, 1);
   EXPECT_EQ(others[1].population, 500);
   EXPECT_EQ(others[1].populationRank, 3);
 }

@@ -23,3 +23,11 @@ if(TARGET xelatlas_cli AND TARGET xelatlas-build AND XELATLAS_ZDUMP AND NOT WIN3
       --zdump ${XELATLAS_ZDUMP})
   set_tests_properties(cli_changes_against_zdump PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
 endif()
+
+# The tool calls the library through its UTF-8 C interface only (binutils'
+# nm, from build-essential).
+find_program(XELATLAS_NM nm)
+if(TARGET xelatlas_cli AND XELATLAS_NM AND NOT WIN32)
+  add_test(NAME cli_c_interface_only
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/cli_c_interface_only.sh $<TARGET_FILE:xelatlas_cli> $<TARGET_FILE:xelatlas>)
+endif()

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,25 @@ TEST_F(CliTest, TimeTellsTheClockInForce) {
     EXPECT_FALSE(r.err.empty()) << bad;
   }
   EXPECT_EQ(Xel({"time", "Chicago, Cook, IL", "1918-01-01", "25:00"}).status, 2);
+}
+
+TEST_F(CliTest, TextStatesOffsetsEastPositiveOnly) {
+  // The library's zone names end in the offset in hours west ("US Central
+  // (+6)"); beside the tool's UTC-06:00 that figure would read as the
+  // opposite sign, so no text answer shows it.
+  const std::regex westFigure(R"(\([+-]?[0-9.]+\))");
+  const std::vector<std::vector<std::string>> calls = {
+      {"time", "Chicago, Cook, IL", "1918-07-01", "12:00"}, {"find", "Chicago, Cook, IL"},
+      {"changes", "Chicago, Cook, IL", "--until", "1920"}, {"zones"}};
+  for (const auto& call : calls) {
+    ToolRun r = Xel(call);
+    ASSERT_EQ(r.status, 0) << call[0] << r.err;
+    EXPECT_FALSE(std::regex_search(r.out, westFigure)) << r.out;
+  }
+  ToolRun summer = Xel({"time", "Chicago, Cook, IL", "1918-07-01", "12:00"});
+  EXPECT_NE(summer.out.find("  daylight time CDT, UTC-05:00"), std::string::npos) << summer.out;
+  EXPECT_NE(summer.out.find("US Central"), std::string::npos) << summer.out;
+  EXPECT_NE(Xel({"zones"}).out.find("UTC-06:00  CST     US Central\n"), std::string::npos);
 }
 
 TEST_F(CliTest, ChangesShowOffsetsAndTrueInstants) {
@@ -258,6 +279,8 @@ TEST_F(CliTest, FindSuggestsAndTriesEveryEntryOfAName) {
   ToolRun atlanta = Xel({"--json", "find", "Atlanta, Georgia"});
   ASSERT_EQ(atlanta.status, 0) << atlanta.err;
   EXPECT_EQ(nlohmann::json::parse(atlanta.out)["countryIndex"], 3);
+  // The first entry answered and the other has no Atlanta: nothing to add.
+  EXPECT_EQ(atlanta.err.find("catalogue entries"), std::string::npos) << atlanta.err;
   // A miss in both says so once, with suggestions from both.
   ToolRun both = Xel({"find", "Tiblisi, Georgia"});
   EXPECT_EQ(both.status, 1);
@@ -338,8 +361,12 @@ TEST_F(CliTest, FindNamesTheOtherMoreheadsAndFrankfurts) {
        xeltest::MakeCity("Morehead", 2, 2, 137040, 300540, 50, 4500)}));
   set.countries.push_back(xeltest::MakeCountry(
       "Germany", "DEU", xelw::Source::International, {},
-      {xeltest::MakeCity("Frankfurt", 0, 0, 180600, -52380, 53, -900),
+      {xeltest::MakeCity("Frankfurt (Oder)", 0, 0, 180600, -52380, 53, -900),
        xeltest::MakeCity("Frankfurt am Main", 0, 0, 180420, -31020, 53, -900)}));
+  // Chicago and a place whose longer name begins with it.
+  for (xelw::Country& c : set.countries) {
+    if (c.abbrev == "IL") c.cities.push_back(xeltest::MakeCity("Chicago Heights", 1, 0, 149400, 315000, 50, 5400));
+  }
   ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data_));
   ToolRun morehead = Xel({"time", "Morehead, KY", "1990-01-15", "12:00"});
   ASSERT_EQ(morehead.status, 0) << morehead.err;
@@ -348,9 +375,26 @@ TEST_F(CliTest, FindNamesTheOtherMoreheadsAndFrankfurts) {
   auto rowan = nlohmann::json::parse(Xel({"--json", "find", "Morehead, Rowan County, Kentucky"}).out);
   EXPECT_EQ(rowan["county"], "Rowan");
   EXPECT_EQ(rowan["alternatives"], nlohmann::json::array({"Morehead, Muhlenberg, KY"}));
-  auto frankfurt = nlohmann::json::parse(Xel({"--json", "find", "Frankfurt, Germany"}).out);
-  EXPECT_EQ(frankfurt["city"], "Frankfurt");
-  EXPECT_EQ(frankfurt["alternatives"], nlohmann::json::array({"Frankfurt am Main, DEU"}));
+  // The stored name of the place taken; "also:" names only places of the
+  // same name, never a longer name that begins with it.
+  struct Case {
+    const char* text;
+    const char* city;
+    const char* also;  // the also: line, or nullptr for none
+  } cases[] = {{"Frankfurt, Germany", "Frankfurt (Oder), Germany", nullptr},
+               {"Chicago, IL", "Chicago, Cook, Illinois", nullptr},
+               {"Chicago Heights, IL", "Chicago Heights, Cook, Illinois", nullptr},
+               {"Morehead, Rowan, KY", "Morehead, Rowan, Kentucky", "also: Morehead, Muhlenberg, KY\n"}};
+  for (const Case& c : cases) {
+    ToolRun r = Xel({"find", c.text});
+    ASSERT_EQ(r.status, 0) << c.text << ": " << r.err;
+    EXPECT_EQ(r.out.rfind(c.city, 0), 0u) << c.text << ": " << r.out;
+    if (c.also != nullptr) {
+      EXPECT_NE(r.out.find(c.also), std::string::npos) << c.text << ": " << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("also:"), std::string::npos) << c.text << ": " << r.out;
+    }
+  }
 }
 
 TEST_F(CliTest, NearListsTheClosestPlacesFirst) {
@@ -424,6 +468,44 @@ TEST_F(CliTest, ListingsAndSoundex) {
   }
 }
 
+// A listing cut by a default limit says how to see the rest; one the user
+// limited, or one that is whole, does not.
+TEST_F(CliTest, ListingsCutByADefaultLimitSaySo) {
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  for (xelw::Country& c : set.countries) {
+    if (c.abbrev != "IL") continue;
+    for (const char* name : {"Springdale", "Springville", "Springtown", "Springhill", "Springwood"}) {
+      c.cities.push_back(xeltest::MakeCity(name, 2, 0, 143000, 322000, 50, 5400));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data_));
+  struct Case {
+    std::vector<std::string> args;
+    const char* note;  // on standard error, or nullptr for none
+  } cases[] = {{{"near", "39.8", "-89.6"}, "xelatlas: the 5 nearest of "},
+               {{"near", "39.8", "-89.6", "--limit", "3"}, nullptr},
+               {{"near", "39.8", "-89.6", "--limit", "1000"}, nullptr},
+               {{"find", "Sprangfeld, IL"}, "; \xE2\x80\xA6 (xelatlas soundex \"Sprangfeld | IL\" lists more)"},
+               {{"find", "Sprangfeld, MO"}, nullptr}};
+  for (const Case& c : cases) {
+    ToolRun r = Xel(c.args);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+    if (c.note != nullptr) {
+      EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("nearest of"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("lists more"), std::string::npos) << r.err;
+    }
+  }
+  auto cut = nlohmann::json::parse(Xel({"--json", "near", "39.8", "-89.6"}).out);
+  EXPECT_EQ(cut["limit"], 5);
+  EXPECT_EQ(cut["truncated"], true);
+  EXPECT_EQ(cut["places"].size(), 5u);
+  auto whole = nlohmann::json::parse(Xel({"--json", "near", "39.8", "-89.6", "--limit", "1000"}).out);
+  EXPECT_EQ(whole["truncated"], false);
+  EXPECT_LT(whole["places"].size(), 1000u);
+}
+
 TEST_F(CliTest, PersonalAtlasAddListDelete) {
   ToolRun add = Xel({"personal", "add", "Grandma's farm", "--like", "Urbana, Champaign, IL"});
   ASSERT_EQ(add.status, 0) << add.err;
@@ -439,6 +521,25 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   EXPECT_EQ(doc["personal"][0]["zone"], 4500);
 
   EXPECT_EQ(Xel({"find", "Cabin"}).status, 0);
+
+  // A personal folder that does not exist yet is made by the first add only.
+  const std::string fresh = personal_.file("new/atlas");
+  EXPECT_NE(Xel({"--data", data_.path(), "--personal", fresh, "personal", "list"}, false).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  ToolRun first = Xel({"--data", data_.path(), "--personal", fresh, "personal", "add", "Cabin", "--like", "Urbana, Champaign, IL"}, false);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(Xel({"--data", data_.path(), "--personal", fresh, "find", "Cabin"}, false).status, 0);
+  // A text without a country searches the personal atlas only; a miss there
+  // says so, whichever subcommand read it.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"find", "Chicago"}, {"time", "Chicago", "2000-01-01"}, {"changes", "Chicago"}, {"soundex", "Chicag"}}) {
+    ToolRun miss = Xel(args);
+    EXPECT_EQ(miss.status, 1) << args[0];
+    EXPECT_NE(miss.err.find("only the personal atlas was searched"), std::string::npos) << args[0] << ": " << miss.err;
+  }
+  xeltest::WriteFileBytes(scratch_.file("personal.csv"), "place,datetime\nChicago,2000-01-01 12:00\n");
+  EXPECT_NE(Xel({"batch", scratch_.file("personal.csv")}).out.find("only the personal atlas was searched"),
+            std::string::npos);
   ToolRun byIndex = Xel({"personal", "delete", "--index", "1"});
   ASSERT_EQ(byIndex.status, 0) << byIndex.err;
   EXPECT_NE(byIndex.out.find("deleted #1 \"Grandma's farm\""), std::string::npos) << byIndex.out;
@@ -482,17 +583,18 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   EXPECT_EQ(r.status, 1) << r.err;
   std::string expected =
       "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,clock,"
-      "abbreviation,utc_offset,utc,error\n"
+      "abbreviation,utc_offset,utc,occurred,reading,earlier_utc_offset,earlier_utc,later_utc_offset,later_utc,"
+      "error\n"
       "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,"
-      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,\n"
+      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,\n"
       "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
-      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,\n"
-      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
-      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,"
+      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
+      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,,,,,,,"
       "\"no such date: \"\"1918-02-30 12:00\"\"\"\n"
-      "5,,1918-07-01 12:00,,,,,,,,,,,no place and no coordinates\n"
-      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,\n"
-      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,line 10: quoted field not closed\n";
+      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates\n"
+      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,\n"
+      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed\n";
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.err.find("7 rows, 3 answered, 1 not found, 3 bad (1 blank lines skipped)"), std::string::npos)
       << r.err;
@@ -503,7 +605,7 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   ToolRun tsv = Xel({"batch", "-", "<", scratch_.file("in.tsv")}, true, true);
   ASSERT_EQ(tsv.status, 0) << tsv.err;
   EXPECT_NE(tsv.out.find("41.86\t-87.5\t1918-07-01\t12:00\tChicago\tCook\tIllinois\t"), std::string::npos) << tsv.out;
-  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\t\n"), std::string::npos) << tsv.out;
+  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\tonce\t\t\t\t\t\t\n"), std::string::npos) << tsv.out;
 
   // JSON Lines: other keys kept, a line that is no object reported.
   xeltest::WriteFileBytes(scratch_.file("in.jsonl"),
@@ -525,6 +627,56 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   EXPECT_EQ(Xel({"batch", scratch_.file("nocols.csv")}).status, 2);
   EXPECT_EQ(Xel({"batch", scratch_.file("missing.csv")}).status, 2);
   EXPECT_EQ(Xel({"batch", scratch_.file("in.csv"), "--format", "xml"}).status, 2);
+}
+
+// A batch row at a local time that occurred twice or never carries both
+// readings, as time does; --later takes the later one.
+TEST_F(CliTest, BatchGivesBothReadingsOfARepeatedOrSkippedHour) {
+  struct Case {
+    const char* datetime;
+    const char* occurred;
+    const char* reading;  // the library's rule
+    const char* earlierOffset;
+    const char* earlierUtc;
+    const char* laterOffset;
+    const char* laterUtc;
+  } cases[] = {
+      {"1918-10-27 01:30", "twice", "earlier", "UTC-05:00", "1918-10-27T06:30:00Z", "UTC-06:00", "1918-10-27T07:30:00Z"},
+      {"1918-03-31 02:30", "never", "later", "UTC-06:00", "1918-03-31T08:30:00Z", "UTC-05:00", "1918-03-31T07:30:00Z"},
+      {"1918-10-27 03:00", "once", nullptr, nullptr, nullptr, nullptr, nullptr}};
+  std::string input;
+  for (const Case& c : cases) {
+    input += std::string("{\"place\": \"Chicago, Cook, IL\", \"datetime\": \"") + c.datetime + "\"}\n";
+  }
+  xeltest::WriteFileBytes(scratch_.file("hours.jsonl"), input);
+  for (bool later : {false, true}) {
+    std::vector<std::string> args = {"batch", scratch_.file("hours.jsonl")};
+    if (later) args.push_back("--later");
+    ToolRun r = Xel(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.datetime) + (later ? " --later" : ""));
+      std::string line;
+      ASSERT_TRUE(std::getline(lines, line));
+      auto row = nlohmann::json::parse(line);
+      EXPECT_EQ(row["occurred"], c.occurred);
+      auto text = [](const char* s) { return s != nullptr ? nlohmann::json(s) : nlohmann::json(nullptr); };
+      EXPECT_EQ(row["earlier_utc_offset"], text(c.earlierOffset));
+      EXPECT_EQ(row["earlier_utc"], text(c.earlierUtc));
+      EXPECT_EQ(row["later_utc_offset"], text(c.laterOffset));
+      EXPECT_EQ(row["later_utc"], text(c.laterUtc));
+      if (c.reading == nullptr) {
+        EXPECT_TRUE(row["reading"].is_null());
+        continue;
+      }
+      const bool takesLater = later || std::string(c.reading) == "later";
+      EXPECT_EQ(row["reading"], takesLater ? "later" : "earlier");
+      EXPECT_EQ(row["utc"], takesLater ? c.laterUtc : c.earlierUtc);
+      EXPECT_EQ(row["utc_offset"], takesLater ? c.laterOffset : c.earlierOffset);
+      EXPECT_EQ(row["abbreviation"], row["utc_offset"] == "UTC-05:00" ? "CDT" : "CST");
+    }
+  }
 }
 
 // On a terminal, a batch read from a file shows its progress on standard
@@ -586,12 +738,12 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
       f.push_back(line.substr(start, tab - start));
     }
     f.push_back(line.substr(start));
-    ASSERT_EQ(f.size(), 12u) << line;
+    ASSERT_EQ(f.size(), 18u) << line;
     const Row& r = rows[i];
     char city[64], county[64], country[64];
     int fields[6];
     if (FindCityA(places[r.place], city, county, country, fields) < 0) {
-      EXPECT_FALSE(f[11].empty()) << line;
+      EXPECT_FALSE(f[17].empty()) << line;
       continue;
     }
     short zone = 0, clock = 0, marker = 0;
@@ -621,7 +773,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     char iso[32];
     std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", gmtime_r(&utc, &tm));
     ASSERT_EQ(f[10], iso) << line;
-    ASSERT_TRUE(f[11].empty()) << line;
+    ASSERT_TRUE(f[17].empty()) << line;
   }
   EXPECT_FALSE(std::getline(lines, line)) << "more rows out than in";
 }
@@ -666,6 +818,45 @@ TEST_F(CliTest, BadInvocationsAreUsageErrors) {
   ToolRun r = Xel({"--data", empty.path(), "countries"}, false);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("no data set"), std::string::npos) << r.err;
+
+  // Text the library refuses (not UTF-8: Latin-1 from an old terminal; or
+  // longer than the call takes) is a usage error naming the text, with
+  // --json a JSON object too.
+  const std::string latin1 = "Z\xFCrich";
+  const std::string longName(300, 'a');
+  struct Case {
+    std::vector<std::string> args;
+    const char* words;
+  } cases[] = {{{"find", latin1 + ", IL"}, "the place text is not valid UTF-8"},
+               {{"time", latin1 + ", IL", "2000-01-01"}, "the place text is not valid UTF-8"},
+               {{"counties", latin1}, "the country name is not valid UTF-8"},
+               {{"cities", longName}, "the country name is too long (at most 63 characters)"},
+               {{"soundex", latin1 + " | IL"}, "the soundex text is not valid UTF-8"},
+               {{"soundex", longName + " | IL"}, "the soundex text is too long (at most 103 characters)"},
+               {{"personal", "add", latin1, "--like", "Chicago, IL"}, "the personal place's name is not valid UTF-8"},
+               {{"personal", "add", longName, "--like", "Chicago, IL"}, "name is too long (at most 60 characters)"},
+               {{"personal", "delete", latin1}, "the personal place's name is not valid UTF-8"},
+               {{"--data", "/" + longName, "info"}, "the data folder's path is too long (at most 242 bytes)"}};
+  for (const Case& c : cases) {
+    ToolRun bad = Xel(c.args);
+    EXPECT_EQ(bad.status, 2) << c.words;
+    EXPECT_NE(bad.err.find(c.words), std::string::npos) << bad.err;
+    std::vector<std::string> json = c.args;
+    json.insert(json.begin(), "--json");
+    auto doc = nlohmann::json::parse(Xel(json).out);
+    EXPECT_EQ(doc["status"], 2) << c.words;
+  }
+  // A message quoting bytes that are not UTF-8 is still a JSON document.
+  ToolRun option = Xel({"--json", "--" + latin1, "zones"});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(option.out)["kind"], "usage") << option.out;
+  // In a batch such a row is one bad row; the run goes on.
+  xeltest::WriteFileBytes(scratch_.file("latin1.csv"),
+                          "place,datetime\n\"" + latin1 + ", IL\",2000-01-01 12:00\n\"Chicago, IL\",2000-01-01 12:00\n");
+  ToolRun batch = Xel({"batch", scratch_.file("latin1.csv")});
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.out.find("the place text is not valid UTF-8"), std::string::npos) << batch.out;
+  EXPECT_NE(batch.err.find("2 rows, 1 answered, 0 not found, 1 bad"), std::string::npos) << batch.err;
 }
 
 }  // namespace

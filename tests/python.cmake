@@ -1,8 +1,8 @@
 # The Python package (python/) with Debian's python3 and pytest: against a
 # writer-made set, installed with pip into a temporary target, and against
-# the bundled open-data set with zoneinfo as the oracle. The last one needs
-# the set that builder_accuracy builds (the source tree's cached set), so it
-# runs after that test.
+# the bundled open-data set with zoneinfo as the oracle. The last two need
+# the set that builder_accuracy builds (the source tree's cached set), so
+# they run after that test.
 if(NOT WIN32 AND TARGET write_fixture)
   set(XELATLAS_TEST_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's Python for the package's tests")
   set(xel_py_env
@@ -43,6 +43,13 @@ if(NOT WIN32 AND TARGET write_fixture)
       COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_zoneinfo.py
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(python_zoneinfo PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 900
+                         FIXTURES_REQUIRED bundled_dataset)
+    # Places as people type them, alternatives, both readings of a repeated
+    # or skipped hour and IANA abbreviations, on the same set.
+    add_test(NAME python_answers
+      COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_answers_bundled.py
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(python_answers PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600
                          FIXTURES_REQUIRED bundled_dataset)
   endif()
 endif()

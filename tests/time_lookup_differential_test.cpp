@@ -3,8 +3,9 @@
 // time, double and half-hour daylight, local mean time, the Illinois and US
 // rules, closing entries, and damaged tables) and for many moments, both
 // must give the same result, zone, clock type, marker and abbreviation bytes.
-// The bundled open-data set is checked the same way by the DISABLED_ test
-// below, which tests/time_lookup_differential.cmake runs on the set the
+// The bundled open-data set is checked the same way by the BundledSet test
+// below, compiled only into the executable that
+// tests/time_lookup_differential.cmake builds and runs on the set the
 // builder's accuracy test builds.
 #include <gtest/gtest.h>
 
@@ -635,10 +636,11 @@ TEST(ZoneTexts, AgreeWithTheTableAndPrintf) {
 
 // ---- the bundled open-data set ----------------------------------------------
 
-// Needs the set: tests/time_lookup_differential.cmake runs this with
-// XELATLAS_DIFFERENTIAL_DATA naming the folder the builder's accuracy test
-// built (or run it by hand with --gtest_also_run_disabled_tests).
-TEST(BundledSet, DISABLED_RandomMomentsAgree) {
+// Needs the set: tests/time_lookup_differential.cmake builds this into its
+// own executable and runs it with XELATLAS_DIFFERENTIAL_DATA naming the
+// folder the builder's accuracy test built.
+#ifdef XELTEST_BUNDLED_SET
+TEST(BundledSet, RandomMomentsAgree) {
   const char* env = std::getenv("XELATLAS_DIFFERENTIAL_DATA");
   const std::string data = env != nullptr && *env != '\0' ? env : XELATLAS_SOURCE_DIR "/tools/builder/cache/dataset";
   std::ifstream places(data + "/places.tsv");
@@ -696,5 +698,7 @@ TEST(BundledSet, DISABLED_RandomMomentsAgree) {
   EXPECT_EQ(c.differences(), 0) << "of " << c.compared();
   std::printf("%ld lookups compared over %zu (zone, code) pairs\n", c.compared(), pairs.size());
 }
+
+#endif  // XELTEST_BUNDLED_SET
 
 }  // namespace

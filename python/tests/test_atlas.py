@@ -49,8 +49,9 @@ def test_find_says_which_part_was_not_recognised(atlas, text, part, typed, code)
 
 def test_texts_the_library_cannot_take_are_refused(atlas):
     with pytest.raises(xelatlas.BadText) as caught:
-        atlas.find("x" * 300 + ", IL")
+        atlas.find("x" * 1100 + ", IL")
     assert caught.value.code == -22
+    assert atlas.find("x" * 300 + ", IL") is None  # read, but no name is that long
     with pytest.raises(xelatlas.BadText):
         atlas.find("Chicago\udcff, IL")  # a lone surrogate is not UTF-8
     with pytest.raises(TypeError):
@@ -312,8 +313,10 @@ def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
     assert "typed as 'Urbana'" in repr(found)
     assert "Urbana" not in [p.name for p in atlas.cities("IL")]
     assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
-    # A damaged table counts for nothing.
+    # A damaged table counts for nothing (the library reads it when the set loads).
     (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 9, 1))
+    (tmp_path / "again").mkdir()
+    atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path / "again"))
     assert atlas.find("Urbana, Champaign, IL").name == "Urbana"
 
 
@@ -340,3 +343,166 @@ def test_utf8_validation_agrees_with_pythons_codec(atlas):
         assert (result == -20) == (not valid), (raw, result)
 
     check()
+
+
+# -- the answers layer: forgiving place reading, alternatives, IANA names ----
+
+@pytest.mark.parametrize("text, name, county, abbreviation", [
+    ("Springfield, Sangamon County, Illinois", "Springfield", "Sangamon", "IL"),
+    ("springfield, clark co., il", "Springfield", "Clark", "IL"),
+    ("Springfield, Illinois, USA", "Springfield", "Sangamon", "IL"),  # rank 1 without a county
+    ("Springfield, Ill.", "Springfield", "Sangamon", "IL"),
+    ("Springfield, Greene County, Missouri, United States", "Springfield", "Greene", "MO"),
+    ("Montreal, QC, Canada", "Montréal", "Quebec", "CDN"),
+    ("Washington, D.C.", "Washington", "", "DC"),
+    ("Ciudad de Mexico, United Mexican States", "Ciudad de México", "México", "MEX"),
+])
+def test_find_reads_places_as_people_write_them(answers, text, name, county, abbreviation):
+    place = answers.find(text)
+    assert (place.name, place.county, place.country_abbreviation) == (name, county, abbreviation)
+    reading = answers.read(text)
+    assert reading.place == place and reading.entry.abbreviation == abbreviation
+    assert reading.entry in reading.candidates and reading.message.startswith("taken: ")
+
+
+@pytest.mark.parametrize("text, part, typed, code", [
+    ("Gotham, IL", "city", "Gotham", -1),
+    ("Springfield, Nowhere County, IL", "county", "Nowhere County", -4),
+    ("Springfield, Atlantis", "country", "Atlantis", -2),
+    ("Springfield, USA", "country", "USA", -2),  # the state is missing
+    ("Nowhere Farm", "country", "", -3),  # a bare name, and no personal atlas to search
+])
+def test_a_miss_names_the_part_not_understood(answers, text, part, typed, code):
+    with pytest.raises(xelatlas.NotFound) as caught:
+        answers.read(text)
+    assert (caught.value.part, caught.value.text, caught.value.code) == (part, typed, code)
+    assert typed in str(caught.value) or part == "city"
+    with pytest.raises(xelatlas.NotFound):
+        answers.find(text, strict=True)
+    if part == "city":
+        assert answers.find(text) is None  # a plain find keeps answering None for a name not found
+    else:
+        with pytest.raises(xelatlas.NotFound):
+            answers.find(text)
+
+
+def test_places_of_one_name_rank_and_alternatives(answers, atlas):
+    taken = answers.find("Springfield, IL")
+    assert (taken.county, taken.population_rank, taken.population, taken.same_name_count) == ("Sangamon", 1,
+                                                                                             114394, 2)
+    [other] = taken.alternatives
+    assert (other.name, other.county, other.population_rank, other.population) == ("Springfield", "Clark", 2, 1245)
+    assert other.alternatives == [taken]
+    assert answers.find("Chicago, IL").alternatives == []
+    assert "most populous of 2" in answers.read("Springfield, IL").message
+    # Without the rank table the data set's flags decide; ranks are unknown.
+    plain = atlas.find("Springfield, IL")
+    assert (plain.county, plain.population_rank, plain.population) == ("Sangamon", 0, None)
+    assert [p.county for p in plain.alternatives] == ["Clark"]
+
+
+def test_abbreviations_come_from_the_iana_tables(answers, atlas):
+    paris = answers.find("Paris, F")
+    assert paris.iana_zone == "Europe/Paris"
+    # The library's own table calls UTC+01:00 "CET" throughout; the IANA one
+    # says WEST in 1930 and CET from 1940.
+    cases = [(dt.datetime(1930, 1, 1, 12), "WEST"), (dt.datetime(1950, 1, 1, 12), "CET")]
+    for wall, name in cases:
+        assert dt.datetime.combine(wall.date(), wall.time(), paris.tzinfo).tzname() == name
+        reading = paris.clock_at(wall)
+        assert (reading.abbreviation, reading.library_abbreviation, reading.iana_zone) == (name, "CET",
+                                                                                           "Europe/Paris")
+        assert reading.zone_name == "Central European (-1)"
+        assert reading.utc == (wall - H).replace(tzinfo=UTC)
+    assert dt.datetime(1850, 1, 1, tzinfo=answers.find("Chicago, IL").tzinfo).tzname() == "LMT"
+    # The same place without the tables: the library's names.
+    plain = atlas.find("Paris, F")
+    assert plain.iana_zone is None
+    assert plain.clock_at(dt.datetime(1930, 1, 1, 12)).abbreviation == "CET"
+    for change in paris.changes(until=1950):
+        assert change.reading.abbreviation == change.local.tzname()
+
+
+@pytest.mark.parametrize("wall, kind, readings", [
+    # (abbreviation, offset, UTC) for fold=0, then fold=1. The small set's
+    # Chicago keeps the 1967 US rule: last Sundays of April and October.
+    (dt.datetime(1970, 10, 25, 1, 30), xelatlas.TimeKind.REPEATED,
+     [("CDT", -5 * H, dt.datetime(1970, 10, 25, 6, 30)), ("CST", -6 * H, dt.datetime(1970, 10, 25, 7, 30))]),
+    (dt.datetime(1970, 4, 26, 2, 30), xelatlas.TimeKind.SKIPPED,
+     [("CST", -6 * H, dt.datetime(1970, 4, 26, 8, 30)), ("CDT", -5 * H, dt.datetime(1970, 4, 26, 7, 30))]),
+    (dt.datetime(1970, 7, 1, 12, 0), xelatlas.TimeKind.ONCE,
+     [("CDT", -5 * H, dt.datetime(1970, 7, 1, 17, 0))]),
+    # 1883-11-18 12:00 local mean time: clocks went back 9:56 to standard time.
+    (dt.datetime(1883, 11, 18, 11, 55), xelatlas.TimeKind.REPEATED,
+     [("LMT", CHICAGO_LMT, dt.datetime(1883, 11, 18, 17, 45, 4)), ("CST", -6 * H, dt.datetime(1883, 11, 18, 17, 55))]),
+])
+def test_clock_at_gives_both_readings_of_a_repeated_or_skipped_hour(answers, wall, kind, readings):
+    chicago = answers.find("Chicago, IL")
+    expected = [(a, o, u.replace(tzinfo=UTC)) for a, o, u in readings]
+    for fold in (0, 1):
+        reading = chicago.clock_at(wall.replace(fold=fold))
+        assert reading.kind is kind and reading.repeated == (kind is xelatlas.TimeKind.REPEATED)
+        assert [(r.abbreviation, r.utc_offset, r.utc) for r in reading.readings] == expected
+        chosen = expected[fold] if len(expected) == 2 else expected[0]
+        assert (reading.abbreviation, reading.utc_offset, reading.utc) == chosen
+        # tzinfo agrees with the reading, fold for fold.
+        aware = wall.replace(tzinfo=chicago.tzinfo, fold=fold)
+        assert (aware.tzname(), aware.utcoffset(), aware.astimezone(UTC)) == chosen
+    if kind is not xelatlas.TimeKind.ONCE:
+        assert kind.name.lower() in repr(chicago.clock_at(wall))
+
+
+def test_bulk_reports_repeated_and_skipped_rows(answers):
+    rows = [("Chicago, IL", dt.datetime(1970, 10, 25, 1, 30)),
+            ("Chicago, IL", dt.datetime(1970, 10, 25, 1, 30, fold=1)),
+            ("Chicago, IL", dt.datetime(1970, 4, 26, 2, 30)),
+            ("Paris, F", dt.datetime(1930, 1, 1, 12)),
+            ("Chicago, Nowhere County, IL", dt.datetime(2023, 1, 1))]
+    result = answers.localize_many(rows, errors="keep")
+    columns = result.columns()
+    assert columns["kind"] == ["REPEATED", "REPEATED", "SKIPPED", "ONCE", None]
+    assert columns["utc"][:3] == [dt.datetime(1970, 10, 25, 6, 30, tzinfo=UTC),
+                                  dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC),
+                                  dt.datetime(1970, 4, 26, 8, 30, tzinfo=UTC)]
+    assert columns["other_utc"][:4] == [dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC),
+                                        dt.datetime(1970, 10, 25, 6, 30, tzinfo=UTC),
+                                        dt.datetime(1970, 4, 26, 7, 30, tzinfo=UTC), None]
+    assert columns["abbreviation"][:4] == ["CDT", "CST", "CST", "WEST"]
+    assert columns["zone_name"][3] == "Central European (-1)"
+    assert result.kinds[4] is None and result.errors[4].part == "county"
+    # fold=1 for every row takes the later reading.
+    later = answers.localize_many(rows[:1] + rows[2:3], fold=1)
+    assert later.utc == [dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC), dt.datetime(1970, 4, 26, 7, 30, tzinfo=UTC)]
+
+
+@pytest.mark.parametrize("text, kind, zone, code, offset", [
+    ("-05:00", "offset", 4500, 0, -5 * H),  # east positive: five hours behind UTC
+    ("UTC+5:30", "offset", -4950, 0, 5.5 * H),
+    ("EST", "name", 4500, 0, -5 * H),
+    ("America/Chicago", "iana", 5400, 50, -6 * H),
+])
+def test_zone_texts(answers, text, kind, zone, code, offset):
+    parsed = answers.parse_zone(text)
+    assert (parsed.kind, parsed.zone, parsed.time_table_code, parsed.utc_offset) == (kind, zone, code, offset)
+
+
+def test_unknown_zone_texts_are_refused(answers):
+    for text in ("5", "Nowhere/Zone", ""):
+        with pytest.raises(xelatlas.NotFound) as caught:
+            answers.parse_zone(text)
+        assert (caught.value.part, caught.value.text) == ("zone", text)
+
+
+def test_personal_add_takes_zone_texts_and_refuses_a_zone_far_from_the_place(answers):
+    cabin = answers.personal.add("Cabin", latitude=45.5, longitude=-84.25, zone="-05:00", time_table_code=51)
+    assert (cabin.zone, cabin.time_table_code) == (4500, 51)
+    farm = answers.personal.add("Farm", latitude=40.1, longitude=-88.2, zone="America/Chicago")
+    assert (farm.zone, farm.time_table_code) == (5400, 50)  # the IANA zone brings its clock history
+    assert farm.clock_at(dt.datetime(1970, 7, 1, 12)).abbreviation == "CDT"
+    # "+05:00" at 80 degrees west is the sign mistaken: refused unless forced.
+    with pytest.raises(ValueError, match="east positive"):
+        answers.personal.add("Mistake", latitude=40.0, longitude=-80.0, zone="+05:00", time_table_code=51)
+    assert answers.find("Mistake") is None
+    forced = answers.personal.add("Mistake", latitude=40.0, longitude=-80.0, zone="+05:00", time_table_code=51,
+                                  force=True)
+    assert forced.zone == -4500

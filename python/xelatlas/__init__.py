@@ -11,17 +11,17 @@ call with one lock (xelatlas.LOCK), so it may be used from several threads,
 one call at a time.
 """
 from ._library import LOCK, library_path
-from .atlas import Alternate, Atlas, Country, County, PersonalAtlas, Place
+from .atlas import Alternate, Atlas, Country, County, PersonalAtlas, Place, PlaceReading, Zone
 from .bulk import Localized, localize_many
-from .clock import Change, ClockReading, ClockType, PlaceTime
+from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
 from .errors import (BadText, BufferTooSmall, LibraryNotFound, NoAnswer, NoDataSet, NotFound, PersonalAtlasError,
                      XelatlasError)
 
 __version__ = "1.0.0"
 
 __all__ = [
-    "Atlas", "Place", "Country", "County", "Alternate", "PersonalAtlas",
-    "ClockType", "ClockReading", "Change", "PlaceTime",
+    "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone",
+    "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
     "Localized", "localize_many",
     "XelatlasError", "LibraryNotFound", "NoDataSet", "NotFound", "NoAnswer", "BadText", "BufferTooSmall",
     "PersonalAtlasError",

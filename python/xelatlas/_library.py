@@ -17,6 +17,7 @@ import threading
 from pathlib import Path
 from typing import Optional
 
+from . import _answers
 from .errors import LibraryNotFound
 
 LOCK = threading.RLock()
@@ -71,11 +72,8 @@ _SIGNATURES = {
     "xel_make_changes_table": (_c_int, [_c_int] * 5),
     "xel_change_at": (_c_int, [_c_int, _int_p, _int_p]),
 }
-
-# Functions of the answers layer the package uses where the library has them.
-_OPTIONAL_SIGNATURES = {
-    "xel_iana_zone": (_c_int, [_c_int, _c_int, _c_int, _buf, _c_size_t]),
-}
+# The answers layer: place reading, alternatives, local-time readings, IANA names.
+_SIGNATURES.update(_answers.SIGNATURES)
 
 _lib: Optional[ctypes.CDLL] = None
 _lib_path: Optional[str] = None
@@ -111,18 +109,14 @@ def _load() -> ctypes.CDLL:
         except OSError as e:
             errors.append("%s: %s" % (candidate, e))
             continue
-        if not hasattr(lib, "xel_set_paths"):
-            errors.append("%s: no C interface (an older library)" % candidate)
+        missing = [name for name in _SIGNATURES if not hasattr(lib, name)]
+        if missing:
+            errors.append("%s: an older library without %s" % (candidate, ", ".join(missing[:3])))
             continue
         for name, (restype, argtypes) in _SIGNATURES.items():
             fn = getattr(lib, name)
             fn.restype = restype
             fn.argtypes = argtypes
-        for name, (restype, argtypes) in _OPTIONAL_SIGNATURES.items():
-            fn = getattr(lib, name, None)
-            if fn is not None:
-                fn.restype = restype
-                fn.argtypes = argtypes
         _lib, _lib_path = lib, candidate
         return lib
     raise LibraryNotFound("libxelatlas.so not found; build it (bash scripts/run.sh), install the package, "

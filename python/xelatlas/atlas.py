@@ -6,12 +6,13 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, Iterable, Iterator, List, NamedTuple, Optional, Tuple, Union
 
-from . import _library, _other_names, _paths
+from . import _answers, _other_names, _paths
+from ._answers import XelLocalTime, XelPlace, XelPlaceReading
 from ._library import LOCK, decode, encode, lib, text_buffer
 from .clock import Change, ClockReading, PlaceTime, Key
 from .errors import NoAnswer, NoDataSet, NotFound, PersonalAtlasError, XelatlasError, check_text
 
-__all__ = ["Atlas", "Place", "Country", "County", "PersonalAtlas"]
+__all__ = ["Atlas", "Place", "PlaceReading", "Country", "County", "Zone", "PersonalAtlas"]
 
 _CHUNK = 512  # listing entries read per hold of the lock
 
@@ -37,6 +38,26 @@ class Alternate(NamedTuple):
     country_index: int
 
 
+class Zone(NamedTuple):
+    """A zone text as Atlas.parse_zone() read it: ``kind`` "offset"
+    ("UTC-05:00", "-05:00", "+0530"), "iana" ("America/Chicago") or "name"
+    (the library's zone names and standard abbreviations: "EST");
+    ``zone`` the library's ZoneValue for a place's fields, ``time_table_code``
+    the clock-history code of the IANA zone's places (0 for the other
+    kinds), ``utc_offset`` the standard offset, east positive (today's for an
+    IANA zone), ``name`` the zone's name in one form ("UTC-05:00", the IANA
+    name, the library's name)."""
+
+    kind: str
+    zone: int
+    time_table_code: int
+    utc_offset: _dt.timedelta
+    name: str
+
+
+_ZONE_KINDS = {_answers.ZONE_OFFSET: "offset", _answers.ZONE_IANA: "iana", _answers.ZONE_NAME: "name"}
+
+
 class County(NamedTuple):
     number: int
     name: str
@@ -49,8 +70,18 @@ class Place:
     ``latitude`` and ``longitude`` are decimal degrees, north and east
     positive. ``zone`` is the library's ZoneValue (units of 4 seconds,
     positive west; above 12000 a zone history), ``time_table_code`` the code
-    of its clock history. ``name`` is the main name; when the text found the
-    place by one of its other names, ``typed_name`` holds that name.
+    of its clock history. ``name`` is the main name (as stored: "Frankfurt
+    (Oder)"); when the text found the place by one of its other names,
+    ``typed_name`` holds that name.
+
+    ``population_rank`` orders the places of one name in one catalogue
+    entry by GeoNames population: 1 the most populous, 2 the next, and so
+    on; 0 where the data set does not say. A text without a county takes
+    the place the data set's flags mark, which the open-data builder sets
+    from population too. ``population`` is the GeoNames
+    population (None when unknown), ``same_name_count`` the number of
+    places of this name in the entry, itself included. ``alternatives``
+    lists the other places a person may have meant.
     """
 
     name: str
@@ -67,8 +98,16 @@ class Place:
     typed_name: Optional[str] = None
     latitude_arcsec: int = 0
     longitude_arcsec_west: int = 0
+    country_abbreviation: str = ""
+    population_rank: int = 0
+    population: Optional[int] = None
+    same_name_count: int = 0
     _atlas: "Atlas" = field(default=None, repr=False, compare=False)  # type: ignore[assignment]
     _tz: Optional[PlaceTime] = field(default=None, init=False, repr=False, compare=False)
+    _alternatives: Optional[List["Place"]] = field(default=None, init=False, repr=False, compare=False)
+    # The record the place was found by (an other name's own record), whose
+    # name the alternatives share; None: index.
+    _record: Optional[int] = field(default=None, repr=False, compare=False)
 
     def __repr__(self) -> str:
         where = ", ".join(p for p in (self.name, self.county, self.country) if p)
@@ -101,26 +140,36 @@ class Place:
         if self._tz is None:
             label = ", ".join(p for p in (self.name, self.county, self.country) if p)
             object.__setattr__(self, "_tz", PlaceTime(self._atlas, self.zone, self.time_table_code,
-                                                      self.longitude_arcsec_west, label))
+                                                      self.longitude_arcsec_west, label,
+                                                      country_index=self.country_index))
         return self._tz  # type: ignore[return-value]
 
     @property
     def iana_zone(self) -> Optional[str]:
-        """The IANA zone of the place's time table ("Europe/Berlin"), from
+        """The IANA zone of the place's time table ("Asia/Karachi"), from
         the data set's side table; None when the set has none."""
-        with LOCK:
-            L = lib()
-            if not hasattr(L, "xel_iana_zone"):
-                return None
-            self._atlas._ensure()
-            out = text_buffer()
-            if L.xel_iana_zone(self.zone, self.time_table_code, self.country_index, out, len(out)) != 0:
-                return None
-            return decode(out) or None
+        return self._atlas._iana_zone(self.zone, self.time_table_code, self.country_index)
+
+    @property
+    def alternatives(self) -> List["Place"]:
+        """The other places a person may have meant by this place's name
+        (the name it was found by, typed_name, when that is an other name):
+        first those of the same name in its catalogue entry (by population
+        rank, each with its stored name and county), then places whose name
+        begins with this one's and a further word ("Frankfurt am Main" for
+        "Frankfurt (Oder)"). Empty when there are none."""
+        if self._alternatives is None:
+            record = self.index if self._record is None else self._record
+            object.__setattr__(self, "_alternatives", self._atlas._alternatives(self.country_index, record))
+        return list(self._alternatives)  # type: ignore[arg-type]
 
     def clock_at(self, when: _dt.datetime) -> ClockReading:
         """The clock at a moment: a naive datetime is the place's own wall
-        time (its fold picks the repeated hour), an aware one any instant."""
+        time, an aware one any instant. The reading says whether that wall
+        time occurred once, twice (clocks set back) or never (clocks set
+        forward) in ``kind``, and gives every reading of it in ``readings``;
+        the datetime's fold chooses, as PEP 495 and zoneinfo do: fold=0 the
+        offset in force before the change, fold=1 the offset after it."""
         tz = self.tzinfo
         if when.tzinfo is not None and when.utcoffset() is not None:
             when = when.astimezone(tz)
@@ -130,6 +179,27 @@ class Place:
         """The clock changes up to the end of year ``until``, with aware
         datetimes (UTC and local)."""
         return self.tzinfo.changes(until)
+
+
+@dataclass(frozen=True)
+class PlaceReading:
+    """What Atlas.read() made of a place text: the place taken, the
+    catalogue entry that answered (``entry``; "Tbilisi, Georgia" is
+    answered by the country, not the US state), every entry the country
+    part fitted in the order tried (``candidates``), whether a county part
+    was read, and the library's sentence about it (``message``: "taken:
+    Morehead, Muhlenberg, Kentucky (KY); the most populous of 2 places of
+    this name"). The other places of the name are ``place.alternatives``."""
+
+    place: Place
+    entry: Country
+    candidates: Tuple[Country, ...]
+    county_given: bool
+    message: str
+
+    def __repr__(self) -> str:
+        return "<PlaceReading %r by %s (%s): %s>" % (self.place, self.entry.name, self.entry.abbreviation,
+                                                   self.message)
 
 
 def _degrees(arcsec: int) -> float:
@@ -216,31 +286,61 @@ class Atlas:
 
     # -- finding places ------------------------------------------------
 
-    def find(self, text: str) -> Optional["Place"]:
-        """The place a text names: "city, county, country", "city, country"
-        (a name, abbreviation or other name of the country) or a bare name of
-        the personal atlas. None when no place has that name; NotFound when
-        the country or county part is not recognised."""
+    def find(self, text: str, strict: bool = False) -> Optional["Place"]:
+        """The place a text names, read as people write places (see
+        read()): "Springfield, Sangamon County, Illinois", "Montreal, QC,
+        Canada", "Seoul, Korea, South", or a bare name of the personal atlas.
+
+        None when the country (and county) part is understood but no place
+        of it has that name; with strict=True that miss raises NotFound
+        (part "city") too. A country or county part that is not understood
+        always raises NotFound with the part and what was typed there."""
+        try:
+            return self.read(text).place
+        except NotFound as miss:
+            if not strict and miss.part == "city" and miss.code == _answers.PLACE_NO_CITY:
+                return None
+            raise
+
+    def read(self, text: str) -> "PlaceReading":
+        """Reads a place text forgivingly and says what was taken.
+
+        The parts are "city[, county][, state or country][, country]":
+        county words (" County", "Co.", "Parish", "Borough"), ISO 3166-2
+        codes and names of provinces and states ("QC", "NSW", "Bayern"), a
+        last part naming the country of a US state ("..., Illinois, USA"),
+        common country forms ("USA", "UK", "Korea, South", "South Korea"),
+        customary state abbreviations ("Ill.", "D.C."); case, accents and
+        punctuation do not matter. When the country part fits several
+        catalogue entries ("Georgia": the US state, then the country) each
+        is tried in catalogue order and the reading says which answered.
+        Among places of one name the county, when given, chooses; otherwise
+        the most populous (population_rank 1). A text without a comma
+        searches only the personal atlas.
+
+        Returns a PlaceReading; every miss raises NotFound, whose ``part``
+        ("city", "county" or "country") and ``text`` say what was not
+        understood and whose reason is the library's sentence."""
         with LOCK:
             self._ensure()
-            city, county, country = text_buffer(), text_buffer(), text_buffer()
-            fields = (ctypes.c_int * 6)()
-            r = check_text(lib().xel_find_city(encode(text), city, len(city), county, len(county), country,
-                                               len(country), fields))
-            if r == -1:
-                return None
-            if r == -2:
-                raise NotFound("no country named %r" % _last_part(text), "country", _last_part(text), r)
-            if r == -3:
-                raise NotFound("no country given and no personal atlas", "country", "", r)
-            if r == -4:
-                part = _county_part(text)
-                raise NotFound("no county %r in %s" % (part, decode(country)), "county", part, r)
-            if r == -5:
-                raise NoDataSet("no data set loaded", r)
+            reading = XelPlaceReading()
+            r = check_text(lib().xel_read_place(encode(text), ctypes.byref(reading)))
+            message = _answers.text(reading.message)
+            if r == _answers.NO_DATA_SET:
+                raise NoDataSet(message or "no data set loaded", r)
+            if r == _answers.OUT_OF_MEMORY:
+                raise XelatlasError("the library ran out of memory", r)
             if r < 0:
-                raise XelatlasError("FindCity failed with %d" % r, r)
-            return self._place(r, list(fields), typed=decode(city))
+                part = _answers.PART_NAMES.get(reading.missPart, "place")
+                raise NotFound(message or "no place %r" % text, part, _answers.text(reading.missText), r)
+            place = self._from_xel(reading.place)
+            candidates = tuple(self._country_locked(i) for i in reading.candidates[:reading.candidateCount])
+            if 0 <= reading.answeredBy < len(candidates):
+                entry = candidates[reading.answeredBy]
+            else:
+                entry = self._country_locked(place.country_index)
+            return PlaceReading(place=place, entry=entry, candidates=candidates,
+                                county_given=bool(reading.countyGiven), message=message)
 
     def sounds_like(self, text: str) -> List["Place"]:
         """The places whose names sound like the city part of "city |
@@ -288,7 +388,7 @@ class Atlas:
             while index in used and index + 1 < count:
                 index += 1
             used.add(index)
-            place = self._place_at(index)
+            place = self._place_at(country_index, index)
             # A place met again through one of its other names is given once.
             if place is not None and place not in places:
                 places.append(place)
@@ -300,44 +400,81 @@ class Atlas:
         entry = country if isinstance(country, Country) else self.country(country)
         with LOCK:
             self._ensure()
-            self._select(entry.index)
-            place = self._place_at(index)
+            place = self._place_at(entry.index, index)
         if place is None:
             raise NotFound("no city %d in %s" % (index, entry.name), "city", str(index), -2)
         return place
 
+    def parse_zone(self, text: str) -> Zone:
+        """Reads a zone text: an offset, east positive as ISO 8601 counts
+        ("-05:00" is five hours behind UTC; a bare number is refused, as the
+        library's older zone texts counted west positive), an IANA name of
+        the data set's places, or one of the library's zone names and
+        standard abbreviations. NotFound (part "zone") when it is none of
+        these."""
+        out = _answers.XelZone()
+        with LOCK:
+            self._ensure()
+            r = check_text(lib().xel_parse_zone(encode(text), ctypes.byref(out)))
+        if r != 0:
+            raise NotFound("no zone %r: give an offset east positive (\"UTC-05:00\", \"+05:30\"), an IANA "
+                           "name (\"America/Chicago\") or a zone name (\"EST\")" % text, "zone", text, r)
+        return Zone(_ZONE_KINDS.get(out.kind, "offset"), out.zone, out.timeTableCode,
+                    _dt.timedelta(seconds=out.offset), _answers.text(out.name))
+
+    def _zone_fits(self, zone: int, longitude_east_arcsec: int) -> Tuple[bool, int]:
+        """(whether a standard zone is plausible at a longitude, its distance
+        in minutes from the longitude's mean solar time)."""
+        minutes = ctypes.c_int(0)
+        with LOCK:
+            self._ensure()
+            r = lib().xel_zone_fits_longitude(zone, longitude_east_arcsec, ctypes.byref(minutes))
+        return r != 0, minutes.value
+
     # -- building places -----------------------------------------------
 
-    def _place_at(self, index: int) -> Optional["Place"]:
-        """Place index of the selected country (lock held)."""
-        fields = (ctypes.c_int * 6)()
-        if lib().xel_city_fields(index, fields) != 0:
+    def _place_at(self, country_index: int, index: int) -> Optional["Place"]:
+        """Place index of a catalogue entry, or None (lock held; leaves the
+        entry selected)."""
+        found = XelPlace()
+        if lib().xel_place_at(country_index, index, ctypes.byref(found)) != 0:
             return None
-        return self._place(index, list(fields))
+        return self._from_xel(found)
 
-    def _place(self, index: int, fields: List[int], typed: Optional[str] = None) -> "Place":
-        L = lib()
-        name = text_buffer()
-        dup = L.xel_city_at(index, None, name, len(name))
-        stored = decode(name)
-        county_number = fields[0] % 1000
-        county = ""
-        if county_number:
-            buffer = text_buffer()
-            if L.xel_county_name(county_number, buffer, len(buffer)) >= 0:
-                county = decode(buffer)
-        country = text_buffer()
-        L.xel_country_at(fields[5], country, len(country), None, 0)
-        main, other = stored, None
-        main_index = _other_names.main_of(self.data, fields[5], index)
-        if main_index is not None and 0 <= main_index < L.xel_city_count():
-            if L.xel_city_at(main_index, None, name, len(name)) >= 0:
-                index, main, other = main_index, decode(name), stored
-        return Place(name=main, county=county, country=decode(country), latitude=_degrees(fields[1]),
-                     longitude=_degrees(-fields[2]), zone=fields[4], time_table_code=fields[3],
-                     country_index=fields[5], index=index, county_number=county_number,
-                     dup_flag=max(dup, 0), typed_name=other, latitude_arcsec=fields[1],
-                     longitude_arcsec_west=fields[2], _atlas=self)
+    def _from_xel(self, found: XelPlace) -> "Place":
+        """A Place of the library's answer; a record that is an other name of
+        a place gives the place, under its main name, with typed_name set."""
+        fields = list(found.fields)
+        stored = _answers.text(found.city)
+        name, typed, index = stored, None, found.cityIndex
+        if found.mainCityIndex >= 0:
+            name, typed, index = _answers.text(found.mainName), stored, found.mainCityIndex
+        return Place(name=name, county=_answers.text(found.county), country=_answers.text(found.country),
+                     latitude=_degrees(fields[1]), longitude=_degrees(-fields[2]), zone=fields[4],
+                     time_table_code=fields[3], country_index=found.countryIndex, index=index,
+                     county_number=found.countyNumber, dup_flag=max(fields[0], 0) // 1000,
+                     typed_name=typed, latitude_arcsec=fields[1], longitude_arcsec_west=fields[2],
+                     country_abbreviation=_answers.text(found.countryAbbreviation),
+                     population_rank=found.populationRank,
+                     population=found.population if found.population >= 0 else None,
+                     same_name_count=found.sameNameCount, _record=found.cityIndex, _atlas=self)
+
+    def _alternatives(self, country_index: int, index: int) -> List["Place"]:
+        with LOCK:
+            self._ensure()
+            capacity = 64  # the most the library lists
+            out = (XelPlace * capacity)()
+            n = lib().xel_place_alternatives(country_index, index, out, capacity)
+            if n == _answers.UNKNOWN:
+                return []
+            if n < 0:
+                raise XelatlasError("the alternatives of a place could not be read (%d)" % n, n)
+            return [self._from_xel(out[i]) for i in range(min(n, capacity))]
+
+    def _country_locked(self, index: int) -> "Country":
+        name, abbreviation = text_buffer(), text_buffer()
+        lib().xel_country_at(index, name, len(name), abbreviation, len(abbreviation))
+        return Country(index, decode(name), decode(abbreviation))
 
     # -- listings ------------------------------------------------------
 
@@ -393,7 +530,7 @@ class Atlas:
             return max(lib().xel_city_count(), 0)
 
         def read(index: int, _name, _abbreviation) -> Optional[Place]:
-            return None if index in skip else self._place_at(index)
+            return None if index in skip else self._place_at(entry.index, index)
         return self._listing(count, read, before=lambda: self._select(entry.index))
 
     def zones(self) -> Iterator[Tuple[int, str]]:
@@ -454,6 +591,37 @@ class Atlas:
         self._lookup_cache[cache_key] = key
         return key
 
+    def _local_time(self, zone: int, code: int, longitude_east: int, country_index: int, when: _dt.datetime,
+                    fold: int) -> Optional[XelLocalTime]:
+        """The answers layer's reading of a local wall minute (lock taken
+        here); None where it gives none (a year beyond its range, no answer
+        of the time tables)."""
+        if not 1 <= when.year <= _answers.LAST_LOCAL_TIME_YEAR:
+            return None
+        out = XelLocalTime()
+        with LOCK:
+            if _loaded != (self.data, self.personal_folder):
+                self._ensure()
+            r = lib().xel_local_time(zone, code, longitude_east, country_index, when.year, when.month, when.day,
+                                     when.hour, when.minute, fold, ctypes.byref(out))
+        return out if r == 0 else None
+
+    def _iana_zone(self, zone: int, code: int, country_index: int) -> Optional[str]:
+        with LOCK:
+            self._ensure()
+            out = text_buffer()
+            if lib().xel_iana_zone(zone, code, country_index, out, len(out)) != 0:
+                return None
+            return decode(out) or None
+
+    def _zone_name(self, zone: int) -> str:
+        """The library's name of a ZoneValue ("US Central (+6)"), or ""."""
+        with LOCK:
+            out = text_buffer()
+            if lib().xel_zone_name(zone, out, len(out)) != 0:
+                return ""
+            return decode(out).strip()
+
     def _abbreviation(self, zone: int, kind: int) -> str:
         with LOCK:
             out = text_buffer()
@@ -484,15 +652,6 @@ def _short(value: int) -> int:
     if not -32768 <= value <= 32767:
         raise NoAnswer("zone or time-table code %d is out of the library's range" % value)
     return value
-
-
-def _last_part(text: str) -> str:
-    return text.rsplit(",", 1)[-1].strip() if "," in text else text.strip()
-
-
-def _county_part(text: str) -> str:
-    parts = [p.strip() for p in text.split(",")]
-    return parts[-2] if len(parts) >= 3 else ""
 
 
 class PersonalAtlas:
@@ -535,12 +694,29 @@ class PersonalAtlas:
         return self._atlas.cities(index)
 
     def add(self, name: str, like: Optional[Place] = None, *, latitude: Optional[float] = None,
-            longitude: Optional[float] = None, zone: Optional[int] = None,
-            time_table_code: Optional[int] = None) -> Place:
+            longitude: Optional[float] = None, zone: Union[int, str, Zone, None] = None,
+            time_table_code: Optional[int] = None, force: bool = False) -> Place:
         """Adds a place named name (at most 60 characters): the position,
         zone and time-table code of ``like``, each replaced by the keyword
         given (latitude and longitude in degrees, east positive). Returns the
-        new place."""
+        new place.
+
+        ``zone`` is a ZoneValue, a Zone, or a zone text as parse_zone() reads
+        it: "UTC-05:00" (east positive, as the zone listing prints it), an
+        IANA name ("America/Chicago", which brings the time-table code of its
+        places unless one is given) or a zone name ("EST"). A zone given
+        here whose standard time lies more than 4 hours from the mean solar
+        time of the longitude is refused with ValueError (a sign mistaken,
+        most often) unless force=True."""
+        if isinstance(zone, str):
+            zone = self._atlas.parse_zone(zone)
+        if isinstance(zone, Zone):
+            if time_table_code is None and zone.time_table_code:
+                time_table_code = zone.time_table_code
+            zone_text: Optional[str] = zone.name
+            zone = zone.zone
+        else:
+            zone_text = None if zone is None else str(zone)
         if like is not None:
             fields = list(like.fields)
             fields[0] = 0  # a personal place has no county
@@ -556,6 +732,12 @@ class PersonalAtlas:
             fields[3] = time_table_code
         if zone is not None:
             fields[4] = zone
+            fits, minutes = self._atlas._zone_fits(zone, -fields[2])
+            if not fits and not force:
+                raise ValueError("zone %s lies %d h %02d min from the mean solar time at longitude %.4f "
+                                 "(east positive); offsets count east positive (\"UTC-05:00\" is behind UTC). "
+                                 "Give force=True to add it anyway" % (zone_text, abs(minutes) // 60,
+                                                                       abs(minutes) % 60, -fields[2] / 3600.0))
         values = (ctypes.c_int * 5)(*fields)
         with LOCK:
             self._atlas._ensure()

@@ -13,8 +13,8 @@ import datetime as _dt
 from dataclasses import dataclass, field
 from typing import TYPE_CHECKING, Dict, Iterable, List, Optional, Tuple, Union
 
-from .clock import ClockReading, ClockType
-from .errors import NotFound, XelatlasError
+from .clock import ClockReading, ClockType, TimeKind
+from .errors import XelatlasError
 
 if TYPE_CHECKING:  # pragma: no cover
     from .atlas import Atlas, Place
@@ -25,13 +25,16 @@ __all__ = ["Localized", "localize_many"]
 @dataclass
 class Localized:
     """The answers of localize_many, as parallel lists (one entry per row):
-    ``utc`` aware UTC datetimes, ``readings`` the clocks (ClockReading), and
-    ``errors`` None or the exception of a row that failed (with
-    errors="keep"; utc and readings are None there)."""
+    ``utc`` aware UTC datetimes, ``readings`` the clocks (ClockReading, with
+    both readings of a repeated or skipped wall time in its ``readings``),
+    ``kinds`` whether the row's wall time occurred once, twice or never
+    (TimeKind), and ``errors`` None or the exception of a row that failed
+    (with errors="keep"; the other lists hold None there)."""
 
     utc: List[Optional[_dt.datetime]] = field(default_factory=list)
     readings: List[Optional[ClockReading]] = field(default_factory=list)
     errors: List[Optional[Exception]] = field(default_factory=list)
+    kinds: List[Optional[TimeKind]] = field(default_factory=list)
 
     def __len__(self) -> int:
         return len(self.utc)
@@ -42,14 +45,24 @@ class Localized:
 
     def columns(self) -> Dict[str, list]:
         """Column name -> list: utc, utc_offset_seconds, clock (the
-        ClockType's name), abbreviation, error (text or None). Ready for
-        pandas.DataFrame(result.columns())."""
+        ClockType's name), abbreviation (IANA where the data set carries
+        it), zone_name (the library's), kind ("ONCE", "REPEATED",
+        "SKIPPED"), other_utc (for a repeated or skipped wall time the UTC
+        moment of its other reading, else None), error (text or None).
+        Ready for pandas.DataFrame(result.columns())."""
+        def other(r: Optional[ClockReading]) -> Optional[_dt.datetime]:
+            if r is None or r.kind == TimeKind.ONCE:
+                return None
+            return next((o.utc for o in r.readings if o.fold != r.fold), None)
         return {
             "utc": self.utc,
             "utc_offset_seconds": [r.utc_offset.total_seconds() if r else None for r in self.readings],
             "clock": [(r.clock.name if isinstance(r.clock, ClockType) else str(r.clock)) if r else None
                       for r in self.readings],
             "abbreviation": [r.abbreviation if r else None for r in self.readings],
+            "zone_name": [r.zone_name if r else None for r in self.readings],
+            "kind": [k.name if k is not None else None for k in self.kinds],
+            "other_utc": [other(r) for r in self.readings],
             "error": [str(e) if e is not None else None for e in self.errors],
         }
 
@@ -58,10 +71,13 @@ def localize_many(atlas: "Atlas", rows: Iterable[Tuple[Union[str, "Place"], _dt.
                   errors: str = "raise") -> Localized:
     """Converts (place text or Place, local datetime) rows to UTC instants
     and clock readings. A naive datetime is the place's wall time; its own
-    fold (or the ``fold`` argument, when given as 1) picks the repeated hour.
-    An aware datetime is taken as the instant it is. errors="raise" stops at
-    the first row that fails (a place not found, no answer); errors="keep"
-    records the exception and goes on."""
+    fold (or the ``fold`` argument, when given as 1) picks the reading of a
+    repeated or skipped wall time (PEP 495: fold=0 the offset before the
+    change, fold=1 the one after), and the row's kind says that it was
+    one. An aware datetime is taken as the instant it is (its kind says
+    whether its wall time at the place was a repeated one). errors="raise"
+    stops at the first row that fails (a place not found, no answer);
+    errors="keep" records the exception and goes on."""
     if errors not in ("raise", "keep"):
         raise ValueError('errors must be "raise" or "keep"')
     from .atlas import Place
@@ -76,9 +92,7 @@ def localize_many(atlas: "Atlas", rows: Iterable[Tuple[Union[str, "Place"], _dt.
             else:
                 place = places.get(where)
                 if place is None:
-                    place = atlas.find(where)
-                    if place is None:
-                        raise NotFound("no place %r" % where, "city", where)
+                    place = atlas.find(where, strict=True)  # NotFound says which part missed
                     places[where] = place
             tz = place.tzinfo
             if when.tzinfo is not None and when.utcoffset() is not None:
@@ -86,16 +100,17 @@ def localize_many(atlas: "Atlas", rows: Iterable[Tuple[Union[str, "Place"], _dt.
                 local = instant.astimezone(tz)
                 reading = tz.reading(local.replace(tzinfo=None), local.fold)
             else:
-                local = when.replace(tzinfo=tz, fold=when.fold or fold)
-                instant = local.astimezone(utc)
-                reading = tz.reading(when, local.fold)
+                reading = tz.reading(when.replace(tzinfo=None), when.fold or fold)
+                instant = reading.utc
             out.utc.append(instant)
             out.readings.append(reading)
+            out.kinds.append(reading.kind)
             out.errors.append(None)
         except XelatlasError as e:
             if errors == "raise":
                 raise
             out.utc.append(None)
             out.readings.append(None)
+            out.kinds.append(None)
             out.errors.append(e)
     return out

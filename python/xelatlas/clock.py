@@ -16,18 +16,24 @@ the library:
   the change and fold=1 the offset after, in both cases.
 - Local mean time is the place's own: its longitude / 15, in whole seconds
   (rounded half away from zero).
+- Abbreviations and zone names come from the answers layer of the library
+  (xel_local_time): the IANA abbreviation of the place's zone for that
+  moment and offset where the data set carries the IANA tables ("PKT",
+  "NZDT", "LMT"), else the library's own; the library's own abbreviation and
+  zone name stay available beside it.
 """
 import datetime as _dt
 import enum
-from dataclasses import dataclass, field
+from dataclasses import dataclass, replace
 from typing import TYPE_CHECKING, Dict, List, Optional, Tuple, Union
 
+from . import _answers
 from .errors import NoAnswer
 
 if TYPE_CHECKING:  # pragma: no cover
     from .atlas import Atlas
 
-__all__ = ["ClockType", "ClockReading", "Change", "PlaceTime"]
+__all__ = ["ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime"]
 
 NO_ZONE = 30000
 _MINUTES_PER_DAY = 1440
@@ -47,6 +53,17 @@ class ClockType(enum.IntEnum):
 
     def __repr__(self) -> str:
         return "ClockType.%s" % self.name
+
+
+class TimeKind(enum.IntEnum):
+    """How often a local wall time occurred at a place."""
+
+    ONCE = 0
+    REPEATED = 1  # clocks were set back: it occurred twice
+    SKIPPED = 2   # clocks were set forward: it never occurred
+
+    def __repr__(self) -> str:
+        return "TimeKind.%s" % self.name
 
 
 # Seconds a clock type runs ahead of the zone's standard time.
@@ -88,23 +105,63 @@ def offset_seconds(key: Key, lmt: int) -> Optional[int]:
 
 @dataclass(frozen=True)
 class ClockReading:
-    """The clock at a place at a moment: its type, abbreviation (trailing
-    blanks removed), offset from UTC (east positive) and the ZoneValue in
-    force (30000 under local mean time)."""
+    """The clock at a place at a moment.
+
+    - ``clock``: the clock type; ``utc_offset``: offset from UTC, east
+      positive; ``zone``: the library's ZoneValue in force (30000 under
+      local mean time).
+    - ``abbreviation``: as the IANA database gives it for the place's zone,
+      that moment and that offset ("PKT", "NZDT", "LMT"; "+05" where the
+      database has no letters), when the data set carries the IANA tables;
+      otherwise the library's own. ``library_abbreviation`` and
+      ``zone_name`` are the library's own ("CDT", "US Central (+6)");
+      ``iana_zone`` the place's IANA zone ("America/Chicago") or None.
+    - ``utc``: the UTC moment of this reading of the wall time (aware), when
+      the reading is of a wall time (clock_at, the bulk conversion).
+    - ``kind``: whether the wall time occurred once, twice (REPEATED) or
+      never (SKIPPED); ``readings`` gives every reading of it, in PEP 495
+      order: for a repeated or skipped time, (fold=0: the offset before the
+      change, fold=1: the offset after it); ``fold`` says which of them this
+      one is. A reading inside ``readings`` has no readings of its own.
+    """
 
     clock: Union[ClockType, int]
     abbreviation: str
     utc_offset: _dt.timedelta
     zone: int
+    zone_name: str = ""
+    library_abbreviation: str = ""
+    iana_zone: Optional[str] = None
+    utc: Optional[_dt.datetime] = None
+    kind: TimeKind = TimeKind.ONCE
+    fold: int = 0
+    readings: Tuple["ClockReading", ...] = ()
 
     @property
     def dst(self) -> _dt.timedelta:
         """How far the clock ran ahead of standard time."""
         return _dt.timedelta(seconds=_AHEAD.get(int(self.clock), 0))
 
+    @property
+    def repeated(self) -> bool:
+        """The wall time occurred twice (clocks were set back)."""
+        return self.kind == TimeKind.REPEATED
+
+    @property
+    def skipped(self) -> bool:
+        """The wall time never occurred (clocks were set forward)."""
+        return self.kind == TimeKind.SKIPPED
+
     def __repr__(self) -> str:
         name = self.clock.name.lower().replace("_", " ") if isinstance(self.clock, ClockType) else str(self.clock)
-        return "<ClockReading %s %s UTC%s>" % (self.abbreviation or "-", name, format_offset(self.utc_offset))
+        text = "<ClockReading %s %s UTC%s" % (self.abbreviation or "-", name, format_offset(self.utc_offset))
+        if self.kind != TimeKind.ONCE:
+            text += ", %s, fold=%d" % (self.kind.name.lower(), self.fold)
+            others = [r for r in self.readings if r.fold != self.fold]
+            if others:
+                text += " (fold=%d: %s UTC%s)" % (others[0].fold, others[0].abbreviation,
+                                                  format_offset(others[0].utc_offset))
+        return text + ">"
 
 
 def format_offset(offset: _dt.timedelta) -> str:
@@ -150,14 +207,18 @@ def _from_seconds(seconds: int, microsecond: int) -> _dt.datetime:
 class PlaceTime(_dt.tzinfo):
     """The civil time of one place as a datetime.tzinfo (PEP 495 folds)."""
 
-    def __init__(self, atlas: "Atlas", zone: int, time_table_code: int, longitude_arcsec_west: int, label: str):
+    def __init__(self, atlas: "Atlas", zone: int, time_table_code: int, longitude_arcsec_west: int, label: str,
+                 country_index: int = -1):
         super().__init__()
         self._atlas = atlas
         self._zone = zone
         self._code = time_table_code
         self._lmt = lmt_seconds(longitude_arcsec_west)
+        self._longitude_east = -longitude_arcsec_west
+        self._country = country_index
         self._label = label
         self._near: Dict[Tuple[int, int], tuple] = {}
+        self._iana: Optional[Tuple[Optional[str]]] = None
 
     def __repr__(self) -> str:
         return "<xelatlas tzinfo of %s>" % self._label
@@ -244,14 +305,23 @@ class PlaceTime(_dt.tzinfo):
 
     # -- resolution ------------------------------------------------------
 
-    def _resolve_local(self, local: _dt.datetime, fold: int) -> Tuple[Key, int]:
-        """The answer and offset that hold for a naive wall time and fold."""
+    def _resolve_all(self, local: _dt.datetime) -> Tuple[TimeKind, Tuple[Tuple[Key, int], ...]]:
+        """How often a naive wall time occurred, and its readings (answer,
+        offset): one, or (before the change, after it) for a repeated or
+        skipped time."""
         t = _seconds(local)
         for at, a, b, before, after in self._changes_near(local):
-            if (b < a and at - (a - b) <= t < at) or (b > a and at <= t < at + (b - a)):
-                return (before, a) if fold == 0 else (after, b)
+            if b < a and at - (a - b) <= t < at:
+                return TimeKind.REPEATED, ((before, a), (after, b))
+            if b > a and at <= t < at + (b - a):
+                return TimeKind.SKIPPED, ((before, a), (after, b))
         key = self._key(t // 60)
-        return key, self._offset(key)
+        return TimeKind.ONCE, ((key, self._offset(key)),)
+
+    def _resolve_local(self, local: _dt.datetime, fold: int) -> Tuple[Key, int]:
+        """The answer and offset that hold for a naive wall time and fold."""
+        _, options = self._resolve_all(local)
+        return options[fold] if len(options) == 2 else options[0]
 
     def _resolve_utc(self, utc: _dt.datetime) -> Tuple[Key, int, int]:
         """(answer, offset, fold) of the local time at a UTC wall time."""
@@ -274,12 +344,50 @@ class PlaceTime(_dt.tzinfo):
         key = self._key((u + guess) // 60)
         return key, self._offset(key), 0
 
-    def reading(self, local: _dt.datetime, fold: int) -> ClockReading:
-        key, off = self._resolve_local(local, fold)
-        return self._reading(key, off)
+    def iana_zone(self) -> Optional[str]:
+        """The place's IANA zone, or None (asked once)."""
+        if self._iana is None:
+            self._iana = (self._atlas._iana_zone(self._zone, self._code, self._country),)
+        return self._iana[0]
 
-    def _reading(self, key: Key, off: int) -> ClockReading:
-        return ClockReading(clock_type(key[2]), key[3], _dt.timedelta(seconds=off), key[1])
+    def _texts(self, answer, key: Key, off: int) -> Tuple[str, str, str, Optional[str]]:
+        """(abbreviation, library abbreviation, library zone name, IANA zone)
+        of the reading with offset off: from the answers layer's reading of
+        the wall time (answer) with that offset, else the library's own."""
+        if answer is not None:
+            for r in (answer.readings[answer.chosen], answer.readings[1 - answer.chosen]):
+                if r.offset == off:
+                    abbreviation = _answers.text(r.abbreviation)
+                    return (abbreviation or "UTC" + format_offset(_dt.timedelta(seconds=off)),
+                            _answers.text(r.libraryAbbreviation), _answers.text(r.libraryZoneName),
+                            _answers.text(answer.ianaZone) or self.iana_zone())
+        own = key[3]
+        return (own or "UTC" + format_offset(_dt.timedelta(seconds=off)), own, self._atlas._zone_name(key[1]),
+                self.iana_zone())
+
+    def _answer(self, local: _dt.datetime, fold: int):
+        return self._atlas._local_time(self._zone, self._code, self._longitude_east, self._country, local, fold)
+
+    def reading(self, local: _dt.datetime, fold: int) -> ClockReading:
+        """The full reading of a naive wall time: every reading of it, the
+        one fold chooses in front."""
+        kind, options = self._resolve_all(local)
+        answer = self._answer(local, 1 if fold else 0)
+        singles = []
+        for index, (key, off) in enumerate(options):
+            abbreviation, own, zone_name, iana = self._texts(answer, key, off)
+            utc = (local - _dt.timedelta(seconds=off)).replace(tzinfo=_dt.timezone.utc)
+            singles.append(ClockReading(clock_type(key[2]), abbreviation, _dt.timedelta(seconds=off), key[1],
+                                        zone_name, own, iana, utc, kind, index))
+        chosen = singles[1 if fold else 0] if len(singles) == 2 else singles[0]
+        return replace(chosen, readings=tuple(singles))
+
+    def _reading(self, key: Key, off: int, local: Optional[_dt.datetime] = None, fold: int = 0) -> ClockReading:
+        """The reading of one answer, texts from the wall time local when given."""
+        answer = self._answer(local, fold) if local is not None else None
+        abbreviation, own, zone_name, iana = self._texts(answer, key, off)
+        return ClockReading(clock_type(key[2]), abbreviation, _dt.timedelta(seconds=off), key[1], zone_name, own,
+                            iana)
 
     # -- datetime.tzinfo -------------------------------------------------
 
@@ -296,10 +404,13 @@ class PlaceTime(_dt.tzinfo):
         return _dt.timedelta(seconds=_AHEAD.get(key[2], 0))
 
     def tzname(self, dt: Optional[_dt.datetime]) -> Optional[str]:
+        """The abbreviation of the clock at that wall time: the IANA one
+        where the data set carries the IANA tables (see ClockReading)."""
         if dt is None:
             return None
-        key, off = self._resolve_local(dt.replace(tzinfo=None), dt.fold)
-        return key[3] or "UTC" + format_offset(_dt.timedelta(seconds=off))
+        local = dt.replace(tzinfo=None)
+        key, off = self._resolve_local(local, dt.fold)
+        return self._texts(self._answer(local, 1 if dt.fold else 0), key, off)[0]
 
     def fromutc(self, dt: _dt.datetime) -> _dt.datetime:
         if not isinstance(dt, _dt.datetime):
@@ -352,5 +463,6 @@ class PlaceTime(_dt.tzinfo):
             off = before = off if off is not None else (before or 0)
         utc_seconds = local_minute * 60 - before
         utc = _from_seconds(utc_seconds, 0).replace(tzinfo=_dt.timezone.utc)
-        local = _from_seconds(utc_seconds + off, 0).replace(tzinfo=self, fold=1 if off < before else 0)
-        return Change(utc, local, self._reading(key, off))
+        fold = 1 if off < before else 0
+        wall = _from_seconds(utc_seconds + off, 0)
+        return Change(utc, wall.replace(tzinfo=self, fold=fold), self._reading(key, off, wall, fold))

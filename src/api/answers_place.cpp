@@ -2,6 +2,7 @@
 // stored names and population rank, and the other places a person may have
 // meant.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "api/answers_tables.h"
 #include "api/answers_text.h"
+#include "api/utf8_text.h"
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "cities/collation.h"
@@ -25,11 +27,6 @@ namespace {
 constexpr std::size_t kMaxPlaceText = 1023;
 constexpr int kMaxCandidates = 8;
 constexpr int kMaxAlternatives = 64;
-// Names scanned after a run of equal names for longer names that begin
-// with it; bounds the work on a country of very many similar names.
-constexpr int kMaxPrefixScan = 4000;
-// Longer names listed at most (after every place of the same name).
-constexpr int kMaxLongerNames = 8;
 
 // Customary abbreviations of US states and territories (Government Printing
 // Office and press styles), folded, with the catalogue abbreviation.
@@ -224,6 +221,20 @@ int ChooseInRun(int entry, const std::vector<int>& candidates) {
   return candidates.empty() ? -1 : candidates.front();
 }
 
+// Whether a stored name is the typed one read to its end: the search
+// comparison stops at a parenthesis or a greater-than sign, so "Frankfurt
+// (Oder)" and "Frankfurt" share a run; with those signs read as blanks
+// (which the comparison skips) the words after them count too.
+bool WholeNameEquals(const char* typed, const char* stored) {
+  std::string a(typed), b(stored);
+  for (std::string* s : {&a, &b}) {
+    for (char& ch : *s) {
+      if (ch == '(' || ch == '>') ch = ' ';
+    }
+  }
+  return CompareNames(a.c_str(), b.c_str()) == 0;
+}
+
 struct CityOutcome {
   int city = -1;
   int sameName = 0;  // places of that name in the entry
@@ -233,9 +244,16 @@ struct CityOutcome {
 // county > 0.
 CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   CityOutcome out;
-  std::string ansi;
+  // The name as the exports read it (FindCityA, AddToPersonalA): through the
+  // same table, so a character the 8-bit text cannot hold becomes the byte
+  // it became when the place was stored (a curly quote a straight one).
+  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
+  if (length == SIZE_MAX) return out;
+  std::string ansi(length + 1, '\0');
+  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
+  ansi.resize(length);
   char key[kCityNameSize];
-  if (!Utf8To1252(cityUtf8, &ansi) || !MakeKey(ansi, key)) return out;
+  if (!MakeKey(ansi, key)) return out;
   if (SetCountryByIndex(entry) != 1) return out;
   int first, last;
   EqualRun(key, &first, &last);
@@ -247,11 +265,48 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
     ReadCountyAndFlag(i, &c, &flag);
     if (county <= 0 || c == county) candidates.push_back(i);
   }
+  // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
+  // name carries it, where any does.
+  if (std::strpbrk(key, "(>") != nullptr) {
+    std::vector<int> whole;
+    char name[kCityNameSize];
+    for (int i : candidates) {
+      if (ReadCityName(i, name) >= 0 && WholeNameEquals(key, name)) whole.push_back(i);
+    }
+    if (!whole.empty()) candidates = std::move(whole);
+  }
   out.city = ChooseInRun(entry, candidates);
   return out;
 }
 
 int CountRun(int entry, int city);
+
+// The place's rank by GeoNames population among the places named like it:
+// 1 + the other places of its run that are more populous (a place's other
+// names count once). The place the data set finds without a county is not
+// always the most populous: a town keeps its own name against a city's
+// former name. 0 when the set carries no populations.
+int PopulationRank(int entry, int city, const Rank& own) {
+  if (own.rank == 0 || own.population < 0) return 0;
+  char name[kCityNameSize];
+  if (ReadCityName(city, name) < 0) return 0;
+  int first, last;
+  EqualRun(name, &first, &last);
+  auto placeOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  const int self = placeOf(city);
+  std::vector<int> larger;
+  for (int i = first; i <= last; ++i) {
+    const int place = placeOf(i);
+    if (place != self && FindRank(entry, i).population > own.population &&
+        std::find(larger.begin(), larger.end(), place) == larger.end()) {
+      larger.push_back(place);
+    }
+  }
+  return 1 + static_cast<int>(larger.size());
+}
 
 // Fills a XelPlace for city of entry (selecting it); false when its record
 // cannot be read.
@@ -281,7 +336,7 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   out->longitude = -fields[2];  // CityFields count west positive
   out->countyNumber = county;
   const Rank r = FindRank(entry, city);
-  out->populationRank = r.rank;
+  out->populationRank = PopulationRank(entry, city, r);
   out->population = r.population;
   out->sameNameCount = CountRun(entry, city);
   out->mainCityIndex = MainNameOf(entry, city);
@@ -356,11 +411,15 @@ std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
   return out;
 }
 
-// Alternatives of a place: (entry, city) pairs, at most kMaxAlternatives.
+// Alternatives of a place: the other places of its name in its entry, by
+// rank, each place once. "Of its name" is equality under the name
+// comparison the searches use (a parenthesised qualifier ends a name, so
+// "Frankfurt (Oder)" and a record "Frankfurt" share one); a longer name that
+// merely begins with it (Chicago Heights for Chicago) is another place's
+// name, not this one's, and is not listed.
 std::vector<int> Alternatives(int entry, int city) {
-  std::vector<int> out;
   char name[kCityNameSize];
-  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return out;
+  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return {};
   int first, last;
   EqualRun(name, &first, &last);
   std::vector<int> same;
@@ -369,49 +428,7 @@ std::vector<int> Alternatives(int entry, int city) {
   }
   std::stable_sort(same.begin(), same.end(),
                    [&](int a, int b) { return BetterRank(FindRank(entry, a), FindRank(entry, b)); });
-  out = same;
-  // Longer names that begin with this one as whole words: "Frankfurt am
-  // Main" for "Frankfurt (Oder)". They follow the run in collation order
-  // (blanks and punctuation are ignored there), among other names with the
-  // same leading letters.
-  std::string root = name;
-  const std::size_t cut = root.find_first_of("(,");
-  if (cut != std::string::npos) root.resize(cut);
-  const std::string rootKey = FoldKey1252(root);
-  std::string rootLetters;
-  for (char c : rootKey) {
-    if (c != ' ') rootLetters.push_back(c);
-  }
-  if (rootLetters.empty()) return out;
-  int insertAt = 0;
-  char key[kCityNameSize];
-  if (!MakeKey(root, key)) return out;
-  int start = GetIndexOfCityA(key, &insertAt);
-  if (start < 0) start = insertAt;
-  if (first <= last) start = std::max(start, last + 1);
-  const int count = GetCityCount();
-  int longer = 0;
-  for (int i = start, scanned = 0; i < count && scanned < kMaxPrefixScan; ++i, ++scanned) {
-    if (static_cast<int>(out.size()) >= kMaxAlternatives) break;
-    char other[kCityNameSize];
-    if (ReadCityName(i, other) < 0) break;
-    const std::string otherKey = FoldKey1252(other);
-    std::string letters;
-    for (char c : otherKey) {
-      if (c != ' ') letters.push_back(c);
-    }
-    if (letters.compare(0, rootLetters.size(), rootLetters) != 0) break;
-    // A whole word follows, and a word, not a number: "Frankfurt am Main",
-    // but not the districts "Paris 01 Louvre".
-    const std::size_t r = rootKey.size();
-    const bool longerName = otherKey.size() > r + 1 && otherKey.compare(0, r, rootKey) == 0 && otherKey[r] == ' ' &&
-                            !(otherKey[r + 1] >= '0' && otherKey[r + 1] <= '9');
-    if (longerName && i != city) {
-      out.push_back(i);
-      if (++longer >= kMaxLongerNames) break;
-    }
-  }
-  return DistinctPlaces(entry, city, std::move(out));
+  return DistinctPlaces(entry, city, std::move(same));
 }
 
 void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std::string& message) {
@@ -545,16 +562,40 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
   std::string countryText = parts[n - 1];
   if (IsUnitedStatesForm(FoldKey(parts[n - 1]))) {
     if (n < 3) {
-      SetMiss(out, XEL_PART_COUNTRY, parts[n - 1],
-              Quoted(parts[n - 1]) + " needs the state as well: \"City, State\" or \"City, State, " +
-                  parts[n - 1] + "\"");
-      return XEL_PLACE_NO_COUNTRY;
-    }
-    countryText = parts[n - 2];
-    for (int e : MatchEntries(parts[n - 2], true)) candidates.push_back({e, 2});
-    if (candidates.empty()) {
-      SetMiss(out, XEL_PART_COUNTRY, parts[n - 2], Quoted(parts[n - 2]) + " is no US state or territory");
-      return XEL_PLACE_NO_COUNTRY;
+      // "Springfield, USA": the place is taken where one state alone has a
+      // place of that name; otherwise the states that have one are named.
+      const ZezuvState& s = State();
+      std::vector<int> states;
+      for (int e = 0; e < s.usCountryCount && e < s.countryCount; ++e) {
+        if (FindCity(e, parts[0], 0).city >= 0) states.push_back(e);
+      }
+      if (states.size() == 1) {
+        candidates.push_back({states[0], 1});
+      } else if (states.empty()) {
+        SetMiss(out, XEL_PART_CITY, parts[0],
+                "no place named " + Quoted(parts[0]) + " in any US state or territory");
+        return XEL_PLACE_NO_CITY;
+      } else {
+        std::string message = Quoted(parts[n - 1]) + " needs the state as well: \"City, State\" or \"City, State, " +
+                              parts[n - 1] + "\"; " + std::to_string(states.size()) + " states have a place named " +
+                              Quoted(parts[0]) + ":";
+        for (std::size_t k = 0; k < states.size(); ++k) {
+          if (k == 12) {
+            message += " ...";
+            break;
+          }
+          message += (k == 0 ? " " : ", ") + Utf8From1252(s.countries[states[k]].abbrev);
+        }
+        SetMiss(out, XEL_PART_COUNTRY, parts[n - 1], message);
+        return XEL_PLACE_NO_COUNTRY;
+      }
+    } else {
+      countryText = parts[n - 2];
+      for (int e : MatchEntries(parts[n - 2], true)) candidates.push_back({e, 2});
+      if (candidates.empty()) {
+        SetMiss(out, XEL_PART_COUNTRY, parts[n - 2], Quoted(parts[n - 2]) + " is no US state or territory");
+        return XEL_PLACE_NO_COUNTRY;
+      }
     }
   } else {
     for (int e : MatchEntries(parts[n - 1], false)) candidates.push_back({e, 1});

@@ -144,21 +144,6 @@ std::string Utf8From1252(std::string_view text) {
   return out;
 }
 
-bool Utf8To1252(std::string_view utf8, std::string* out) {
-  out->clear();
-  if (!IsUtf8(utf8)) return false;
-  const std::string source(utf8);
-  const std::size_t length = Utf8NarrowLength(source.c_str());
-  if (length == SIZE_MAX) return false;
-  std::string narrow(length + 1, '\0');
-  if (Utf8ToNarrow(narrow.data(), narrow.size(), source.c_str()) != Utf8Result::kOk) return false;
-  narrow.resize(length);
-  // A character the 8-bit text cannot hold comes back as another one.
-  if (Utf8From1252(narrow) != source) return false;
-  *out = std::move(narrow);
-  return true;
-}
-
 bool CopyUtf8(char* out, std::size_t size, std::string_view text) {
   if (out == nullptr || size == 0) return text.empty();
   std::size_t n = text.size();

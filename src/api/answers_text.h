@@ -18,10 +18,6 @@ bool IsUtf8(std::string_view text);
 // points read it).
 std::string Utf8From1252(std::string_view text);
 
-// The 8-bit form of UTF-8 text; false when the text is not UTF-8 or holds a
-// character that the 8-bit text cannot write.
-bool Utf8To1252(std::string_view utf8, std::string* out);
-
 // Copies a UTF-8 text into out (size bytes), cut at a character boundary
 // when it does not fit; always terminated when size > 0. Returns false when
 // it had to cut.

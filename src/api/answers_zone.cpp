@@ -132,10 +132,13 @@ int ParseZone(const char* text, XelZone* out) {
     CopyUtf8(out->name, sizeof out->name, z->shown);
     return 0;
   }
-  // The library's own zone names, then its standard-time abbreviations
-  // where one row alone has the abbreviation.
+  // The library's own zone names, with or without the offset in hours west
+  // they end in ("US Eastern (+5)", "US Eastern"), then its standard-time
+  // abbreviations where one row alone has the abbreviation.
   for (const ZoneRow& row : kZoneTable) {
-    if (EqualsNoCase(t, row.name)) {
+    const std::string_view name = row.name;
+    const std::size_t open = name.rfind(" (");
+    if (EqualsNoCase(t, row.name) || (open != std::string_view::npos && EqualsNoCase(t, std::string(name.substr(0, open)).c_str()))) {
       out->kind = XEL_ZONE_NAME;
       out->zone = row.zone;
       out->offset = -row.zone * 4;

@@ -539,7 +539,8 @@ int main(int argc, char** argv) {
   // Equal names within a country: one of them is found without a county
   // (dupFlag 1), the others need theirs (dupFlag 2). A place's own name
   // comes before other names (a town keeps its name when it is another
-  // place's former name); among those the most populous is found.
+  // place's former name); among those the most populous is found. A name
+  // cut short by the comparison ("Frankfurt (Oder)") ranks as an other name.
   int duplicates = 0;
   long hidingOtherNames = 0;
   // Per country, for each city: the index of its place's main-name record.
@@ -613,9 +614,16 @@ int main(int argc, char** argv) {
         ++b;
       }
       if (b - a > 1) {
+        // A main name counts as the place's own name only when it is whole:
+        // "Frankfurt (Oder)" equals "Frankfurt" only because the comparison
+        // stops at the parenthesis, and must not take "Frankfurt" from the
+        // far larger Frankfurt am Main, whose other name it is.
+        auto own = [&](std::size_t k) {
+          return isMain[k] != 0 && sorted[k].name.find_first_of("(>") == std::string::npos;
+        };
         std::size_t found = a;
         for (std::size_t k = a + 1; k < b; ++k) {
-          if (isMain[k] > isMain[found] || (isMain[k] == isMain[found] && pops[k] > pops[found])) found = k;
+          if (own(k) > own(found) || (own(k) == own(found) && pops[k] > pops[found])) found = k;
         }
         for (std::size_t k = a; k < b; ++k) sorted[k].dupFlag = k == found ? 1 : 2;
         duplicates += static_cast<int>(b - a);

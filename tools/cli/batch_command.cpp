@@ -9,8 +9,13 @@
 //
 // Output, in the input's format: the input's columns, then found_city,
 // found_county, found_country, found_latitude, found_longitude, clock,
-// abbreviation, utc_offset, utc and error. A row the atlas cannot answer or
-// cannot read gets its reason in "error" and the run goes on.
+// abbreviation, utc_offset, utc, occurred, reading, earlier_utc_offset,
+// earlier_utc, later_utc_offset, later_utc and error. A local time that
+// occurred twice (clocks set back) or never (clocks set forward) says so in
+// "occurred" with both readings; the library's own rule picks the one in
+// clock..utc, --later the later one, and "reading" names which was taken. A
+// row the atlas cannot answer or cannot read gets its reason in "error" and
+// the run goes on.
 //
 // Exit status: 0 every row answered, 1 some rows were not, 2 the input as a
 // whole cannot be read (no such file, no usable columns).
@@ -38,10 +43,17 @@ namespace {
 
 enum class Format { kCsv, kTsv, kJsonLines };
 
-const char* const kResultColumns[] = {"found_city",      "found_county", "found_country", "found_latitude",
-                                      "found_longitude", "clock",        "abbreviation",  "utc_offset",
-                                      "utc",             "error"};
+const char* const kResultColumns[] = {
+    "found_city",         "found_county", "found_country",    "found_latitude", "found_longitude", "clock",
+    "abbreviation",       "utc_offset",   "utc",              "occurred",       "reading",         "earlier_utc_offset",
+    "earlier_utc",        "later_utc_offset", "later_utc",    "error"};
 constexpr std::size_t kResultCount = sizeof kResultColumns / sizeof kResultColumns[0];
+// Positions in kResultColumns.
+enum Result : std::size_t {
+  kCity, kCounty, kCountry, kLatitude, kLongitude, kClock, kAbbreviation, kUtcOffset, kUtc,
+  kOccurred, kReading, kEarlierOffset, kEarlierUtc, kLaterOffset, kLaterUtc, kError
+};
+static_assert(kError + 1 == kResultCount);
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -96,7 +108,7 @@ struct Summary {
 
 class Converter {
  public:
-  explicit Converter(std::string dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
+  Converter(std::string dataDirectory, bool later) : dataDirectory_(std::move(dataDirectory)), later_(later) {}
 
   // The result fields of one row, kResultCount of them.
   void Convert(const RowInput& in, std::string* out, Summary& sum) {
@@ -105,13 +117,13 @@ class Converter {
     const KnownPlace* known = nullptr;
     try {
       known = &Resolve(in);
-    } catch (const UsageError& e) {  // unreadable coordinates
-      out[9] = e.what();
+    } catch (const UsageError& e) {  // unreadable coordinates or text
+      out[kError] = e.what();
       ++sum.bad;
       return;
     }
     if (!known->place) {
-      out[9] = known->error;
+      out[kError] = known->error;
       ++sum.notFound;
       return;
     }
@@ -121,35 +133,51 @@ class Converter {
       if (in.datetime.empty()) throw BadDateTime("no local date-time");
       t = ParseLocalDateTime(in.datetime);
     } catch (const BadDateTime& e) {
-      out[9] = e.what();
+      out[kError] = e.what();
       ++sum.bad;
       return;
     }
     try {
-      ClockReading c = ReadClock(*known->place, t);
-      const char* name = ClockTypeName(c.clockType);
-      out[5] = name != nullptr ? name : "code " + std::to_string(c.clockType);
-      out[6] = c.abbreviation;
-      // The IANA abbreviation where the data set carries it and it reads the
-      // same offset (PKT, not the library's zone-table name).
       const Place& p = *known->place;
+      ClockReading c = ReadClock(p, t);
+      out[kClock] = ClockText(c.clockType);
+      out[kAbbreviation] = c.abbreviation;
+      if (c.offsetSeconds) {
+        out[kUtcOffset] = OffsetText(*c.offsetSeconds);
+        if (t.HasTime()) out[kUtc] = UtcText(ToUtc(t, *c.offsetSeconds));
+      }
+      // With a time of day, the reading layer: how often that local time
+      // occurred, both readings of a repeated or skipped one, the IANA
+      // abbreviation where the data set carries it.
       XelLocalTime lt{};
       if (c.offsetSeconds && t.HasTime() &&
           xel_local_time(p.fields[4], p.fields[3], -p.fields[2], p.fields[5], static_cast<int>(t.date.year()),
                          static_cast<int>(static_cast<unsigned>(t.date.month())),
-                         static_cast<int>(static_cast<unsigned>(t.date.day())), t.hour, t.minute, XEL_FOLD_LIBRARY,
-                         &lt) == 0 &&
-          lt.ianaAbbreviations == 1 && lt.readings[lt.chosen == 1 ? 1 : 0].offset == *c.offsetSeconds &&
-          lt.readings[lt.chosen == 1 ? 1 : 0].abbreviation[0] != '\0') {
-        out[6] = lt.readings[lt.chosen == 1 ? 1 : 0].abbreviation;
-      }
-      if (c.offsetSeconds) {
-        out[7] = OffsetText(*c.offsetSeconds);
-        if (t.HasTime()) out[8] = UtcText(ToUtc(t, *c.offsetSeconds));
+                         static_cast<int>(static_cast<unsigned>(t.date.day())), t.hour, t.minute,
+                         later_ ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt) == 0) {
+        const XelClockReading& chosen = lt.readings[lt.chosen == 1 ? 1 : 0];
+        // The library's own rule gives the lookup's answer; the later
+        // reading is the one --later asks for.
+        if (later_ || chosen.offset == *c.offsetSeconds) {
+          out[kClock] = ClockText(chosen.clockType);
+          out[kAbbreviation] = lt.ianaAbbreviations == 1 && chosen.abbreviation[0] != '\0'
+                                   ? chosen.abbreviation
+                                   : chosen.libraryAbbreviation;
+          out[kUtcOffset] = chosen.offsetText;
+          out[kUtc] = chosen.utcText;
+        }
+        out[kOccurred] = lt.kind == XEL_TIME_REPEATED ? "twice" : lt.kind == XEL_TIME_SKIPPED ? "never" : "once";
+        if (lt.kind != XEL_TIME_ONCE) {
+          out[kReading] = lt.chosen == 1 ? "later" : "earlier";
+          out[kEarlierOffset] = lt.readings[0].offsetText;
+          out[kEarlierUtc] = lt.readings[0].utcText;
+          out[kLaterOffset] = lt.readings[1].offsetText;
+          out[kLaterUtc] = lt.readings[1].utcText;
+        }
       }
       ++sum.answered;
     } catch (const NoAnswer& e) {
-      out[9] = e.what();
+      out[kError] = e.what();
       ++sum.notFound;
     }
   }
@@ -190,7 +218,13 @@ class Converter {
     return cache_.emplace(std::move(key), std::move(k)).first->second;
   }
 
+  static std::string ClockText(int type) {
+    const char* name = ClockTypeName(type);
+    return name != nullptr ? name : "code " + std::to_string(type);
+  }
+
   std::string dataDirectory_;
+  bool later_;
   std::unordered_map<std::string, KnownPlace> cache_;
   std::unique_ptr<PlaceIndex> index_;
 };
@@ -316,7 +350,7 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     }
     if (!error.empty()) {
       for (auto& r : results) r.clear();
-      results[9] = "line " + std::to_string(reader.Line()) + ": " + error;
+      results[kError] = "line " + std::to_string(reader.Line()) + ": " + error;
       ++sum.rows;
       ++sum.bad;
     } else {
@@ -376,7 +410,7 @@ void RunJsonLines(std::FILE* file, const std::string& prefix, Converter& conv, O
     conv.Convert(in, results, sum);
     for (std::size_t i = 0; i < kResultCount; ++i) {
       if (results[i].empty()) row[kResultColumns[i]] = nullptr;
-      else if (i == 3 || i == 4) row[kResultColumns[i]] = std::stod(results[i]);  // the position, as numbers
+      else if (i == kLatitude || i == kLongitude) row[kResultColumns[i]] = std::stod(results[i]);  // the position, as numbers
       else row[kResultColumns[i]] = results[i];
     }
     out.buffer() += row.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -388,7 +422,7 @@ void RunJsonLines(std::FILE* file, const std::string& prefix, Converter& conv, O
 }  // namespace
 
 int RunBatch(const Options& o) {
-  if (o.args.size() > 2) throw UsageError("usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl]");
+  if (o.args.size() > 2) throw UsageError("usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later]");
   std::string path = o.args.size() == 2 ? o.args[1] : "-";
   std::FILE* file = stdin;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
@@ -408,7 +442,7 @@ int RunBatch(const Options& o) {
   Format format = Sniff(path, prefix, o);
 
   Summary sum;
-  Converter conv(DataDirectory(o));
+  Converter conv(DataDirectory(o), o.Flag("--later"));
   Output out;
   Progress progress(path != "-" && isatty(2) != 0, size);
   if (format == Format::kJsonLines) {

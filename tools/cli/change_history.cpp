@@ -1,6 +1,6 @@
 #include "cli/change_history.h"
 
-#include <xelatlas.h>
+#include <xelatlas_c.h>
 
 #include "cli/clock_reading.h"
 #include "cli/options.h"
@@ -10,12 +10,12 @@ namespace xelcli {
 ChangeHistory PlaceChanges(const Place& p, int until) {
   // Local times only (convert 0): the instants are computed here, from the
   // offset in force before each change, local mean time included.
-  int n = MakeChangesTable(p.fields[5], p.index, until, 0, 1);
+  int n = xel_make_changes_table(p.fields[5], p.index, until, 0, 1);
   if (n < 0) throw NoAnswer("no changes table for " + p.city);
   ChangeHistory h;
   h.full = n >= kChangesRows;
   int firstTime = 0, zone = 0, kind = 0;
-  if (n > 0) firstTime = GetChangeAtIndex(0, &zone, &kind);
+  if (n > 0) firstTime = xel_change_at(0, &zone, &kind);
   if (n == 0 || firstTime > 0) {
     ChangeRow lmt;
     lmt.kind = 4;
@@ -25,7 +25,7 @@ ChangeHistory PlaceChanges(const Place& p, int until) {
   }
   for (int i = 0; i < n; ++i) {
     ChangeRow row;
-    int time = GetChangeAtIndex(i, &row.zone, &row.kind);
+    int time = xel_change_at(i, &row.zone, &row.kind);
     if (time > 0) row.local = FromPacked(static_cast<unsigned>(time));
     row.abbreviation = Abbreviation(row.zone, row.kind);
     row.offsetSeconds = UtcOffsetSeconds(row.zone, row.kind, p.fields[2]);

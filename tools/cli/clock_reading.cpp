@@ -1,11 +1,9 @@
 #include "cli/clock_reading.h"
 
-#include <xelatlas.h>
-
 #include <cmath>
 
+#include "cli/atlas_calls.h"
 #include "cli/options.h"
-#include "cli/unicode.h"
 
 namespace xelcli {
 namespace {
@@ -31,29 +29,25 @@ std::optional<int> UtcOffsetSeconds(int zone, int clockType, int longitudeWest) 
 std::string OffsetText(int seconds) { return "UTC" + Hours(seconds); }
 
 std::string Abbreviation(int zone, int clockType) {
-  XelWideChar abbr[12];
-  GetZoneTypeAbbreviationW(abbr, zone, clockType);
-  return TrimRight(FromWide(abbr));
+  return TrimRight(atlas::ZoneTypeAbbreviation(zone, clockType));
 }
 
 ClockReading ReadClock(const Place& p, const LocalDateTime& t) {
-  short zoneOut = 0, clock = 0, marker = 0;
-  XelWideChar abbreviation[12];
   // An unknown time of day is passed with the top bit set; the atlas then uses noon.
-  short h = t.HasTime() ? static_cast<short>(t.hour) : static_cast<short>(-32768);
-  short r = XELtimechangelookupW(static_cast<short>(static_cast<unsigned>(t.date.month())),
-                                 static_cast<short>(static_cast<unsigned>(t.date.day())),
-                                 static_cast<short>(static_cast<int>(t.date.year())), h, static_cast<short>(t.minute),
-                                 static_cast<short>(p.fields[4]), static_cast<short>(p.fields[3]), &zoneOut, &clock,
-                                 &marker, abbreviation);
-  if (r == -5) throw NoAnswer("the data set has no time tables");
-  if (r < 0) throw NoAnswer("no time information for " + p.city + " at that moment (answer " + std::to_string(r) + ")");
+  const atlas::Lookup l = atlas::TimeChange(static_cast<int>(t.date.year()),
+                                            static_cast<int>(static_cast<unsigned>(t.date.month())),
+                                            static_cast<int>(static_cast<unsigned>(t.date.day())),
+                                            t.HasTime() ? t.hour : -32768, t.minute, p.fields[4], p.fields[3]);
+  if (l.result == -5) throw NoAnswer("the data set has no time tables");
+  if (l.result < 0) {
+    throw NoAnswer("no time information for " + p.city + " at that moment (answer " + std::to_string(l.result) + ")");
+  }
   ClockReading c;
-  c.clockType = clock;
-  c.zone = zoneOut;
-  c.abbreviation = TrimRight(FromWide(abbreviation));
-  c.illinoisMarker = marker;
-  c.offsetSeconds = UtcOffsetSeconds(zoneOut, clock, p.fields[2]);
+  c.clockType = l.clockType;
+  c.zone = l.zone;
+  c.abbreviation = TrimRight(l.abbreviation);
+  c.illinoisMarker = l.illinoisMarker;
+  c.offsetSeconds = UtcOffsetSeconds(l.zone, l.clockType, p.fields[2]);
   return c;
 }
 

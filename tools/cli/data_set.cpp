@@ -1,12 +1,10 @@
 #include "cli/data_set.h"
 
-#include <xelatlas.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "cli/unicode.h"
+#include "cli/atlas_calls.h"
 
 namespace xelcli {
 
@@ -29,7 +27,15 @@ std::string DataDirectory(const Options& o) {
 }
 
 std::string PersonalDirectory(const Options& o) {
-  if (!o.personal.empty()) return o.personal;
+  std::error_code ec;
+  if (!o.personal.empty()) {
+    // A folder the user names is made when a place is first added to it,
+    // never by a command that only reads.
+    if (o.args.size() >= 2 && o.args[0] == "personal" && o.args[1] == "add") {
+      std::filesystem::create_directories(o.personal, ec);
+    }
+    return o.personal;
+  }
   std::filesystem::path dir;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
     dir = std::filesystem::path(xdg) / "xelatlas";
@@ -38,7 +44,6 @@ std::string PersonalDirectory(const Options& o) {
   } else {
     return "";
   }
-  std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return dir.string();
 }
@@ -46,8 +51,7 @@ std::string PersonalDirectory(const Options& o) {
 void Load(const Options& o) {
   std::string data = DataDirectory(o);
   std::string personal = PersonalDirectory(o);
-  if (data.size() > 240 || personal.size() > 240) throw UsageError("directory path too long (at most 240 bytes)");
-  int format = SetPathsW(ToWide(data).c_str(), ToWide(personal).c_str());
+  int format = atlas::SetPaths(data, personal);
   if (format == 0) throw UsageError("no data set found in " + data);
 }
 

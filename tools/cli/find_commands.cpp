@@ -1,18 +1,16 @@
 // find and soundex: places by name.
-#include <xelatlas.h>
-
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
+#include "cli/atlas_calls.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/other_names.h"
 #include "cli/clock_reading.h"
 #include "cli/place.h"
-#include "cli/unicode.h"
 
 namespace xelcli {
 
@@ -24,10 +22,12 @@ int RunFind(const Options& o) {
     p = FindPlace(o.args[1]);
   } catch (const NoAnswer& e) {
     // A miss: offer what sounds alike in the same country.
-    std::vector<std::string> alike = Suggestions(o.args[1], 5, DataDirectory(o));
-    if (alike.empty()) throw;
+    const SuggestionList alike = Suggestions(o.args[1], 5, DataDirectory(o));
+    if (alike.places.empty()) throw;
     std::string list;
-    for (const std::string& s : alike) list += (list.empty() ? "" : "; ") + s;
+    for (const std::string& s : alike.places) list += (list.empty() ? "" : "; ") + s;
+    // The five shown are not all: say how to see the rest.
+    if (alike.more) list += "; \u2026 (xelatlas soundex \"" + alike.soundexText + "\" lists more)";
     throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
   }
   if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";
@@ -46,14 +46,25 @@ int RunFind(const Options& o) {
   s << ", " << p.country << "  (index " << p.index << ")\n";
   if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
   if (p.sameNameCount > 1) {
-    s << "  taken as   " << (p.populationRank == 1 ? "the most populous" : "one") << " of " << p.sameNameCount
-      << " places of this name\n";
+    // The place found without a county is not always the most populous: a
+    // town keeps its own name against a larger place's other name.
+    s << "  taken as   ";
+    if (p.populationRank == 1) {
+      s << "the most populous";
+    } else if (p.populationRank > 1) {
+      const int r = p.populationRank;
+      const char* suffix = r % 100 / 10 == 1 ? "th" : r % 10 == 1 ? "st" : r % 10 == 2 ? "nd" : r % 10 == 3 ? "rd" : "th";
+      s << "the " << r << suffix << " most populous";
+    } else {
+      s << "one";
+    }
+    s << " of " << p.sameNameCount << " places of this name\n";
   }
   s << AlsoLine(p);
   char dec[64];
   std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
-  s << "  zone       " << j["zoneName"].get<std::string>();
+  s << "  zone       " << ZoneLabel(j["zoneName"].get<std::string>());
   if (j.contains("zoneHours")) s << "  (" << OffsetText(-p.fields[4] * 4) << ")";
   s << "\n  time table " << p.fields[3] << "\n";
   // A zone history names no single zone: show the one in force today.
@@ -61,15 +72,13 @@ int RunFind(const Options& o) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    short zoneOut = 0, clock = 0, marker = 0;
-    XelWideChar abbreviation[12];
-    if (XELtimechangelookupW(static_cast<short>(tm.tm_mon + 1), static_cast<short>(tm.tm_mday),
-                             static_cast<short>(tm.tm_year + 1900), 12, 0, static_cast<short>(p.fields[4]),
-                             static_cast<short>(p.fields[3]), &zoneOut, &clock, &marker, abbreviation) == 0 &&
-        zoneOut != kNoZone) {
+    const atlas::Lookup today =
+        atlas::TimeChange(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 12, 0, p.fields[4], p.fields[3]);
+    const int zoneOut = today.zone;
+    if (today.result == 0 && zoneOut != kNoZone) {
       j["zoneToday"] = zoneOut;
       j["zoneTodayName"] = ZoneName(zoneOut);
-      s << "  zone today " << ZoneName(zoneOut) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
+      s << "  zone today " << ZoneLabel(ZoneName(zoneOut)) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
     }
   }
   Print(o.json, j, s.str());
@@ -88,24 +97,26 @@ int RunSoundex(const Options& o) {
                      country + "\"");
   }
   Load(o);
-  XelWideChar city[64], county[64];
-  WideString text = ToWide(o.args[1]);
-  short id = SoundexFirstCityW(text.c_str(), city, county);
-  if (id == -2) throw NoAnswer("no such country: \"" + o.args[1] + "\"");
-  if (id == -3) throw NoAnswer("no country given and no personal atlas");
-  if (id == -5) throw NoAnswer("no data set loaded");
+  const atlas::SoundexMatches found = atlas::Soundex(o.args[1]);
+  if (found.result == -2) throw NoAnswer("no such country: \"" + o.args[1] + "\"");
+  if (found.result == -3) throw NoAnswer("no country given and no personal atlas");
+  if (found.result == -5) throw NoAnswer("no data set loaded");
   Json matches = Json::array();
   std::ostringstream s;
-  if (id > 0) {
-    do {
-      matches.push_back(Json{{"city", FromWide(city)}, {"county", FromWide(county)}});
-      s << "  " << FromWide(city);
-      if (county[0] != 0) s << ", " << FromWide(county);
-      s << "\n";
-    } while (SoundexNextCityW(id, city, county) == 1);
-    SoundexClose(id);
+  for (const auto& [city, county] : found.matches) {
+    matches.push_back(Json{{"city", city}, {"county", county}});
+    s << "  " << city;
+    if (!county.empty()) s << ", " << county;
+    s << "\n";
   }
-  if (matches.empty()) throw NoAnswer("no place sounds like \"" + o.args[1] + "\"");
+  if (matches.empty()) {
+    // Without "| COUNTRY" only the user's own places were searched.
+    if (o.args[1].find('|') == std::string::npos) {
+      throw NoAnswer("no place of the personal atlas sounds like \"" + o.args[1] +
+                     "\"; only the personal atlas was searched (add \" | COUNTRY\" to search the atlas)");
+    }
+    throw NoAnswer("no place sounds like \"" + o.args[1] + "\"");
+  }
   Json j;
   j["query"] = o.args[1];
   j["matches"] = matches;

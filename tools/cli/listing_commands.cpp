@@ -1,22 +1,23 @@
 // countries, counties, zones, cities and info: what the atlas holds.
-#include <xelatlas.h>
-
 #include <cstdio>
 #include <map>
 #include <sstream>
 
+#include "cli/atlas_calls.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/other_names.h"
 #include "cli/clock_reading.h"
 #include "cli/text_forms.h"
-#include "cli/unicode.h"
 
 namespace xelcli {
 namespace {
 
-void SelectCountry(const std::string& name) {
-  if (SetCountryByNameW(ToWide(name).c_str()) < 0) throw NoAnswer("no such country: \"" + name + "\"");
+// Selects the entry `name` names; its catalogue index.
+int SelectCountry(const std::string& name) {
+  const int index = atlas::SelectCountry(name);
+  if (index < 0) throw NoAnswer("no such country: \"" + name + "\"");
+  return index;
 }
 
 }  // namespace
@@ -25,21 +26,17 @@ int RunCountries(const Options& o) {
   Load(o);
   Json list = Json::array();
   std::ostringstream s;
-  int n = GetCountryCount();
+  int n = atlas::CountryCount();
   for (int i = 0; i < n; ++i) {
-    XelWideChar name[64], abbrev[64];
-    GetCountryAtIndexW(name, abbrev, i);
-    list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"abbreviation", FromWide(abbrev)}});
+    const atlas::Entry e = atlas::CountryAt(i).value_or(atlas::Entry{i, "", ""});
+    list.push_back(Json{{"index", i}, {"name", e.name}, {"abbreviation", e.abbreviation}});
     char line[160];
-    std::snprintf(line, sizeof line, "%4d  %-6s  %s\n", i, FromWide(abbrev).c_str(), FromWide(name).c_str());
+    std::snprintf(line, sizeof line, "%4d  %-6s  %s\n", i, e.abbreviation.c_str(), e.name.c_str());
     s << line;
   }
   Json alternates = Json::array();
-  int na = GetAlternateCount();
-  for (int i = 0; i < na; ++i) {
-    XelWideChar name[64], abbrev[64];
-    int country = GetAlternateAtIndexW(name, abbrev, i);
-    alternates.push_back(Json{{"name", FromWide(name)}, {"abbreviation", FromWide(abbrev)}, {"country", country}});
+  for (const atlas::Alternate& a : atlas::Alternates()) {
+    alternates.push_back(Json{{"name", a.name}, {"abbreviation", a.abbreviation}, {"country", a.country}});
   }
   if (list.empty()) throw NoAnswer("the data set lists no countries");
   Json j;
@@ -55,13 +52,9 @@ int RunCounties(const Options& o) {
   SelectCountry(o.args[1]);
   Json list = Json::array();
   std::ostringstream s;
-  int n = GetCountyCount();
-  for (int i = 0; i < n; ++i) {
-    XelWideChar name[64];
-    int number = GetCountyAtIndexW(name, i);
-    if (number < 0) break;
-    list.push_back(Json{{"number", number}, {"name", FromWide(name)}});
-    s << "  " << number << "  " << FromWide(name) << "\n";
+  for (const auto& [number, name] : atlas::Counties()) {
+    list.push_back(Json{{"number", number}, {"name", name}});
+    s << "  " << number << "  " << name << "\n";
   }
   // A country without county names (fewer than two counties) lists none.
   if (list.empty()) throw NoAnswer("no counties listed for \"" + o.args[1] + "\"");
@@ -76,17 +69,14 @@ int RunCounties(const Options& o) {
 int RunZones(const Options& o) {
   Json list = Json::array();
   std::ostringstream s;
-  int n = GetZoneCount();
+  int n = atlas::ZoneCount();
   for (int i = 0; i < n; ++i) {
-    XelWideChar name[64];
-    int value = GetZoneNameAtIndexW(name, i);
-    XelWideChar abbr[12];
-    GetZoneTypeAbbreviationW(abbr, value, 0);
-    list.push_back(Json{{"zone", value}, {"name", FromWide(name)}, {"hours", -value / 900.0},
-                        {"abbreviation", FromWide(abbr)}});
+    const auto [value, name] = atlas::ZoneAt(i);
+    const std::string abbr = atlas::ZoneTypeAbbreviation(value, 0);
+    list.push_back(Json{{"zone", value}, {"name", name}, {"hours", -value / 900.0}, {"abbreviation", abbr}});
     char line[160];
-    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", OffsetText(-value * 4).c_str(), FromWide(abbr).c_str(),
-                  FromWide(name).c_str());
+    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", OffsetText(-value * 4).c_str(), abbr.c_str(),
+                  ZoneLabel(name).c_str());
     s << line;
   }
   if (list.empty()) throw NoAnswer("the zone table is empty");
@@ -99,12 +89,13 @@ int RunCities(const Options& o) {
   long limit = 50;
   if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 0, 100000000);
   Load(o);
-  SelectCountry(o.args[1]);
-  int n = GetCityCount();
+  const int entry = SelectCountry(o.args[1]);
+  int n = atlas::CityCount();
   if (n <= 0) throw NoAnswer("no places listed for \"" + o.args[1] + "\"");
   // Main names only, unless --all asks for the other names too.
   const bool all = o.Flag("--all");
-  const std::map<int, int> others = OtherNamesOf(DataDirectory(o), SetCountryByNameW(ToWide(o.args[1]).c_str()));
+  const std::map<int, int> others = OtherNamesOf(DataDirectory(o), entry);
+  atlas::SelectCountry(entry);
   Json list = Json::array();
   std::ostringstream s;
   s << n - static_cast<int>(others.size()) << " place(s)";
@@ -115,19 +106,16 @@ int RunCities(const Options& o) {
     const bool other = others.count(i) > 0;
     if (other && !all) continue;
     ++shown;
-    XelWideChar name[64];
-    const XelWideChar marker[] = {0};
-    int flag = GetCityAtIndexW(name, i, marker);
-    if (flag < 0) break;
-    int fields[6];
-    GetDataFields(i, fields);
-    XelWideChar county[64];
-    std::string countyName;
-    if (GetCountyNameFromNumberW(county, fields[0] % 1000) >= 0) countyName = FromWide(county);
-    list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"county", countyName}, {"dupFlag", flag}});
+    const auto city = atlas::CityAt(i);
+    if (!city) break;
+    const auto& [name, flag] = *city;
+    int fields[6] = {};
+    atlas::CityFields(i, fields);
+    const std::string countyName = atlas::CountyName(fields[0] % 1000);
+    list.push_back(Json{{"index", i}, {"name", name}, {"county", countyName}, {"dupFlag", flag}});
     if (all) list.back()["otherName"] = other;
     if (other) list.back()["mainIndex"] = others.at(i);
-    s << "  " << FromWide(name);
+    s << "  " << name;
     if (!countyName.empty()) s << ", " << countyName;
     if (other) s << "  (other name)";
     s << "\n";
@@ -151,11 +139,10 @@ int RunCities(const Options& o) {
 
 int RunInfo(const Options& o) {
   Load(o);
-  XelWideChar rev[12];
-  GetRevDateW(rev);
-  Json j{{"revision", FromWide(rev)}, {"countries", GetCountryCount()}, {"alternates", GetAlternateCount()},
+  const std::string rev = atlas::RevisionDate();
+  Json j{{"revision", rev}, {"countries", atlas::CountryCount()}, {"alternates", atlas::Alternates().size()},
          {"data", DataDirectory(o)}};
-  Print(o.json, j, "revision " + FromWide(rev) + ", " + std::to_string(GetCountryCount()) + " countries, data " +
+  Print(o.json, j, "revision " + rev + ", " + std::to_string(atlas::CountryCount()) + " countries, data " +
                        DataDirectory(o) + "\n");
   return 0;
 }

@@ -1,6 +1,6 @@
-// xelatlas: the command-line face of the library. It uses the public API
-// only (it links the shared library like any host) and the UTF-16 entry
-// points, so terminal text in UTF-8 reaches the atlas and comes back intact.
+// xelatlas: the command-line face of the library. It uses the public C
+// interface only (xelatlas_c.h; it links the shared library like any host),
+// whose texts are UTF-8 as the terminal's are: the library converts them.
 //
 // Exit status: 0 answered, 1 the atlas has no answer (not found, no time
 // information), 2 bad input or no data set.
@@ -37,7 +37,10 @@ int Dispatch(const Options& o) {
 int Fail(bool json, const char* kind, const std::string& message, int status) {
   std::cerr << "xelatlas: " << message << "\n";
   if (json) {
-    std::cout << Json{{"error", message}, {"kind", kind}, {"status", status}}.dump(2) << "\n";
+    // A message may quote what was typed, bytes that are not UTF-8 included.
+    std::cout << Json{{"error", message}, {"kind", kind}, {"status", status}}.dump(
+                     2, ' ', false, Json::error_handler_t::replace)
+              << "\n";
   }
   return status;
 }

@@ -1,5 +1,6 @@
 // near: the places nearest to a point, with their distance.
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 #include "cli/clock_reading.h"
@@ -13,8 +14,9 @@ int RunNear(const Options& o) {
   if (o.args.size() != 3) throw UsageError("usage: xelatlas near LATITUDE LONGITUDE [--limit N]");
   double lat = ParseDecimal(o.args[1], "latitude", -90, 90);
   double lon = ParseDecimal(o.args[2], "longitude", -180, 180);
-  long limit = 5;
-  if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 1, 1000);
+  constexpr long kDefaultLimit = 5, kMostPlaces = 1000;
+  long limit = kDefaultLimit;
+  if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 1, kMostPlaces);
   Load(o);
   PlaceIndex index(DataDirectory(o));
   std::vector<PlaceIndex::Near> found = index.Nearest(lat, lon, static_cast<std::size_t>(limit));
@@ -32,7 +34,16 @@ int RunNear(const Options& o) {
                   LongitudeDegreesEast(n.place.fields[2]));
     s << line << "\n";
   }
-  Print(o.json, Json{{"latitude", lat}, {"longitude", lon}, {"places", list}}, s.str());
+  // Nearer places are all shown; farther ones were left out when the data
+  // set has more than the limit. Cut by the default limit, say so.
+  const bool truncated = index.size() > found.size();
+  if (truncated && !o.Has("--limit")) {
+    std::cerr << "xelatlas: the " << found.size() << " nearest of " << index.size()
+              << " places shown; --limit N shows more (at most " << kMostPlaces << ")\n";
+  }
+  Print(o.json,
+        Json{{"latitude", lat}, {"longitude", lon}, {"limit", limit}, {"truncated", truncated}, {"places", list}},
+        s.str());
   return 0;
 }
 

@@ -1,13 +1,11 @@
 #include "cli/other_names.h"
 
-#include <xelatlas.h>
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
-#include "cli/unicode.h"
+#include "cli/atlas_calls.h"
 
 namespace xelcli {
 
@@ -50,10 +48,8 @@ std::vector<std::pair<int, int>> ReadPairs(const std::string& dataDirectory, int
 }
 
 std::string CityName(int index) {
-  XelWideChar name[64];
-  const XelWideChar marker[] = {0};
-  if (GetCityAtIndexW(name, index, marker) < 0) return "";
-  return FromWide(name);
+  const auto city = atlas::CityAt(index);
+  return city ? city->first : "";
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ std::string CityName(int index) {
 std::optional<MainName> MainNameOf(const std::string& dataDirectory, int country, int index) {
   for (const auto& [other, main] : ReadPairs(dataDirectory, country)) {
     if (other != index) continue;
-    if (SetCountryByIndex(country) < 0 || main < 0 || main >= GetCityCount()) return std::nullopt;
+    if (atlas::SelectCountry(country) < 0 || main < 0 || main >= atlas::CityCount()) return std::nullopt;
     return MainName{main, CityName(main), CityName(index)};
   }
   return std::nullopt;

@@ -1,16 +1,15 @@
 // personal: the user's own places (list, add, delete).
-#include <xelatlas.h>
 #include <xelatlas_c.h>
 
 #include <cstdlib>
 
 #include <sstream>
 
+#include "cli/atlas_calls.h"
 #include "cli/clock_reading.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/place.h"
-#include "cli/unicode.h"
 
 namespace xelcli {
 namespace {
@@ -28,18 +27,18 @@ int List(const Options& o) {
   Load(o);
   Json list = Json::array();
   std::ostringstream s;
-  if (SetCountryByNameA("Prsnl") >= 0) {
-    int n = GetCityCount();
+  if (atlas::SelectCountry(std::string("Prsnl")) >= 0) {
+    int n = atlas::CityCount();
     for (int i = 0; i < n; ++i) {
-      XelWideChar name[64];
-      const XelWideChar marker[] = {0};
-      if (GetCityAtIndexW(name, i, marker) < 0) break;
-      int fields[6];
-      GetDataFields(i, fields);
-      list.push_back(Json{{"index", i}, {"name", FromWide(name)}, {"latitudeSeconds", fields[1]},
+      const auto city = atlas::CityAt(i);
+      if (!city) break;
+      const std::string& name = city->first;
+      int fields[6] = {};
+      atlas::CityFields(i, fields);
+      list.push_back(Json{{"index", i}, {"name", name}, {"latitudeSeconds", fields[1]},
                           {"longitudeSeconds", fields[2]}, {"timeTableCode", fields[3]}, {"zone", fields[4]}});
-      s << "  " << i << "  " << FromWide(name) << "  " << Dms(fields[1], 'N', 'S') << " " << Dms(fields[2], 'W', 'E')
-        << "  " << ZoneName(fields[4]);
+      s << "  " << i << "  " << name << "  " << Dms(fields[1], 'N', 'S') << " " << Dms(fields[2], 'W', 'E')
+        << "  " << ZoneLabel(ZoneName(fields[4]));
       if (fields[4] != kNoZone && fields[4] <= kZoneLinkBase) s << " (" << OffsetText(-fields[4] * 4) << ")";
       s << "\n";
     }
@@ -91,7 +90,7 @@ int Add(const Options& o) {
     }
     if (o.Has("--county")) fields[0] = static_cast<int>(ParseInteger(o.values.at("--county"), "--county", 0, 999));
   }
-  int r = AddToPersonalW(ToWide(o.args[2]).c_str(), fields);
+  int r = atlas::PersonalAdd(o.args[2], fields);
   if (r < 0) throw NoAnswer(PersonalFailure(r));
   Print(o.json, Json{{"added", o.args[2]}, {"count", r}},
         "added \"" + o.args[2] + "\"; " + std::to_string(r) + " personal place(s)\n");
@@ -106,15 +105,13 @@ int Delete(const Options& o) {
     int index = static_cast<int>(ParseInteger(o.values.at("--index"), "--index", 0, 100000000));
     what = "#" + std::to_string(index);
     // Name the place before it goes, so the user sees what was deleted.
-    if (SetCountryByNameA("Prsnl") >= 0) {
-      XelWideChar name[64];
-      const XelWideChar marker[] = {0};
-      if (GetCityAtIndexW(name, index, marker) >= 0) what += " \"" + FromWide(name) + "\"";
+    if (atlas::SelectCountry(std::string("Prsnl")) >= 0) {
+      if (const auto city = atlas::CityAt(index)) what += " \"" + city->first + "\"";
     }
-    r = DeleteFromPersonalByIndex(index);
+    r = atlas::PersonalDeleteAt(index);
   } else if (o.args.size() == 3) {
     what = o.args[2];
-    r = DeleteFromPersonalByNameW(ToWide(o.args[2]).c_str());
+    r = atlas::PersonalDelete(o.args[2]);
   } else {
     throw UsageError("usage: xelatlas personal delete NAME | --index N");
   }

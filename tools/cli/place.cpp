@@ -1,6 +1,5 @@
 #include "cli/place.h"
 
-#include <xelatlas.h>
 #include <xelatlas_c.h>
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 #include <cctype>
 #include <utility>
 
+#include "cli/atlas_calls.h"
 #include "cli/options.h"
 #include "cli/other_names.h"
-#include "cli/unicode.h"
 
 namespace xelcli {
 
@@ -27,10 +26,7 @@ const char* FindFailure(int result) {
 
 namespace {
 
-struct Entry {
-  int index;
-  std::string name, abbreviation;
-};
+using atlas::Entry;
 
 std::string Trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t");
@@ -52,20 +48,15 @@ bool SameText(const std::string& a, const std::string& b) {
 // `country` (ASCII letters compared without case), in catalogue order.
 std::vector<Entry> EntriesNamed(const std::string& country) {
   std::vector<int> found;
-  int n = GetCountryCount();
+  int n = atlas::CountryCount();
   std::vector<Entry> all;
   for (int i = 0; i < n; ++i) {
-    XelWideChar name[64], abbrev[64];
-    GetCountryAtIndexW(name, abbrev, i);
-    all.push_back({i, FromWide(name), FromWide(abbrev)});
+    all.push_back(atlas::CountryAt(i).value_or(Entry{i, "", ""}));
     if (SameText(all.back().name, country) || SameText(all.back().abbreviation, country)) found.push_back(i);
   }
-  int na = GetAlternateCount();
-  for (int i = 0; i < na; ++i) {
-    XelWideChar name[64], abbrev[64];
-    int entry = GetAlternateAtIndexW(name, abbrev, i);
-    if (entry >= 0 && entry < n && (SameText(FromWide(name), country) || SameText(FromWide(abbrev), country))) {
-      found.push_back(entry);
+  for (const atlas::Alternate& a : atlas::Alternates()) {
+    if (a.country >= 0 && a.country < n && (SameText(a.name, country) || SameText(a.abbreviation, country))) {
+      found.push_back(a.country);
     }
   }
   std::sort(found.begin(), found.end());
@@ -83,28 +74,19 @@ std::pair<std::string, std::string> SplitCountry(const std::string& text) {
 }
 
 int Find(const std::string& text, Place& p) {
-  XelWideChar city[64], county[64], country[64];
-  WideString wide = ToWide(text);
-  int r = FindCityW(wide.c_str(), city, county, country, p.fields);
-  if (r >= 0) {
-    p.index = r;
-    p.city = FromWide(city);
-    p.county = FromWide(county);
-    p.country = FromWide(country);
+  const atlas::FoundCity f = atlas::FindCity(text);
+  if (f.result >= 0) {
+    p.index = f.result;
+    p.city = f.city;
+    p.county = f.county;
+    p.country = f.country;
+    std::copy(std::begin(f.fields), std::end(f.fields), p.fields);
   }
-  return r;
+  return f.result;
 }
 
-}  // namespace
-
-Place FindPlace(const std::string& text) {
-  XelPlaceReading reading{};
-  int r = xel_read_place(text.c_str(), &reading);
-  if (r != 0) {
-    std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
-    throw NoAnswer(why + ": \"" + text + "\"");
-  }
-  const XelPlace& x = reading.place;
+// The tool's place from the library's answer.
+Place FromLibrary(const XelPlace& x) {
   Place p;
   p.index = x.cityIndex;
   p.city = x.city;
@@ -113,11 +95,39 @@ Place FindPlace(const std::string& text) {
   std::copy(std::begin(x.fields), std::end(x.fields), p.fields);
   p.populationRank = x.populationRank;
   p.sameNameCount = x.sameNameCount;
+  return p;
+}
+
+}  // namespace
+
+Place FindPlace(const std::string& text) {
+  XelPlaceReading reading{};
+  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", "1023 bytes");
+  if (r != 0) {
+    std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
+    throw NoAnswer(why + ": \"" + text + "\"");
+  }
+  const XelPlace& x = reading.place;
+  Place p = FromLibrary(x);
   p.reading = reading.message;
+  // Where the country part names several entries ("GA": Georgia the state,
+  // and Gabon; "Georgia": the state and the country), the answer says which
+  // entry answered when it was not the first tried, or when another entry
+  // has a place of that name too; "Atlanta, GA" is not worth a remark.
   if (reading.candidateCount > 1) {
     auto [rest, country] = SplitCountry(text);
-    p.answeredBy = "\"" + country + "\" names " + std::to_string(reading.candidateCount) +
-                   " catalogue entries; answered by " + x.country + " (" + x.countryAbbreviation + ")";
+    bool worthSaying = reading.answeredBy != 0;
+    const std::string cityPart = rest.substr(0, rest.find(','));
+    for (int k = 0; !worthSaying && k < reading.candidateCount && k < 8; ++k) {
+      int insertAt = 0;
+      worthSaying = k != reading.answeredBy && xel_select_country_by_index(reading.candidates[k]) == 1 &&
+                    xel_city_index(cityPart.c_str(), &insertAt) >= 0;
+    }
+    xel_select_country_by_index(x.countryIndex);
+    if (worthSaying) {
+      p.answeredBy = "\"" + country + "\" names " + std::to_string(reading.candidateCount) +
+                     " catalogue entries; answered by " + x.country + " (" + x.countryAbbreviation + ")";
+    }
   }
   std::vector<XelPlace> others(64);
   int n = xel_place_alternatives(x.countryIndex, x.cityIndex, others.data(), static_cast<int>(others.size()));
@@ -128,15 +138,16 @@ Place FindPlace(const std::string& text) {
     s += ", " + std::string(o.countryAbbreviation[0] != '\0' ? o.countryAbbreviation : o.country);
     p.alternatives.push_back(s);
   }
-  SetCountryByIndex(x.countryIndex);
+  atlas::SelectCountry(x.countryIndex);
   return p;
 }
 
-std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
+SuggestionList Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
   auto [rest, country] = SplitCountry(text);
   std::string city = Trim(rest.substr(0, rest.find(',')));
-  std::vector<std::string> out;
-  if (country.empty() || city.empty()) return out;
+  SuggestionList list;
+  std::vector<std::string>& out = list.places;
+  if (country.empty() || city.empty()) return list;
   // Soundex matches first; other names (former or foreign spellings) are
   // shown by their place's main name, each place once.
   std::vector<std::string> heard;
@@ -146,51 +157,55 @@ std::vector<std::string> Suggestions(const std::string& text, std::size_t limit,
   XelPlaceReading reading{};
   xel_read_place(text.c_str(), &reading);
   for (int k = 0; k < reading.candidateCount && k < 8; ++k) {
-    XelWideChar name[64], abbrev[64];
-    if (GetCountryAtIndexW(name, abbrev, reading.candidates[k]) >= 0) {
-      entries.push_back({reading.candidates[k], FromWide(name), FromWide(abbrev)});
-    }
+    if (auto e = atlas::CountryAt(reading.candidates[k])) entries.push_back(*e);
   }
   if (entries.empty()) entries = EntriesNamed(country);
+  if (!entries.empty()) list.soundexText = city + " | " + entries.front().abbreviation;
   for (const Entry& e : entries) {
-    XelWideChar name[64], county[64];
-    short id = SoundexFirstCityW(ToWide(city + " | " + e.abbreviation).c_str(), name, county);
-    if (id <= 0) continue;
-    do {
-      std::string s = FromWide(name);
-      if (county[0] != 0) s += ", " + FromWide(county);
-      heard.push_back(s + ", " + e.abbreviation);
-    } while (heard.size() < 64 && SoundexNextCityW(id, name, county) == 1);
-    SoundexClose(id);
+    // A suggestion is a courtesy: a city part too long for the soundex
+    // search gives none rather than an error.
+    atlas::SoundexMatches heardHere;
+    try {
+      heardHere = atlas::Soundex(city + " | " + e.abbreviation, 64 - heard.size());
+    } catch (const UsageError&) {
+      continue;
+    }
+    for (const auto& [name, county] : heardHere.matches) {
+      heard.push_back(name + (county.empty() ? "" : ", " + county) + ", " + e.abbreviation);
+    }
+    if (heard.size() >= 64) break;
   }
   for (const std::string& h : heard) {
     std::string shown = h;
     Place q;
-    if (Find(h, q) >= 0) {
+    int found = -1;
+    try {
+      found = Find(h, q);
+    } catch (const UsageError&) {
+    }
+    if (found >= 0) {
       if (std::optional<MainName> main = MainNameOf(dataDirectory, q.fields[5], q.index)) {
         shown = main->name + h.substr(h.find(','));
       }
     }
-    if (std::find(out.begin(), out.end(), shown) == out.end()) out.push_back(shown);
-    if (out.size() >= limit) break;
+    if (std::find(out.begin(), out.end(), shown) != out.end()) continue;
+    // One beyond the limit tells that the list was cut.
+    if (out.size() >= limit) {
+      list.more = true;
+      break;
+    }
+    out.push_back(shown);
   }
-  return out;
+  return list;
 }
 
 Place PlaceAt(int entry, int city) {
-  Place p;
-  if (SetCountryByIndex(entry) < 0) throw NoAnswer("no catalogue entry " + std::to_string(entry));
-  XelWideChar name[64];
-  const XelWideChar marker[] = {0};
-  if (GetCityAtIndexW(name, city, marker) < 0 || GetDataFields(city, p.fields) < 0) {
+  XelPlace x{};
+  if (xel_place_at(entry, city, &x) != 0) {
     throw NoAnswer("no place " + std::to_string(city) + " in catalogue entry " + std::to_string(entry));
   }
-  p.index = city;
-  p.city = FromWide(name);
-  XelWideChar county[64], country[64], abbrev[64];
-  if (GetCountyNameFromNumberW(county, p.fields[0] % 1000) >= 0) p.county = FromWide(county);
-  GetCountryAtIndexW(country, abbrev, entry);
-  p.country = FromWide(country);
+  Place p = FromLibrary(x);
+  atlas::SelectCountry(entry);
   return p;
 }
 

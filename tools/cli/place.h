@@ -19,7 +19,7 @@ struct Place {
   // Places of the same name (and fuller names beginning with it) that the
   // text may have meant: "Morehead, Rowan, KY".
   std::vector<std::string> alternatives;
-  int populationRank = 0;  // 1 = the default among places of its name; 0 unknown
+  int populationRank = 0;  // 1 = the most populous of its name; 0 unknown
   int sameNameCount = 0;   // places of this name in its entry, itself included
   std::string reading;     // the library's sentence on what was taken
 };
@@ -33,8 +33,14 @@ Place FindPlace(const std::string& text);
 
 // Up to `limit` places that sound like the city of `text`, from every
 // catalogue entry its country text names, by their main names:
-// "Springfield, Sangamon, IL".
-std::vector<std::string> Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory);
+// "Springfield, Sangamon, IL"; `more` when there are others, and the
+// soundex text that lists them all ("Sprangfeld | IL").
+struct SuggestionList {
+  std::vector<std::string> places;
+  bool more = false;
+  std::string soundexText;
+};
+SuggestionList Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory);
 
 // The place `city` of catalogue entry `entry` (which this selects).
 Place PlaceAt(int entry, int city);

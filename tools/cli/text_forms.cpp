@@ -1,20 +1,28 @@
 #include "cli/text_forms.h"
 
-#include <xelatlas.h>
-
 #include <cstdio>
 #include <iostream>
 
-#include "cli/unicode.h"
+#include "cli/atlas_calls.h"
 
 namespace xelcli {
 
 std::string ZoneName(int zone) {
   // Above 12000 the zone is a history of zones, not one zone.
   if (zone > kZoneLinkBase && zone != kNoZone) return "zone history table " + std::to_string(zone - kZoneLinkBase);
-  XelWideChar name[64];
-  GetZoneNameW(name, zone);
-  return FromWide(name);
+  return atlas::ZoneName(zone);
+}
+
+std::string ZoneLabel(const std::string& name) {
+  const std::size_t open = name.rfind(" (");
+  if (open == std::string::npos || name.size() < open + 4 || name.back() != ')') return name;
+  bool digit = false;
+  for (std::size_t i = open + 2; i + 1 < name.size(); ++i) {
+    const char c = name[i];
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '+' && c != '-' && c != '.') return name;
+  }
+  return digit ? name.substr(0, open) : name;
 }
 
 std::string Hours(int seconds) {
@@ -73,7 +81,9 @@ std::string KindText(int kind) {
 
 void Print(bool json, const Json& j, const std::string& text) {
   if (json) {
-    std::cout << j.dump(2) << "\n";
+    // Texts from the library are UTF-8; one echoed from the command line
+    // might not be, and becomes U+FFFD rather than a failure.
+    std::cout << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   } else {
     std::cout << text;
   }

@@ -15,6 +15,11 @@ constexpr int kZoneLinkBase = 12000;
 // The zone's name; a zone history (a link) is named by its table.
 std::string ZoneName(int zone);
 
+// A library zone name as the tool shows it beside an offset: without the
+// standard offset the name ends in, which counts hours west positive
+// ("US Central (+6)" -> "US Central"), against the tool's UTC-06:00.
+std::string ZoneLabel(const std::string& name);
+
 // An offset in seconds as +HH:MM, with :SS when it has seconds.
 std::string Hours(int seconds);
 

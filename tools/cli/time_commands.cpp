@@ -98,11 +98,19 @@ int RunTime(const Options& o) {
   s << p.city << ", " << (p.county.empty() ? "" : p.county + ", ") << p.country << " on " << o.args[2] << " "
     << (t.HasTime() ? o.args[3] : "(time of day unknown; noon used)") << "\n";
   s << AlsoLine(p);
+  // The clock as the place's IANA zone names it, the offset east positive,
+  // then the library's own zone name.
   s << "  " << ClockTypeText(chosen.clockType);
-  if (chosen.libraryZoneName[0] != '\0') s << ", " << chosen.libraryZoneName;
-  if (chosen.abbreviation[0] != '\0') s << " (" << chosen.abbreviation << ")";
-  if (lt.ianaZone[0] != '\0') s << ", " << lt.ianaZone;
-  s << ", " << chosen.offsetText << "\n";
+  if (chosen.abbreviation[0] != '\0') s << " " << chosen.abbreviation;
+  s << ", " << chosen.offsetText;
+  const std::string library = ZoneLabel(chosen.libraryZoneName);
+  if (lt.ianaZone[0] != '\0') {
+    s << ", " << lt.ianaZone;
+    if (!library.empty()) s << " (library zone " << library << ")";
+  } else if (!library.empty()) {
+    s << ", zone " << library;
+  }
+  s << "\n";
   s << "  " << chosen.utcText << " (UTC)\n";
   if (lt.kind == XEL_TIME_REPEATED) {
     s << "  this local time occurred twice: earlier " << ReadingText(lt.readings[0]) << "; later "
@@ -164,7 +172,7 @@ int RunChanges(const Options& o) {
     std::string offset = r.offsetSeconds ? OffsetText(*r.offsetSeconds) : "unknown";
     std::string zoneName = r.zone == kNoZone ? "" : ZoneName(r.zone);
     std::snprintf(line, sizeof line, "  %-19s  %-24s  %-6s  %-13s  %s\n", when.c_str(), KindText(r.kind).c_str(),
-                  r.abbreviation.c_str(), offset.c_str(), zoneName.c_str());
+                  r.abbreviation.c_str(), offset.c_str(), ZoneLabel(zoneName).c_str());
     s << line;
     Json row;
     row["time"] = when;

@@ -1,0 +1,175 @@
+"""The package on the bundled open-data set, as people use it: places typed
+the way they write them, the other places of a name, both readings of
+Chicago's repeated and skipped hours of 2023, and abbreviations that agree
+with zoneinfo's tzname() for the place's IANA zone.
+
+The folder is XELATLAS_TEST_BUNDLED (ctest gives the set that the builder's
+accuracy test builds, and runs that test first); the tests skip only when no
+set was built there.
+"""
+import datetime as dt
+import os
+import random
+import zoneinfo
+from pathlib import Path
+
+import pytest
+
+import xelatlas
+from xelatlas import TimeKind
+
+UTC = dt.timezone.utc
+FOLDER = os.environ.get("XELATLAS_TEST_BUNDLED") or str(
+    Path(__file__).resolve().parent.parent.parent / "tools" / "builder" / "cache" / "dataset")
+
+pytestmark = pytest.mark.skipif(not (Path(FOLDER) / "places.tsv").is_file(),
+                                reason="the bundled data set is not built in %s" % FOLDER)
+
+
+@pytest.fixture(scope="module")
+def atlas(tmp_path_factory):
+    return xelatlas.Atlas(data=FOLDER, personal=str(tmp_path_factory.mktemp("personal")))
+
+
+# Texts as people type them: (text, stored name, county or None where it is
+# not checked, abbreviation of the catalogue entry that answers).
+FORMS = [
+    ("Springfield, Sangamon County, Illinois", "Springfield", "Sangamon", "IL"),
+    ("Evanston, Cook County, IL", "Evanston", "Cook", "IL"),
+    ("Montreal, QC, Canada", "Montréal", "Quebec", "CAN"),
+    ("Vancouver, BC, Canada", "Vancouver", "British Columbia", "CAN"),
+    ("Sydney, NSW, Australia", "Sydney", "New South Wales", "AUS"),
+    ("Paris, Ile-de-France, France", "Paris", "Île-de-France", "FRA"),
+    ("Cork, Co. Cork, Ireland", "Cork", "Munster", "IRL"),
+    ("Springfield, Sangamon, Illinois, USA", "Springfield", "Sangamon", "IL"),
+    ("Springfield, Illinois, United States", "Springfield", None, "IL"),
+    ("Springfield, Ill.", "Springfield", None, "IL"),
+    ("Washington, D.C.", "Washington", None, "DC"),
+    ("Tbilisi, Georgia", "Tbilisi", None, "GEO"),
+    ("Seoul, Korea, South", "Seoul", None, "KOR"),
+    ("Seoul, South Korea", "Seoul", None, "KOR"),
+    ("Munich, BY, Germany", "Munich", "Bavaria", "DEU"),
+    ("London, UK", "London", None, "GBR"),
+    ("Frankfurt (Oder), Germany", "Frankfurt (Oder)", "Brandenburg", "DEU"),
+]
+
+
+@pytest.mark.parametrize("text, name, county, abbreviation", FORMS)
+def test_typed_forms_find_their_places(atlas, text, name, county, abbreviation):
+    place = atlas.find(text)
+    assert place is not None, atlas.read(text)
+    got = (place.name, place.county if county is not None else None, place.country_abbreviation)
+    assert got == (name, county, abbreviation), atlas.read(text).message
+
+
+def test_georgia_says_which_entry_answered(atlas):
+    reading = atlas.read("Tbilisi, Georgia")
+    assert [c.abbreviation for c in reading.candidates] == ["GA", "GEO"]
+    assert reading.entry.abbreviation == "GEO" and reading.place.iana_zone == "Asia/Tbilisi"
+    assert "fits 2 catalogue entries" in reading.message
+    assert atlas.read("Atlanta, Georgia").entry.abbreviation == "GA"
+
+
+@pytest.mark.parametrize("text, part, typed", [
+    ("Springfield, Nowhere County, IL", "county", "Nowhere County"),
+    ("Qqqqville, Illinois", "city", "Qqqqville"),
+    ("Paris, Atlantis", "country", "Atlantis"),
+])
+def test_a_miss_names_the_part(atlas, text, part, typed):
+    with pytest.raises(xelatlas.NotFound) as caught:
+        atlas.find(text, strict=True)
+    assert (caught.value.part, caught.value.text) == (part, typed)
+
+
+def test_places_of_one_name_name_each_other(atlas):
+    morehead = atlas.find("Morehead, KY")
+    both = {(morehead.county, morehead.population_rank)} | {(p.county, p.population_rank)
+                                                             for p in morehead.alternatives}
+    assert both == {("Muhlenberg", 1), ("Rowan", 2)} or both == {("Rowan", 1), ("Muhlenberg", 2)}
+    rowan = atlas.find("Morehead, Rowan County, KY")
+    assert rowan.county == "Rowan" and "Muhlenberg" in [p.county for p in rowan.alternatives]
+    assert rowan.iana_zone == "America/New_York"
+
+    frankfurt = atlas.find("Frankfurt, Germany")
+    assert frankfurt.name != "Frankfurt" and frankfurt.name.startswith("Frankfurt")  # the stored name
+    others = [p.name for p in frankfurt.alternatives]
+    assert frankfurt.name not in others and any(n.startswith("Frankfurt") for n in others)
+
+
+@pytest.mark.parametrize("wall, kind", [
+    (dt.datetime(2023, 11, 5, 1, 30), TimeKind.REPEATED),
+    (dt.datetime(2023, 3, 12, 2, 30), TimeKind.SKIPPED),
+    (dt.datetime(2023, 7, 1, 12, 0), TimeKind.ONCE),
+])
+def test_chicago_2023_readings_agree_with_zoneinfo(atlas, wall, kind):
+    chicago = atlas.find("Chicago, IL")
+    zone = zoneinfo.ZoneInfo("America/Chicago")
+    for fold in (0, 1):
+        expected = wall.replace(tzinfo=zone, fold=fold)
+        reading = chicago.clock_at(wall.replace(fold=fold))
+        assert reading.kind is kind and len(reading.readings) == (1 if kind is TimeKind.ONCE else 2)
+        assert (reading.abbreviation, reading.utc_offset, reading.utc) == (
+            expected.tzname(), expected.utcoffset(), expected.astimezone(UTC))
+        mine = wall.replace(tzinfo=chicago.tzinfo, fold=fold)
+        assert (mine.tzname(), mine.utcoffset(), mine.astimezone(UTC)) == (
+            expected.tzname(), expected.utcoffset(), expected.astimezone(UTC))
+        assert reading.zone_name == "US Central (+6)" and reading.iana_zone == "America/Chicago"
+
+
+# The issue's places and moments whose abbreviations charts print.
+EXAMPLES = [
+    ("Karachi, Pakistan", dt.datetime(2023, 1, 15, 12), "Asia/Karachi", "PKT"),
+    ("Wellington, New Zealand", dt.datetime(2023, 1, 15, 12), "Pacific/Auckland", "NZDT"),
+    ("Lima, Peru", dt.datetime(2023, 1, 15, 12), "America/Lima", None),
+    ("Johannesburg, South Africa", dt.datetime(2023, 1, 15, 12), "Africa/Johannesburg", "SAST"),
+    ("London, UK", dt.datetime(1970, 1, 15, 12), "Europe/London", "BST"),
+    ("Berlin, Germany", dt.datetime(1945, 6, 1, 12), "Europe/Berlin", None),
+    ("Berlin, Germany", dt.datetime(2023, 7, 1, 12), "Europe/Berlin", "CEST"),
+    ("Chicago, IL", dt.datetime(1850, 6, 1, 12), "America/Chicago", "LMT"),
+]
+
+
+@pytest.mark.parametrize("text, wall, iana, name", EXAMPLES)
+def test_abbreviations_and_zone_names_of_the_examples(atlas, text, wall, iana, name):
+    place = atlas.find(text)
+    assert place.iana_zone == iana
+    expected = wall.replace(tzinfo=zoneinfo.ZoneInfo(iana)).tzname()
+    if name is not None:
+        assert expected == name  # the oracle itself says so
+    assert wall.replace(tzinfo=place.tzinfo).tzname() == expected
+    reading = place.clock_at(wall)
+    assert reading.abbreviation == expected and reading.iana_zone == iana
+    assert reading.library_abbreviation and (reading.zone_name or expected == "LMT")
+
+
+def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
+    """Random places of the set and wall times 1900-2100: tzname() agrees
+    with zoneinfo's for the place's IANA zone (places.tsv) in at least 99.9 %
+    of the samples outside local mean time, and local mean time reads
+    "LMT"."""
+    with open(Path(FOLDER) / "places.tsv", encoding="latin-1") as f:
+        rows = [line.rstrip("\n").split("\t")[:3] for line in f if line.strip()]
+    rng = random.Random(20231105)
+    start = dt.datetime(1900, 1, 1)
+    span = (dt.datetime(2100, 12, 31) - start).days * 1440
+    agree = total = lmt = lmt_agree = 0
+    differences = []
+    zones = {}
+    for _ in range(3000):
+        country, city, iana = rows[rng.randrange(len(rows))]
+        place = atlas.place(int(country), int(city))
+        wall = start + dt.timedelta(minutes=rng.randrange(span))
+        zone = zones.get(iana) or zones.setdefault(iana, zoneinfo.ZoneInfo(iana))
+        expected = wall.replace(tzinfo=zone).tzname()
+        got = wall.replace(tzinfo=place.tzinfo).tzname()
+        if expected == "LMT":
+            lmt += 1
+            lmt_agree += got == "LMT"
+            continue
+        total += 1
+        agree += got == expected
+        if got != expected:
+            differences.append((iana, place.name, wall, got, expected))
+    print("abbreviations: %d of %d agree with zoneinfo; local mean time %d of %d" % (agree, total, lmt_agree, lmt))
+    assert total > 2500 and agree >= 0.999 * total, differences[:10]
+    assert lmt_agree == lmt

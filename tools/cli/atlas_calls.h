@@ -1,0 +1,95 @@
+// The tool's calls into the library, all through its UTF-8 C interface
+// (xelatlas_c.h): texts in and out as std::string, and a text the interface
+// refuses (not UTF-8, or longer than the call takes) as a usage error that
+// names the text. The library converts text; the tool never does.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace xelcli::atlas {
+
+// Throws UsageError when `result` is one of the C interface's text errors
+// (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG) for the text described by `what` ("the
+// place text"), whose limit `limit` states ("255 characters"); else returns
+// `result`.
+int CheckText(int result, const std::string& what, const std::string& limit);
+
+// Loads the data set and the personal atlas (xel_set_paths): the data set's
+// format, 0 when none was found.
+int SetPaths(const std::string& data, const std::string& personal);
+
+std::string RevisionDate();
+
+struct Entry {
+  int index = 0;
+  std::string name, abbreviation;
+};
+int CountryCount();
+// Catalogue entry `index`; nothing when out of range.
+std::optional<Entry> CountryAt(int index);
+
+struct Alternate {
+  std::string name, abbreviation;
+  int country = -1;  // the entry it selects
+};
+std::vector<Alternate> Alternates();
+
+// Selects a catalogue entry: the library's answer (negative: none).
+int SelectCountry(int index);
+int SelectCountry(const std::string& name);
+
+// Counties of the selected entry: (number, name).
+std::vector<std::pair<int, std::string>> Counties();
+// The name of county `number` of the selected entry, or "" when it has none.
+std::string CountyName(int number);
+
+// Places of the selected entry.
+int CityCount();
+// The stored name of city `index` and its dupFlag; nothing for a bad index.
+std::optional<std::pair<std::string, int>> CityAt(int index);
+// The six CityFields of city `index`; false for a bad index.
+bool CityFields(int index, int fields[6]);
+
+// FindCity on a "city, county, country" text: the library's result (the
+// city's index, or a negative answer), the names it wrote and the fields.
+struct FoundCity {
+  int result = 0;
+  std::string city, county, country;
+  int fields[6] = {};
+};
+FoundCity FindCity(const std::string& text);
+
+// The soundex search on "NAME | COUNTRY" (or a bare name: the personal
+// atlas): (result, matches as (city, county)). A negative result is the
+// library's answer (no such country, no personal atlas, no data set).
+struct SoundexMatches {
+  int result = 0;
+  std::vector<std::pair<std::string, std::string>> matches;
+};
+SoundexMatches Soundex(const std::string& text, std::size_t limit = static_cast<std::size_t>(-1));
+
+// The personal atlas: the library's answers.
+int PersonalAdd(const std::string& name, const int fields[5]);
+int PersonalDelete(const std::string& name);
+int PersonalDeleteAt(int index);
+
+// Time: the clock in force at a local moment (xel_time_change_lookup; hour
+// -32768 when the time of day is unknown).
+struct Lookup {
+  int result = 0;
+  short zone = 0, clockType = 0, illinoisMarker = 0;
+  std::string abbreviation;  // as the library gives it, trailing blanks too
+};
+Lookup TimeChange(int year, int month, int day, int hour, int minute, int zone, int timeTableCode);
+
+int ZoneCount();
+// Row `row` of the zone table: (ZoneValue, name).
+std::pair<int, std::string> ZoneAt(int row);
+std::string ZoneName(int zone);
+std::string ZoneTypeAbbreviation(int zone, int clockType);
+
+}  // namespace xelcli::atlas
