@@ -144,7 +144,9 @@ void ExpectIndexedLikeWalk(const std::string& text) {
   const int number = xel::CountyNumberFromName(text.c_str(), name, &known);
   EXPECT_EQ(number, walked.number);
   EXPECT_EQ(known, walked.known);
-  if (walked.known) EXPECT_STREQ(name, walked.name.c_str());
+  if (walked.known) {
+    EXPECT_STREQ(name, walked.name.c_str());
+  }
   EXPECT_EQ(GetCountyNumberFromNameA(text.c_str()), walked.number);
 }
 
@@ -371,7 +373,9 @@ TEST_P(SearchTopNames, SameAnswersAsThePlainSearch) {
       int plainInsert = 0, insertAt = -7;
       const int plain = PlainIndexOf(n, &plainInsert);
       EXPECT_EQ(GetIndexOfCityA(n.c_str(), &insertAt), plain);
-      if (plain < 0) EXPECT_EQ(insertAt, plainInsert);
+      if (plain < 0) {
+        EXPECT_EQ(insertAt, plainInsert);
+      }
       for (int county : {0, 1, 3}) {
         const int expected = PlainIndexInCounty(n, county);
         EXPECT_EQ(GetIndexOfCityInCountyA(n.c_str(), county, &insertAt), expected) << "county " << county;
