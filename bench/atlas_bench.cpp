@@ -262,8 +262,9 @@ void DrawMoments(World* w, int fromYear, int toYear, int count, std::mt19937* rn
 }
 
 // Heap the library's indexes hold once the samples have used them: the run
-// ends of the time tables, the catalogue's name index and the county-name
-// index (built on the first lookups, so not in the load's memory figures).
+// ends of the time tables, the catalogue's name index, the county-name
+// and county-number index and the names of the searches' first probes
+// (built on the first lookups, so not in the load's memory figures).
 double IndexKilobytes() {
   const xel::ZezuvState& s = xel::State();
   double bytes = 0;
@@ -272,6 +273,13 @@ double IndexKilobytes() {
   if (s.countyIndex != nullptr) {
     for (int i = 0; i < s.countyIndexRangeCount; ++i) {
       bytes += sizeof(xel::CountySlot) * static_cast<double>(s.countyIndexRanges[i].slotCount);
+      bytes += sizeof(std::int32_t) * static_cast<double>(s.countyIndexRanges[i].numberSlotCount);
+    }
+  }
+  if (s.searchTops != nullptr) {
+    bytes += sizeof(std::unique_ptr<xel::SearchTop>) * static_cast<double>(xel::kMaxCountries);
+    for (int i = 0; i < xel::kMaxCountries; ++i) {
+      if (s.searchTops[i] != nullptr) bytes += sizeof(xel::SearchTop) + static_cast<double>(s.searchTops[i]->namesSize);
     }
   }
   return bytes / 1024;
@@ -418,19 +426,24 @@ void BM_GetDataFields(benchmark::State& state) {
   }
 }
 
-void BM_Soundex(benchmark::State& state) {
-  std::size_t i = 0;
+// One soundex search to exhaustion: the number of matches.
+long SoundexOnce(const std::string& text) {
   char city[64], county[64];
   long matches = 0;
-  for (auto _ : state) {
-    const std::string& t = g->soundex[i++ % g->soundex.size()];
-    short id = SoundexFirstCityA(t.c_str(), city, county);
-    if (id > 0) {
-      ++matches;
-      while (SoundexNextCityA(id, city, county) == 1) ++matches;
-      SoundexClose(id);
-    }
+  short id = SoundexFirstCityA(text.c_str(), city, county);
+  if (id > 0) {
+    ++matches;
+    while (SoundexNextCityA(id, city, county) == 1) ++matches;
+    SoundexClose(id);
   }
+  benchmark::DoNotOptimize(county);
+  return matches;
+}
+
+void BM_Soundex(benchmark::State& state) {
+  std::size_t i = 0;
+  long matches = 0;
+  for (auto _ : state) matches += SoundexOnce(g->soundex[i++ % g->soundex.size()]);
   state.counters["matches_per_search"] = benchmark::Counter(static_cast<double>(matches) / state.iterations());
 }
 
@@ -575,6 +588,7 @@ std::map<std::string, std::function<void(std::size_t)>> Loops() {
       {"sorted-miss", texts(SortedOnce, &g->misses)},
       {"sqlite-hit", texts(SqliteOnce, &g->hits)},
       {"sqlite-miss", texts(SqliteOnce, &g->misses)},
+      {"soundex", [](std::size_t i) { SoundexOnce(g->soundex[i % g->soundex.size()]); }},
       {"lookup", moments(LookupOnce, &g->moments)},
       {"lookup-recent", moments(LookupOnce, &g->recentMoments)},
       {"hinnant", moments(HinnantOnce, &g->moments)},

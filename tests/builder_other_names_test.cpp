@@ -105,4 +105,60 @@ TEST(BuilderOtherNames, SpellingsJoinThePlaceOnceEach) {
   EXPECT_EQ(stats.spellings, 3);
 }
 
+TEST(BuilderOtherNames, TransliterationsOfCyrillicAndGreekNames) {
+  const struct {
+    const char* latin;   // Windows-1252
+    const char* source;  // UTF-8
+    bool spelled;
+  } cases[] = {
+      {"Sent-Iler-de-Vil'fransh", "Сент-Илер-де-Вильфранш", true},
+      {"Sen-Iler-de-Vil'fransh", "Сен-Ілер-де-Вільфранш", true},  // Ukrainian
+      {"Pljokadjok", "Плёкадёк", true},
+      {"Plekadek", "Плекадек", true},
+      {"Springfijld", "Спрингфийлд", true},
+      {"Ehl Tarter", "Эл Тартер", true},
+      {"Cvizel'", "Цвизель", true},
+      {"Zhuazeiro do Norte", "Жуазейру-ду-Норти", false},          // other vowels
+      {"Plegadeg", "Плекадек", false},                            // Breton: g for к
+      {"Pleucadeuc", "Плекадек", false},
+      {"Saloniki", "Σαλονίκη", true},
+      {"Thessaloniki", "Θεσσαλονίκη", true},
+      {"Thesaloniki", "Θεσσαλονίκη", false},                      // σσ is two letters
+      {"Thessaloniki", "Θεσσαλονίκη" "x", false},                 // mixed scripts
+      {"Plekadek", "Plekadek", false},                            // not Cyrillic
+      {"Plek4dek", "Плекадек", false},
+      {"Pl\xE9kad\xEBk", "Плекадек", true},                       // accents do not count
+  };
+  for (const auto& c : cases) EXPECT_EQ(xelb::TransliterationOf(c.latin, c.source), c.spelled) << c.latin;
+}
+
+TEST(BuilderOtherNames, TransliterationsLeftOutOfSmallPlacesAbroad) {
+  const std::vector<std::string> alternates = {"Plegadeg", "Plekadek", "Pljokadjok", "Плекадек", "Плёкадёк"};
+  const std::vector<std::string> kept = {"Pleucadeuc", "Plegadeg"};
+  const std::vector<std::string> all = {"Pleucadeuc", "Plegadeg", "Plekadek", "Pljokadjok"};
+  const struct {
+    xelb::PlaceScope scope;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"FR", 1500}, kept},
+      {{"FR", 99999}, kept},
+      {{"FR", 100000}, all},  // a city's other names are kept whatever their source
+      {{"RU", 1500}, all},    // Latin spellings of a Russian place's names are its names
+      {{"LV", 1500}, all},
+      {{"", 0}, all},
+  };
+  for (const auto& c : cases) {
+    xelb::OtherNameStats stats;
+    EXPECT_EQ(xelb::PlaceNames("Pleucadeuc", "Pleucadeuc", alternates, &stats, c.scope), c.names)
+        << c.scope.country << " " << c.scope.population;
+    EXPECT_EQ(stats.left[static_cast<int>(OtherNameRule::Transliteration)],
+              static_cast<long>(all.size() - c.names.size()));
+  }
+  // A short form of the main name stays even when it spells the Russian name.
+  xelb::OtherNameStats stats;
+  EXPECT_EQ(xelb::PlaceNames("Dvur Kralove nad Labem", "Dvur Kralove nad Labem", {"Dvur Kralove", "Двур-Кралове"},
+                             &stats, {"CZ", 15000}),
+            (std::vector<std::string>{"Dvur Kralove nad Labem", "Dvur Kralove"}));
+}
+
 }  // namespace

@@ -131,4 +131,37 @@ TEST(Collation, NullTextComparesAsEmpty) {
   EXPECT_GT(CompareNamesIn(CodePage::Oem, "A", nullptr), 0);
 }
 
+// A key prepared once compares exactly as the plain comparison, for texts
+// made of the bytes the tables treat apart: letters, accented and
+// expanding letters, ignored bytes, terminators, digits, bytes that fold to
+// a blank, any high byte; keys longer than 63 bytes are cut.
+TEST(Collation, PreparedKeyComparesAsThePlainComparison) {
+  const std::string alphabet = std::string("aAeEzZ01 -',(>.") + "\xC6\xE6\x8C\x9C\xC9\xE9\x92\x80\x83\xA0\xDF\xFF\x01\x9B";
+  unsigned seed = 5;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto text = [&](std::size_t most) {
+    std::string t;
+    const std::size_t n = next() % (most + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      t += next() % 4 == 0 ? static_cast<char>(next() % 255 + 1) : alphabet[next() % alphabet.size()];
+    }
+    return t;
+  };
+  for (xel::CodePage page : {xel::CodePage::Ansi, xel::CodePage::Oem}) {
+    for (int round = 0; round < 20000; ++round) {
+      const std::string key = text(round % 50 == 0 ? 80 : 8);
+      // Stored names: another text, the key itself, the key with a change.
+      std::string stored = text(8);
+      if (round % 3 == 1) stored = key;
+      if (round % 3 == 2 && !key.empty()) stored = key.substr(0, next() % key.size()) + text(2);
+      const std::string cut = key.substr(0, 63);
+      const xel::PreparedKey prepared(page, key.c_str());
+      ASSERT_EQ(prepared.Compare(stored.c_str()), xel::CompareNamesIn(page, cut.c_str(), stored.c_str()))
+          << "key \"" << key << "\" stored \"" << stored << "\"";
+    }
+  }
+  EXPECT_EQ(xel::PreparedKey(xel::CodePage::Ansi, nullptr).Compare(""), 0);
+  EXPECT_EQ(xel::PreparedKey(xel::CodePage::Ansi, "A").Compare(nullptr), xel::CompareNamesIn(xel::CodePage::Ansi, "A", ""));
+}
+
 }  // namespace

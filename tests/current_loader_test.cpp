@@ -155,7 +155,9 @@ TEST_F(CurrentLoaderTest, DirectoryOffsetsReachListsRecordsAndCounties) {
   const char* expected[] = {"Ciudad de M\xE9xico", "Guadalajara", "Monterrey"};
   for (int c = 0; c < 3; ++c) {
     std::uint32_t record = U32At(intl, static_cast<std::size_t>(mexico.cityTableOffset) + 4 * c);
-    if (c > 0) EXPECT_EQ(record, previousEnd) << "records lie in list order";
+    if (c > 0) {
+      EXPECT_EQ(record, previousEnd) << "records lie in list order";
+    }
     std::size_t len = static_cast<unsigned char>(intl[record]);
     EXPECT_EQ(intl.substr(record + 1, len), expected[c]);
     EXPECT_EQ(intl[record + 1 + len], '\0');

@@ -97,7 +97,9 @@ TEST_P(DiscoveryScores, ChoosesTheBestCandidate) {
   for (const auto& [candidate, name, size] : c.files) Put(candidate, name, size);
   std::string chosen;
   ASSERT_EQ(Find(&chosen), c.format);
-  if (c.format != 0) EXPECT_EQ(chosen, Text(c.chosen));
+  if (c.format != 0) {
+    EXPECT_EQ(chosen, Text(c.chosen));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,9 @@
 // the file as the search needs it (compared with the list held in memory,
 // for hits, misses, counties, repeated names and a list that ends early, in
 // both formats), and a current set's county names are looked up in an index
-// (compared with a walk of the counties through GetCountyAtIndexA).
+// (compared with a walk of the counties through GetCountyAtIndexA); the
+// names a large entry's first probes meet are kept (compared with the plain
+// binary search, also on damaged entries).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "cities/collation.h"
 #include "state/zezuv_state.h"
 #include "common/text.h"
 #include "support/fixtures.h"
@@ -141,12 +144,55 @@ void ExpectIndexedLikeWalk(const std::string& text) {
   const int number = xel::CountyNumberFromName(text.c_str(), name, &known);
   EXPECT_EQ(number, walked.number);
   EXPECT_EQ(known, walked.known);
-  if (walked.known) EXPECT_STREQ(name, walked.name.c_str());
+  if (walked.known) {
+    EXPECT_STREQ(name, walked.name.c_str());
+  }
   EXPECT_EQ(GetCountyNumberFromNameA(text.c_str()), walked.number);
 }
 
+// The name of the first county of the selected entry numbered `number`,
+// walked through GetCountyAtIndexA: 1 with its name, or -2 (-3 for fewer
+// than two counties).
+std::pair<int, std::string> WalkToNumber(int number) {
+  const int count = GetCountyCount();
+  if (count < 2) return {-3, ""};
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    const int n = GetCountyAtIndexA(name, i);
+    if (n == -2 && name[0] == '\0') break;
+    if (n == number) return {1, name};
+  }
+  return {-2, ""};
+}
+
+// Every number the selected entry's counties carry, its neighbours and the
+// extremes: the name by number as the walk gives it, for the selected entry
+// and through the lookup that takes another entry than the selected one.
+void CompareNumberLookups() {
+  std::vector<int> numbers = {0, -1, -2, 32767, -32768, 65535, 1000, 1001};
+  for (int i = 0; i < GetCountyCount(); ++i) {
+    char name[64];
+    const int n = GetCountyAtIndexA(name, i);
+    if (n == -2 && name[0] == '\0') break;
+    for (int d : {-1, 0, 1}) numbers.push_back(n + d);
+  }
+  const int selected = xel::State().currentCountry;
+  for (int number : numbers) {
+    SCOPED_TRACE("number " + std::to_string(number) + " in entry " + std::to_string(selected));
+    const auto [result, walked] = WalkToNumber(number);
+    char name[64] = "untouched";
+    EXPECT_EQ(GetCountyNameFromNumberA(name, number), result);
+    EXPECT_STREQ(name, walked.c_str());
+    char other[64] = "untouched";
+    SetCountryByIndex(selected == 0 ? 1 : 0);
+    EXPECT_EQ(xel::GetCountyNameForCountry(selected, number, other), result);
+    EXPECT_STREQ(other, walked.c_str());
+    SetCountryByIndex(selected);
+  }
+}
+
 // Every county name of every entry, in other letter cases, cut and
-// lengthened, and names of other entries.
+// lengthened, and names of other entries; every number of every entry.
 void CompareCountyLookups() {
   std::vector<std::string> names = {"", " ", "nowhere", "COOK ", "Cook\xE9"};
   for (int c = 0; c < GetCountryCount(); ++c) {
@@ -159,6 +205,7 @@ void CompareCountyLookups() {
   }
   for (int c = 0; c < GetCountryCount(); ++c) {
     if (SetCountryByIndex(c) != 1) continue;
+    CompareNumberLookups();
     for (const std::string& n : names) {
       std::string upper = n, lower = n;
       for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
@@ -177,6 +224,8 @@ xelw::DataSet CountyRichSet() {
                                {2, "Clark"},  {7, "cook"},     {8, longName + "a"},  {9, longName + "b"},
                                {5, "Du Page"}, {6, "sangamon"}, {1, "Lake"},          {10, "\xC9vreux"}};
   for (int i = 0; i < 40; ++i) set.countries[1].counties.push_back({100 - i, "County " + std::to_string(i % 30)});
+  // Numbers far apart (looked up by walking) and negative ones.
+  set.countries[2].counties = {{30000, "Far"}, {-5, "Below"}, {7, "Seven"}, {-5, "Again"}, {32767, "Top"}};
   return set;
 }
 
@@ -209,6 +258,136 @@ TEST(CountyIndex, SectionCutShort) {
   xel::State().countyIndexState = 0;
   ASSERT_NO_FATAL_FAILURE(CompareCountyLookups());
 }
+
+// ---- the names of the first probes ---------------------------------------
+
+// The binary search as the exports define it, walked through
+// GetCityAtIndexA: the index of a city named `name`, or -1 with *insertAt.
+int PlainIndexOf(const std::string& name, int* insertAt) {
+  int lo = 0, hi = GetCityCount() - 1, mid = 0, c = 0;
+  *insertAt = 0;
+  while (lo <= hi) {
+    mid = lo + (hi - lo) / 2;
+    char stored[64];
+    if (GetCityAtIndexA(stored, mid, nullptr) < 0) {
+      *insertAt = lo;
+      return -1;
+    }
+    c = xel::CompareNamesIn(xel::CodePage::Ansi, name.c_str(), stored);
+    if (c == 0) return mid;
+    if (c < 0) hi = mid - 1; else lo = mid + 1;
+  }
+  *insertAt = c > 0 ? mid + 1 : mid;
+  return -1;
+}
+
+// GetIndexOfCityInCountyA as defined: the hit, else the equal names around
+// it for the county (county 0: a dupFlag of 0 or 1).
+int PlainIndexInCounty(const std::string& name, int county) {
+  int insertAt = 0;
+  const int m = PlainIndexOf(name, &insertAt);
+  if (m < 0) return -1;
+  auto same = [&](int i, bool* ok) {
+    char stored[64];
+    int fields[6];
+    if (GetCityAtIndexA(stored, i, nullptr) < 0 || xel::CompareNamesIn(xel::CodePage::Ansi, name.c_str(), stored) != 0 ||
+        GetDataFields(i, fields) != 0) {
+      return false;
+    }
+    *ok = county != 0 ? fields[0] % 1000 == county : fields[0] / 1000 <= 1;
+    return true;
+  };
+  bool ok = false;
+  same(m, &ok);
+  if (ok) return m;
+  int first = m;
+  for (int i = m - 1; i >= 0 && same(i, &ok); --i) {
+    if (ok) return i;
+    first = i;
+  }
+  for (int i = m + 1; i < GetCityCount() && same(i, &ok); ++i) {
+    if (ok) return i;
+  }
+  return county != 0 ? -1 : first;
+}
+
+enum class Order { Sorted, Unsorted, ListCut };
+
+class SearchTopNames : public ::testing::TestWithParam<Order> {};
+
+// A large entry (its first probes' names are kept after the first search)
+// in order, out of order (a damaged file: which city a search meets
+// depends on every probe), and with its offset list cut after a few
+// hundred cities: every search answers as the plain binary search does,
+// before and after the entry's other cities are listed again.
+TEST_P(SearchTopNames, SameAnswersAsThePlainSearch) {
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  xelw::Country many;
+  many.name = "Manyland";
+  many.abbrev = "MNY";
+  many.source = xelw::Source::International;
+  many.counties = {{1, "North"}, {2, "South"}, {3, "East"}};
+  unsigned seed = 3;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const char* const parts[] = {"Ab", "el", "ton", "Rik", "mar", "us", "Dor", "ing", "e", "ville", "St. ", "-"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 700; ++i) {
+    std::string n;
+    const int k = 1 + static_cast<int>(next() % 3);
+    for (int j = 0; j < k; ++j) n += parts[next() % 12];
+    if (n.size() < 2) n += "x";
+    names.push_back(n);
+    many.cities.push_back(xeltest::MakeCity(n, 1 + static_cast<int>(next() % 3), static_cast<int>(next() % 3), 1000, 2000, 51, 4500));
+  }
+  set.countries.push_back(many);
+  set.keepCityOrder = GetParam() == Order::Unsorted;
+  xeltest::TempDir dir;
+  ASSERT_EQ(xeltest::WriteAndLoadCurrent(set, dir), 20);
+  const int entry = SetCountryByNameA("MNY");
+  ASSERT_GE(entry, 0);
+  if (GetParam() == Order::ListCut) {
+    const std::string bytes = xeltest::ReadFileBytes(dir.file("xelia.dat"));
+    xel::State().countries[entry].cityTableOffset = static_cast<std::int32_t>(bytes.size()) - 4 * 300;
+  }
+  std::vector<std::string> asked = {"", "A", "Zzzz", "St. Ab", "Saint Ab"};
+  for (const std::string& n : names) {
+    asked.push_back(n);
+    std::string changed = n;
+    changed[next() % changed.size()] = static_cast<char>('a' + next() % 26);
+    asked.push_back(changed);
+  }
+  // Pass 0 with the entry's offsets held (SetCountryByNameA copies them),
+  // pass 1 with another entry's held (FindCityA selects without copying):
+  // the offsets then come from the list in the file.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& n : asked) {
+      SCOPED_TRACE("\"" + n + "\" pass " + std::to_string(pass));
+      if (pass == 0) {
+        ASSERT_EQ(SetCountryByNameA("MNY"), entry);
+      } else {
+        SetCountryByIndex(0);
+        FindCityA("Nowhere, MNY", nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(xel::State().currentCountry, entry);
+        ASSERT_EQ(xel::State().cityOffsetTableCountry, 0);
+      }
+      int plainInsert = 0, insertAt = -7;
+      const int plain = PlainIndexOf(n, &plainInsert);
+      EXPECT_EQ(GetIndexOfCityA(n.c_str(), &insertAt), plain);
+      if (plain < 0) {
+        EXPECT_EQ(insertAt, plainInsert);
+      }
+      for (int county : {0, 1, 3}) {
+        const int expected = PlainIndexInCounty(n, county);
+        EXPECT_EQ(GetIndexOfCityInCountyA(n.c_str(), county, &insertAt), expected) << "county " << county;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SearchTopNames, ::testing::Values(Order::Sorted, Order::Unsorted, Order::ListCut),
+                         [](const auto& info) {
+                           return info.param == Order::Sorted ? "Sorted" : info.param == Order::Unsorted ? "Unsorted" : "ListCut";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Formats, FindCityOffsets, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Legacy" : "Current"; });

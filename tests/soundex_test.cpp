@@ -1,5 +1,7 @@
 // The soundex search: sound codes, sessions and their ids, the scan from the
-// saved file position bounded to the searched country, the personal atlas.
+// saved file position bounded to the searched country, the personal atlas,
+// long runs of sound-alikes read in blocks.
+
 #include "cities/soundex.h"
 
 #include <gtest/gtest.h>
@@ -345,5 +347,75 @@ TEST(SoundexNames, FirstAndNextGiveTheNameAsStored) {
     EXPECT_EQ(found, stored);
   }
 }
+
+// Runs of names longer than the blocks the search reads at a time: every
+// search lists exactly the country's names of its sound code, in the
+// country's order, each with its county's name, as a walk of the country
+// through GetCityAtIndexA gives them; in both formats.
+class SoundexLongRuns : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SoundexLongRuns, EveryCodeListsItsNamesInOrder) {
+  const bool legacy = GetParam();
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  xelw::Country many;
+  many.name = "Manyland";
+  many.abbrev = "MNY";
+  many.source = xelw::Source::International;
+  for (int i = 1; i <= 40; ++i) many.counties.push_back({i, "County " + std::to_string(i)});
+  const char* const heads[] = {"B", "Br", "C", "Ch", "R", "Ro"};
+  const char* const parts[] = {"a", "el", "ton", "ik", "mar", "us", "dor", "ing", "e", "ville"};
+  unsigned seed = 17;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = heads[next() % 6];
+    const int syllables = 1 + static_cast<int>(next() % 3);
+    for (int k = 0; k < syllables; ++k) name += parts[next() % 10];
+    many.cities.push_back(Place(name, 1 + static_cast<int>(next() % 40)));
+  }
+  set.countries.push_back(many);
+  xeltest::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(set, dir, legacy));
+  ASSERT_EQ(SetPathsA(dir.dir().c_str(), ""), legacy ? 10 : 20);
+
+  ASSERT_GE(SetCountryByNameA("Manyland"), 0);
+  struct Listed {
+    std::string code, city, county;
+  };
+  std::vector<Listed> walked;
+  for (int i = 0; i < GetCityCount(); ++i) {
+    char name[64], county[64];
+    int fields[6];
+    ASSERT_GE(GetCityAtIndexA(name, i, ""), 0);
+    ASSERT_EQ(GetDataFields(i, fields), 0);
+    ASSERT_EQ(GetCountyNameFromNumberA(county, fields[0] % 1000), 1);
+    walked.push_back({Code(name), name, county});
+  }
+  // Another country selected in between: the search selects its own.
+  SetCountryByIndex(0);
+  std::vector<std::string> asked = {"Bat", "Brel", "Cus", "Chville", "Rmar", "Rodor", "Rx", "Bz", "Czzz"};
+  for (std::size_t i = 0; i < walked.size(); i += 97) asked.push_back(walked[i].city);
+  for (const std::string& name : asked) {
+    SCOPED_TRACE(name);
+    const std::string code = Code(name.c_str());
+    std::vector<std::string> expected, listed;
+    for (const Listed& w : walked) {
+      if (w.code == code) expected.push_back(w.city + " | " + w.county);
+    }
+    Outputs out;
+    const short id = SoundexFirstCityA((name + " | MNY").c_str(), out.city, out.county);
+    if (id > 0) {
+      listed.push_back(std::string(out.city) + " | " + out.county);
+      while (SoundexNextCityA(id, out.city, out.county) == 1) listed.push_back(std::string(out.city) + " | " + out.county);
+      EXPECT_EQ(SoundexClose(id), 1);
+    } else {
+      EXPECT_EQ(id, -1);
+    }
+    EXPECT_TRUE(out.GuardsIntact());
+    EXPECT_EQ(listed, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundexLongRuns, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Legacy" : "Current"; });
 
 }  // namespace

@@ -199,35 +199,58 @@ void IndexCounty(const CountyIndexRange& range, const County& county, std::int64
   }
 }
 
-// Walks every indexable entry's section twice: to size its slots, then to
-// fill them. The state stays -1 (walk every time) when memory is short or
-// the set holds too many counties.
+// Walks every indexable entry's section twice: to size its slots (and the
+// span of its numbers), then to fill them. The state stays -1 (walk every
+// time) when memory is short or the set holds too many counties.
 void BuildCountyIndex() {
   ZezuvState& s = State();
   s.countyIndex.reset();
+  s.countyNumberIndex.reset();
   s.countyIndexRangeCount = 0;
   s.countyIndexState = -1;
   std::int64_t total = 0;
+  std::int64_t numberTotal = 0;
   for (int i = 0; i < s.countryCount; ++i) {
     const CountryEntry& entry = s.countries[i];
     CountyIndexRange& range = s.countyIndexRanges[i];
     range = {static_cast<std::int32_t>(total), 0, entry.countySectionOffset, entry.firstCounty, entry.lastCounty,
-             entry.fileKind};
+             entry.fileKind, static_cast<std::int32_t>(numberTotal), 0, 0};
     if (!Indexable(entry)) continue;
     CountyCursor cursor(entry, false);
     County county;
     std::int64_t count = 0;
-    while (count <= kMaxIndexedCounties && cursor.Next(&county)) ++count;
+    int lowest = 0;
+    int highest = 0;
+    while (count <= kMaxIndexedCounties && cursor.Next(&county)) {
+      if (count == 0 || county.number < lowest) lowest = county.number;
+      if (count == 0 || county.number > highest) highest = county.number;
+      ++count;
+    }
     if (count == 0) continue;
     std::int32_t slots = 4;
     while (slots < 2 * count) slots *= 2;
     range.slotCount = slots;
     total += slots;
     if (total > 2 * kMaxIndexedCounties) return;
+    // Numbers are indexed directly when they are about as many as the
+    // counties (the normal 1..n); a sparse numbering is walked instead, so
+    // that a damaged section cannot make the index large.
+    const std::int64_t span = static_cast<std::int64_t>(highest) - lowest + 1;
+    if (span <= 2 * count + 16) {
+      range.numberBase = lowest;
+      range.numberSlotCount = static_cast<std::int32_t>(span);
+      numberTotal += span;
+    }
   }
   s.countyIndex.reset(new (std::nothrow) CountySlot[static_cast<std::size_t>(total > 0 ? total : 1)]);
-  if (s.countyIndex == nullptr) return;
+  s.countyNumberIndex.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(numberTotal > 0 ? numberTotal : 1)]);
+  if (s.countyIndex == nullptr || s.countyNumberIndex == nullptr) {
+    s.countyIndex.reset();
+    s.countyNumberIndex.reset();
+    return;
+  }
   for (std::int64_t i = 0; i < total; ++i) s.countyIndex[i] = {0, -1, 0, 0};
+  for (std::int64_t i = 0; i < numberTotal; ++i) s.countyNumberIndex[i] = -1;
   for (int i = 0; i < s.countryCount; ++i) {
     CountyIndexRange& range = s.countyIndexRanges[i];
     if (range.slotCount == 0) continue;
@@ -237,14 +260,18 @@ void BuildCountyIndex() {
     bool walkedAny = false;
     int lowest = 0;
     int highest = 0;
+    std::int32_t* numbers = s.countyNumberIndex.get() + range.numberFirstSlot;
     for (std::int64_t offset = cursor.NextOffset(); cursor.Next(&county); offset = cursor.NextOffset()) {
       // First of its number: no county walked before it has that number.
       const bool first = !walkedAny || county.number < lowest || county.number > highest;
       if (offset > INT32_MAX) {
         range.slotCount = 0;  // beyond what a slot holds: this entry is walked
+        range.numberSlotCount = 0;
         break;
       }
       IndexCounty(range, county, offset, first, s.files[entry.fileKind].get());
+      const std::int64_t at = static_cast<std::int64_t>(county.number) - range.numberBase;
+      if (at >= 0 && at < range.numberSlotCount && numbers[at] < 0) numbers[at] = static_cast<std::int32_t>(offset);
       if (!walkedAny || county.number < lowest) lowest = county.number;
       if (!walkedAny || county.number > highest) highest = county.number;
       walkedAny = true;
@@ -254,25 +281,35 @@ void BuildCountyIndex() {
   s.countyIndexState = 1;
 }
 
-// Answers CountyNumberFromName for the selected entry from the index: true
-// with *number the county's number or -2; false when the index cannot
-// answer (a legacy set, an entry not indexed or changed since).
-bool FindIndexedCounty(const char* name, char* numberName, bool* numberNameKnown, int* number) {
+// The index range of catalogue entry `country` when the index can serve it
+// (a current set, the entry indexed and unchanged since); null otherwise.
+// Builds the index on first use.
+const CountyIndexRange* IndexedRange(int country) {
   ZezuvState& s = State();
-  if (!IsCurrentFormat()) return false;
+  if (!IsCurrentFormat()) return nullptr;
   if (s.countyIndexState == 0) BuildCountyIndex();
-  const int country = s.currentCountry;
-  if (s.countyIndexState != 1 || country < 0 || country >= s.countyIndexRangeCount) return false;
+  if (s.countyIndexState != 1 || country < 0 || country >= s.countyIndexRangeCount) return nullptr;
   const CountryEntry& entry = s.countries[country];
   const CountyIndexRange& range = s.countyIndexRanges[country];
   if (range.slotCount == 0 || range.fileKind != entry.fileKind ||
       range.countySectionOffset != entry.countySectionOffset || range.firstCounty != entry.firstCounty ||
       range.lastCounty != entry.lastCounty || !Indexable(entry)) {
-    return false;
+    return nullptr;
   }
+  return &range;
+}
+
+// Answers CountyNumberFromName for the selected entry from the index: true
+// with *number the county's number or -2; false when the index cannot
+// answer (a legacy set, an entry not indexed or changed since).
+bool FindIndexedCounty(const char* name, char* numberName, bool* numberNameKnown, int* number) {
+  ZezuvState& s = State();
+  const CountyIndexRange* range = IndexedRange(s.currentCountry);
+  if (range == nullptr) return false;
+  const CountryEntry& entry = s.countries[s.currentCountry];
   platform::File* file = s.files[entry.fileKind].get();
-  const CountySlot* slots = s.countyIndex.get() + range.firstSlot;
-  const std::uint32_t mask = static_cast<std::uint32_t>(range.slotCount) - 1;
+  const CountySlot* slots = s.countyIndex.get() + range->firstSlot;
+  const std::uint32_t mask = static_cast<std::uint32_t>(range->slotCount) - 1;
   const std::uint32_t hash = HashCountyName(name);
   for (std::uint32_t at = hash & mask; slots[at].recordOffset >= 0; at = (at + 1) & mask) {
     const CountySlot& slot = slots[at];
@@ -292,12 +329,37 @@ bool FindIndexedCounty(const char* name, char* numberName, bool* numberNameKnown
   return true;
 }
 
+// Answers CountyNameFromNumber for entry `country` from the index: true
+// with *result 1 (name written) or -2; false when the index cannot answer.
+bool FindIndexedNumber(int country, int number, char* name, int* result) {
+  const CountyIndexRange* range = IndexedRange(country);
+  if (range == nullptr || range->numberSlotCount == 0) return false;
+  const std::int64_t at = static_cast<std::int64_t>(number) - range->numberBase;
+  if (at < 0 || at >= range->numberSlotCount) {
+    *result = -2;
+    return true;
+  }
+  const std::int32_t offset = State().countyNumberIndex[range->numberFirstSlot + at];
+  if (offset < 0) {
+    *result = -2;
+    return true;
+  }
+  char county[kCityNameSize];
+  platform::File* file = State().files[State().countries[country].fileKind].get();
+  if (!ReadCountyNameAt(file, offset, county)) return false;
+  if (name != nullptr) CopyText(name, kCityNameSize, county);
+  *result = 1;
+  return true;
+}
+
 int CountyNameFromNumber(int country, int number, char* name) {
   if (name != nullptr) name[0] = '\0';
   const ZezuvState& s = State();
   if (country < 0 || country >= s.countryCount) return -1;
   const CountryEntry& entry = s.countries[country];
   if (entry.fileKind == kPersonalAtlas || TooFewForLookup(entry)) return -3;
+  int indexed = 0;
+  if (FindIndexedNumber(country, number, name, &indexed)) return indexed;
   CountyCursor cursor(entry, UsesStateNames(country));
   County county;
   while (cursor.Next(&county)) {

@@ -169,6 +169,170 @@ int ReadCityName(int index, char* name) {
   return dupFlag;
 }
 
+// The offset CityRecordOffset gives, from a block of the list read at once
+// (entries a short read does not reach are 0, as a read of each alone
+// gives them).
+std::int32_t CityNameReader::OffsetOf(int index) {
+  const ZezuvState& s = State();
+  const CountryEntry& entry = s.countries[s.currentCountry];
+  if (!IsCurrentFormat() || s.cityOffsetTableCountry == s.currentCountry) return CityRecordOffset(entry, index);
+  if (index < firstOffset_ || index >= firstOffset_ + offsetCount_) {
+    // The block around index, starting before it for a backward scan.
+    int first = index - kOffsetBlock / 2;
+    if (first < 0) first = 0;
+    int count = kOffsetBlock;
+    if (count > s.cityOffsetTableLength - first) count = s.cityOffsetTableLength - first;
+    unsigned char bytes[4 * kOffsetBlock];
+    std::size_t got = 0;
+    if (entry.cityTableOffset >= 0) {
+      const std::int64_t at = static_cast<std::int64_t>(entry.cityTableOffset) + 4 * static_cast<std::int64_t>(first);
+      got = platform::ReadAt(s.files[entry.fileKind].get(), at, bytes, 4 * static_cast<std::size_t>(count)) / 4;
+    }
+    for (int i = 0; i < count; ++i) offsets_[i] = static_cast<std::size_t>(i) < got ? LoadI32(bytes + 4 * i) : 0;
+    firstOffset_ = first;
+    offsetCount_ = count;
+  }
+  return offsets_[index - firstOffset_];
+}
+
+// Bytes [at, at + n) of the selected entry's city file from the window,
+// refilled from a little before at when they lie outside it; null when the
+// file ends before them.
+const unsigned char* CityNameReader::Bytes(std::int64_t at, std::size_t n) {
+  const std::int64_t end = at + static_cast<std::int64_t>(n);
+  if (at < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
+    const ZezuvState& s = State();
+    std::int64_t start = at - static_cast<std::int64_t>(sizeof window_ / 2);
+    if (start < 0) start = 0;
+    windowStart_ = start;
+    windowSize_ = platform::ReadAt(s.files[s.countries[s.currentCountry].fileKind].get(), start, window_,
+                                   sizeof window_);
+  }
+  if (end > windowStart_ + static_cast<std::int64_t>(windowSize_)) return nullptr;
+  return window_ + (at - windowStart_);
+}
+
+int CityNameReader::Read(int index, char* name) {
+  name[0] = '\0';
+  const ZezuvState& s = State();
+  const CountryEntry* entry = SelectedCountry();
+  // Personal places and whatever Locate would refuse: the plain reader.
+  if (entry == nullptr || index < 0 || index >= entry->cityCount || entry->fileKind > kUsHospitals ||
+      s.files[entry->fileKind] == nullptr || s.cityOffsetTable == nullptr || index >= s.cityOffsetTableLength) {
+    return ReadCityName(index, name);
+  }
+  const std::int32_t offset = OffsetOf(index);
+  if (offset < 0 || (IsCurrentFormat() && offset == 0)) return -3;
+  if (IsCurrentFormat()) {
+    const unsigned char* head = Bytes(offset, 1);
+    if (head == nullptr) return -3;
+    const std::size_t length = head[0];
+    const unsigned char* raw = Bytes(offset, 2 + length + 3);
+    if (raw == nullptr) return -3;
+    const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
+    std::size_t i = 0;
+    for (; i < keep && raw[1 + i] != 0; ++i) name[i] = static_cast<char>(raw[1 + i]);
+    name[i] = '\0';
+    return raw[2 + length] & 3;
+  }
+  const std::size_t width = static_cast<std::size_t>(cityNameLength[entry->fileKind]);
+  const unsigned char* raw = Bytes(offset, width + 2);
+  if (raw == nullptr) return -3;
+  char field[61];
+  for (std::size_t i = 0; i < width; ++i) field[i] = static_cast<char>(raw[i]);
+  field[width] = '\0';
+  CopyText(name, kCityNameSize, field);
+  TrimTrailingBlanks(name);
+  return LegacyFlag(LoadI16(raw + width));
+}
+
+int CityProbe::Unreadable() {
+  offset_ = 0;
+  copy_[0] = '\0';
+  name_ = copy_;
+  county_ = 0;
+  flag_ = 0;
+  return -3;
+}
+
+CityProbe::CityProbe() {
+  const ZezuvState& s = State();
+  const CountryEntry* entry = SelectedCountry();
+  // The conditions under which Locate reaches a current-format file record
+  // for every index below limit_.
+  if (entry == nullptr || !IsCurrentFormat() || entry->fileKind > kUsHospitals ||
+      s.files[entry->fileKind] == nullptr || s.cityOffsetTable == nullptr) {
+    return;
+  }
+  direct_ = true;
+  limit_ = entry->cityCount < s.cityOffsetTableLength ? entry->cityCount : s.cityOffsetTableLength;
+  file_ = s.files[entry->fileKind].get();
+  if (s.cityOffsetTableCountry == s.currentCountry) table_ = s.cityOffsetTable.get();
+  listOffset_ = entry->cityTableOffset;
+}
+
+std::int32_t CityProbe::CurrentOffset(int index) const {
+  if (table_ != nullptr) return table_[index];
+  if (listOffset_ < 0) return 0;
+  unsigned char bytes[4];
+  if (platform::ReadAt(file_, listOffset_ + 4 * static_cast<std::int64_t>(index), bytes, sizeof bytes) != sizeof bytes) {
+    return 0;
+  }
+  return LoadI32(bytes);
+}
+
+int CityProbe::Read(int index) {
+  if (direct_) {
+    if (index < 0 || index >= limit_) return Unreadable();
+    // Kept as read, also when the record cannot be read (see offset()).
+    const std::int32_t offset = CurrentOffset(index);
+    if (offset <= 0) {
+      Unreadable();
+      offset_ = offset;
+      return -3;
+    }
+    const int result = ReadCurrent(file_, offset);
+    offset_ = offset;
+    return result;
+  }
+  CityPlace place;
+  if (Locate(index, &place) != Reach::Ok) return Unreadable();
+  if (place.personal != nullptr) {
+    const int dupFlag = ReadCityName(index, copy_);
+    name_ = copy_;
+    county_ = 0;
+    flag_ = 0;
+    return dupFlag;
+  }
+  if (!IsCurrentFormat()) {
+    if (!ReadNameAndCounty(place, copy_, &county_, &flag_)) return Unreadable();
+    name_ = copy_;
+    return flag_;
+  }
+  return ReadCurrent(place.file, place.offset);
+}
+
+int CityProbe::ReadCurrent(platform::File* file, std::int64_t offset) {
+  CityPlace place;
+  place.file = file;
+  place.offset = offset;
+  if (!ReadCurrentRecord(place, 3, raw_)) return Unreadable();
+  const std::size_t length = raw_[0];
+  if (length < kCityNameSize && raw_[1 + length] == 0) {
+    // Stored with its NUL and short enough: the name as it lies.
+    name_ = reinterpret_cast<const char*>(raw_ + 1);
+  } else {
+    const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
+    std::size_t i = 0;
+    for (; i < keep && raw_[1 + i] != 0; ++i) copy_[i] = static_cast<char>(raw_[1 + i]);
+    copy_[i] = '\0';
+    name_ = copy_;
+  }
+  county_ = LoadI16(raw_ + 2 + length + 1);
+  flag_ = raw_[2 + length] & 3;
+  return flag_;
+}
+
 // Reads the record again by index (one positioned read) rather than
 // relying on where an earlier read left the file; 0 and 0 when it cannot
 // be read. Personal places always answer county 0 and dupFlag 0.

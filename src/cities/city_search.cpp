@@ -2,6 +2,8 @@
 // "city, county, country" text apart and looks the place up.
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
@@ -44,19 +46,94 @@ int SelectedCityCount() {
   return s.countries[s.currentCountry].cityCount;
 }
 
-// Binary search of key among the selected country's cities. A record that
-// cannot be read ends the search as a miss, insertion index at lo.
-SearchHit BinarySearchCity(const char* key) {
+// Entries with fewer cities are searched without a SearchTop: their
+// searches are short, and the memory is kept for the large ones.
+constexpr int kSearchTopFrom = 128;
+
+// Fills node `node` of top and the nodes below it with the names the search
+// of the range lo .. hi meets, as BinarySearchCity would read them.
+void FillSearchTop(SearchTop* top, int node, int lo, int hi, CityProbe* probe, char* names) {
+  if (node >= kSearchTopNodes || lo > hi) return;
+  const int mid = lo + (hi - lo) / 2;
+  if (probe->Read(mid) < 0) {
+    top->nameAt[node] = kSearchTopUnreadable;  // the search ends here: nothing below is reached
+    top->offsetAt[node] = probe->offset();
+    return;
+  }
+  top->nameAt[node] = static_cast<std::int16_t>(top->namesSize);
+  top->offsetAt[node] = probe->offset();
+  const std::size_t length = std::strlen(probe->name());
+  std::memcpy(names + top->namesSize, probe->name(), length + 1);
+  top->namesSize += static_cast<std::int32_t>(length + 1);
+  FillSearchTop(top, 2 * node + 1, lo, mid - 1, probe, names);
+  FillSearchTop(top, 2 * node + 2, mid + 1, hi, probe, names);
+}
+
+// The SearchTop of the selected entry, built on first use; null when the
+// entry is not a current-format file entry, is small, or memory is short.
+const SearchTop* SelectedSearchTop(CityProbe* probe) {
+  ZezuvState& s = State();
+  const CountryEntry* entry = SelectedCountry();
+  if (entry == nullptr || !probe->direct() || entry->cityCount < kSearchTopFrom) return nullptr;
+  if (s.searchTops == nullptr) {
+    s.searchTops.reset(new (std::nothrow) std::unique_ptr<SearchTop>[kMaxCountries]);
+    if (s.searchTops == nullptr) return nullptr;
+  }
+  std::unique_ptr<SearchTop>& slot = s.searchTops[s.currentCountry];
+  if (slot != nullptr) {
+    const SearchTop& t = *slot;
+    if (t.cityTableOffset == entry->cityTableOffset && t.cityCount == entry->cityCount &&
+        t.readable == probe->readable() && t.fileKind == entry->fileKind) {
+      return slot.get();
+    }
+    slot.reset();  // built for other fields: built again
+  }
+  std::unique_ptr<SearchTop> top(new (std::nothrow) SearchTop{});
+  // Every node's name with its NUL: at most 64 bytes each.
+  char names[kSearchTopNodes * kCityNameSize];
+  if (top == nullptr) return nullptr;
+  top->cityTableOffset = entry->cityTableOffset;
+  top->cityCount = entry->cityCount;
+  top->readable = probe->readable();
+  top->fileKind = entry->fileKind;
+  for (std::int16_t& at : top->nameAt) at = kSearchTopNone;
+  CityProbe fromFile;
+  fromFile.OffsetsFromFile();
+  FillSearchTop(top.get(), 0, 0, entry->cityCount - 1, &fromFile, names);
+  top->names.reset(new (std::nothrow) char[static_cast<std::size_t>(top->namesSize > 0 ? top->namesSize : 1)]);
+  if (top->names == nullptr) return nullptr;
+  std::memcpy(top->names.get(), names, static_cast<std::size_t>(top->namesSize));
+  slot = std::move(top);
+  return slot.get();
+}
+
+// Binary search of key among the selected country's cities through probe,
+// which then holds the last city read (the hit, when there is one). A
+// record that cannot be read ends the search as a miss, insertion index at
+// lo. The first probes compare with the names the entry's SearchTop keeps
+// for them, when it has one.
+SearchHit BinarySearchCity(const PreparedKey& key, CityProbe* probe) {
+  const SearchTop* top = SelectedSearchTop(probe);
+  int node = 0;
   int lo = 0;
   int hi = SelectedCityCount() - 1;
   int mid = 0;
   int c = 0;
-  char name[kCityNameSize];
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
-    if (ReadCityName(mid, name) < 0) return {-1, lo};
-    c = CompareNames(key, name);
-    if (c == 0) return {mid, 0};
+    if (top != nullptr && node < kSearchTopNodes && top->nameAt[node] != kSearchTopNone &&
+        probe->SameOffset(mid, top->offsetAt[node])) {
+      if (top->nameAt[node] == kSearchTopUnreadable) return {-1, lo};
+      c = key.Compare(top->names.get() + top->nameAt[node]);
+      // A hit is read for its county and flag (it was read once already).
+      if (c == 0) return probe->Read(mid) < 0 ? SearchHit{-1, lo} : SearchHit{mid, 0};
+      node = c < 0 ? 2 * node + 1 : 2 * node + 2;
+    } else {
+      top = nullptr;
+      if (probe->Read(mid) < 0) return {-1, lo};
+      c = key.Compare(probe->name());
+      if (c == 0) return {mid, 0};
+    }
     if (c < 0) {
       hi = mid - 1;
     } else {
@@ -69,13 +146,9 @@ SearchHit BinarySearchCity(const char* key) {
 // True when city `index` has the key's name; *acceptable then says whether it
 // may be chosen for countyNumber (its county when one is given, else a
 // dupFlag of 0 or 1).
-bool SameNameAndAcceptable(int index, const char* key, int countyNumber, bool* acceptable) {
-  char name[kCityNameSize];
-  if (ReadCityName(index, name) < 0 || CompareNames(key, name) != 0) return false;
-  int county = 0;
-  int dupFlag = 0;
-  ReadCountyAndFlag(index, &county, &dupFlag);
-  *acceptable = countyNumber != 0 ? county == countyNumber : dupFlag <= 1;
+bool SameNameAndAcceptable(CityProbe* probe, int index, const PreparedKey& key, int countyNumber, bool* acceptable) {
+  if (probe->Read(index) < 0 || key.Compare(probe->name()) != 0) return false;
+  *acceptable = countyNumber != 0 ? probe->county() == countyNumber : probe->flag() <= 1;
   return true;
 }
 
@@ -124,7 +197,8 @@ int GetIndexOfCityA(const char* name, int* insertAt) {
   if (State().currentCountry < 0) return -2;
   char key[kCityNameSize];
   MakeSearchKey(name != nullptr ? name : "", key);
-  SearchHit hit = BinarySearchCity(key);
+  CityProbe probe;
+  SearchHit hit = BinarySearchCity(PreparedKey(key), &probe);
   if (hit.index < 0) *insertAt = hit.insertAt;
   return hit.index;
 }
@@ -139,7 +213,9 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   if (State().currentCountry < 0) return -1;
   char key[kCityNameSize];
   MakeSearchKey(name != nullptr ? name : "", key);
-  SearchHit hit = BinarySearchCity(key);
+  CityProbe probe;
+  const PreparedKey prepared(key);
+  SearchHit hit = BinarySearchCity(prepared, &probe);
   if (hit.index < 0) {
     *insertAt = hit.insertAt;
     return -1;
@@ -147,18 +223,15 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   const int m = hit.index;
   bool acceptable = false;
   // The hit was the last record read, so its county and flag are at hand.
-  int county = 0;
-  int dupFlag = 0;
-  ReadCountyAndFlag(m, &county, &dupFlag);
-  if (countyNumber != 0 ? county == countyNumber : dupFlag <= 1) return m;
+  if (countyNumber != 0 ? probe.county() == countyNumber : probe.flag() <= 1) return m;
 
   int first = m;
-  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(i, key, countyNumber, &acceptable); --i) {
+  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(&probe, i, prepared, countyNumber, &acceptable); --i) {
     if (acceptable) return i;
     first = i;
   }
   const int count = SelectedCityCount();
-  for (int i = m + 1; i < count && SameNameAndAcceptable(i, key, countyNumber, &acceptable); ++i) {
+  for (int i = m + 1; i < count && SameNameAndAcceptable(&probe, i, prepared, countyNumber, &acceptable); ++i) {
     if (acceptable) return i;
   }
   *insertAt = first;

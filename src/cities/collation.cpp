@@ -143,6 +143,63 @@ int Compare(const unsigned char* fold, const unsigned char* cls, const unsigned 
 
 }  // namespace
 
+PreparedKey::PreparedKey(CodePage codePage, const char* key) {
+  fold_ = codePage == CodePage::Oem ? oemFoldTable : ansiFoldTable;
+  class_ = codePage == CodePage::Oem ? oemClassTable : ansiClassTable;
+  std::size_t n = 0;
+  if (key != nullptr) {
+    while (n < sizeof text_ - 1 && key[n] != '\0') {
+      text_[n] = static_cast<unsigned char>(key[n]);
+      ++n;
+    }
+  }
+  text_[n] = 0;
+  for (std::size_t i = 0; i <= n; ++i) {
+    folded_[i] = static_cast<signed char>(fold_[text_[i]]);
+    expands_[i] = class_[text_[i]] == kExpanding;
+    std::size_t j = i;
+    while (class_[text_[j]] == kIgnored) ++j;
+    if (class_[text_[j]] == kTerminator) j = n;
+    resume_[i] = static_cast<unsigned char>(j);
+  }
+}
+
+PreparedKey::PreparedKey(const char* key)
+    : PreparedKey(State().foldTable == oemFoldTable ? CodePage::Oem : CodePage::Ansi, key) {}
+
+// Compare above with the key's side read from the tables made once.
+int PreparedKey::Compare(const char* stored) const {
+  static constexpr unsigned char kEmpty[1] = {0};
+  const unsigned char* s = stored != nullptr ? reinterpret_cast<const unsigned char*>(stored) : kEmpty;
+  const unsigned char* fold = fold_;
+  const unsigned char* cls = class_;
+  std::size_t k = 0;
+  for (;;) {
+    if (text_[k] == 0 && *s == 0) return 0;
+    k = resume_[k];
+    while (cls[*s] == kIgnored) ++s;
+    if (cls[*s] == kTerminator) {
+      while (*s != 0) ++s;
+    }
+    const int a = folded_[k];
+    const int b = static_cast<signed char>(fold[*s]);
+    if (a != b) return a - b;
+    const bool kExpands = expands_[k];
+    const bool sExpands = cls[*s] == kExpanding;
+    if (kExpands && !sExpands && *s != 0) {
+      const int n = static_cast<signed char>(fold[s[1]]);
+      if (n != kLetterE) return kLetterE - n;
+      ++s;
+    } else if (sExpands && !kExpands && text_[k] != 0) {
+      const int n = folded_[k + 1];
+      if (n != kLetterE) return n - kLetterE;
+      ++k;
+    }
+    if (text_[k] != 0) ++k;
+    if (*s != 0) ++s;
+  }
+}
+
 // Negative, 0 or positive as key sorts before, equal to or after stored; a
 // null text compares as an empty one.
 int CompareNamesIn(CodePage codePage, const char* key, const char* stored) {

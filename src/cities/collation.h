@@ -18,4 +18,24 @@ int CompareNamesIn(CodePage codePage, const char* key, const char* stored);
 // the ANSI tables when none is loaded.
 int CompareNames(const char* key, const char* stored);
 
+// A key compared with many stored names (a binary search): what the
+// comparison needs of the key is worked out once. Compare gives exactly
+// CompareNamesIn(codePage, key, stored).
+class PreparedKey {
+ public:
+  // key is cut to 63 bytes, as every search key is.
+  PreparedKey(CodePage codePage, const char* key);
+  // With the code page of the loaded data set, as CompareNames.
+  explicit PreparedKey(const char* key);
+  int Compare(const char* stored) const;
+
+ private:
+  const unsigned char* fold_;
+  const unsigned char* class_;
+  unsigned char text_[64];     // the key and its NUL
+  unsigned char resume_[64];   // where the comparison goes on from i: ignored bytes and a terminated rest passed over
+  signed char folded_[64];     // the folded byte at i
+  bool expands_[64];           // the byte at i compares as two letters
+};
+
 }  // namespace xel

@@ -41,57 +41,138 @@ constexpr int kMaxSoundexId = 32767;
 constexpr int kLegacyRecordSize[4] = {36, 34, 70, 72};
 constexpr int kLegacyNameLength[4] = {24, 24, 60, 60};
 
-unsigned char Fold(char c) {
-  const unsigned char* table = State().foldTable != nullptr ? State().foldTable : ansiFoldTable;
-  return table[static_cast<unsigned char>(c)];
+// The fold table of the loaded data set (the ANSI table when none is loaded).
+const unsigned char* FoldTable() {
+  const unsigned char* table = State().foldTable;
+  return table != nullptr ? table : ansiFoldTable;
+}
+
+unsigned char Fold(char c) { return FoldTable()[static_cast<unsigned char>(c)]; }
+
+// The sound code's digits of name[1 ..] fed one at a time, as SoundexCode
+// makes them.
+class CodeDigits {
+ public:
+  CodeDigits(const unsigned char* fold, const char* name, std::size_t length)
+      : fold_(fold), p_(name), end_(name + length) {
+    if (p_ < end_ && *p_ != '\0') ++p_;  // the first letter is the code's own
+    else p_ = end_;
+  }
+  // The next digit, or '0' once the name is used up.
+  char Next() {
+    for (; p_ < end_ && *p_ != '\0'; ++p_) {
+      const unsigned char f = fold_[static_cast<unsigned char>(*p_)];
+      if (f < 'A' || f > 'Z') continue;
+      const char digit = kSoundexDigits[f - 'A'];
+      if (digit != '0' && digit != last_) {
+        last_ = digit;
+        ++p_;
+        return digit;
+      }
+    }
+    p_ = end_;
+    return '0';
+  }
+
+ private:
+  const unsigned char* fold_;
+  const char* p_;
+  const char* end_;
+  char last_ = '\0';
+};
+
+// True when the first `length` bytes of name (ending early at a NUL) have
+// the sound code `code`; the same answer as comparing SoundexCode's, but
+// most names fail at their first or second digit.
+bool SoundsLike(const unsigned char* fold, const char* name, std::size_t length, const char code[5]) {
+  const unsigned char first = length > 0 ? fold[static_cast<unsigned char>(name[0])] : fold[0];
+  if (static_cast<char>(first) != code[0]) return false;
+  CodeDigits digits(fold, name, length);
+  for (int k = 1; k < 4; ++k) {
+    if (digits.Next() != code[k]) return false;
+  }
+  return true;
 }
 
 bool SameCode(const char* a, const char* b) { return std::memcmp(a, b, 4) == 0; }
 
-// One city record read straight from its file, for the sequential scan.
-struct ScannedRecord {
-  char name[kCityNameSize];
-  int county;          // county number, mod 1000
-  std::int64_t next;   // file offset of the record that follows
-};
+// The city records of a file read in order through a window of the file
+// (one positioned read per window instead of one per record).
+class RecordScanner {
+ public:
+  RecordScanner(platform::File* file, int kind) : file_(file), kind_(kind) {}
 
-// Reads the record of a city file of FileKind kind at offset; false on a
-// short read, on a current-format length byte of 0 or 128 and above, or when
-// the following record would lie beyond the reach of a 32-bit offset.
-bool ReadRecordAt(platform::File* f, int kind, std::int64_t offset, ScannedRecord* out) {
-  out->name[0] = '\0';
-  if (f == nullptr || kind < 0 || kind > 3 || offset < 0) return false;
-  // One positioned read for most records: a current record is its length
-  // byte, the name with its NUL, the flags byte and the county.
-  constexpr std::size_t kFirstRead = 64;
-  unsigned char rec[2 + 127 + 3];
-  char raw[256];
-  if (IsCurrentFormat()) {
-    std::size_t got = platform::ReadAt(f, offset, rec, kFirstRead);
-    if (got < 1) return false;
-    const std::size_t length = rec[0];
-    if (length == 0 || length >= 128) return false;
-    const std::size_t need = 2 + length + 3;
-    if (got < need && got == kFirstRead) {
-      got += platform::ReadAt(f, offset + kFirstRead, rec + kFirstRead, need - kFirstRead);
+  // The record at offset: its name (at most 63 bytes, not terminated: see
+  // nameLength), county number mod 1000 and the offset of the record that
+  // follows. False on a short file, on a current-format length byte of 0 or
+  // 128 and above, or when the following record would lie beyond the reach
+  // of a 32-bit offset.
+  bool Read(std::int64_t offset) {
+    nameLength_ = 0;
+    if (file_ == nullptr || kind_ < 0 || kind_ > 3 || offset < 0) return false;
+    if (IsCurrentFormat()) {
+      const unsigned char* head = Bytes(offset, 1);
+      if (head == nullptr) return false;
+      const std::size_t length = head[0];
+      if (length == 0 || length >= 128) return false;
+      const unsigned char* rec = Bytes(offset, 2 + length + 3);
+      if (rec == nullptr) return false;
+      name_ = reinterpret_cast<const char*>(rec + 1);
+      // The name ends at the first NUL within these bytes: the sound code
+      // stops there too, and CopyName finds it.
+      nameLength_ = length < kCityNameSize ? length : kCityNameSize - 1;
+      county_ = LoadI16(rec + 2 + length + 1) % 1000;
+      next_ = offset + static_cast<std::int64_t>(length) + 17;
+    } else {
+      const std::size_t width = static_cast<std::size_t>(kLegacyNameLength[kind_]);
+      const unsigned char* rec = Bytes(offset, width + 2);
+      if (rec == nullptr) return false;
+      name_ = reinterpret_cast<const char*>(rec);
+      while (nameLength_ < width && name_[nameLength_] != '\0') ++nameLength_;
+      while (nameLength_ > 0 && name_[nameLength_ - 1] == ' ') --nameLength_;
+      county_ = LoadI16(rec + width) % 1000;
+      next_ = offset + kLegacyRecordSize[kind_];
     }
-    if (got < need) return false;
-    for (std::size_t i = 0; i < length; ++i) raw[i] = static_cast<char>(rec[1 + i]);
-    raw[length < kCityNameSize ? length : kCityNameSize - 1] = '\0';
-    out->county = LoadI16(rec + 2 + length + 1) % 1000;
-    out->next = offset + static_cast<std::int64_t>(length) + 17;
-  } else {
-    const std::size_t width = static_cast<std::size_t>(kLegacyNameLength[kind]);
-    if (platform::ReadAt(f, offset, rec, width + 2) != width + 2) return false;
-    for (std::size_t i = 0; i < width; ++i) raw[i] = static_cast<char>(rec[i]);
-    raw[width] = '\0';
-    TrimTrailingBlanks(raw);
-    out->county = LoadI16(rec + width) % 1000;
-    out->next = offset + kLegacyRecordSize[kind];
+    return next_ <= INT32_MAX;
   }
-  CopyText(out->name, sizeof out->name, raw);
-  return out->next <= INT32_MAX;
-}
+
+  // The name of the record read last and the bytes it may take (it ends
+  // early at a NUL).
+  const char* name() const { return name_; }
+  std::size_t nameLength() const { return nameLength_; }
+  int county() const { return county_; }
+  std::int64_t next() const { return next_; }
+
+  // Copies the name into a 64-byte buffer.
+  void CopyName(char* out) const {
+    std::size_t i = 0;
+    for (; i < nameLength_ && name_[i] != '\0'; ++i) out[i] = name_[i];
+    out[i] = '\0';
+  }
+
+ private:
+  // Bytes [at, at + n) from the window (n at most its size), refilled from
+  // at when they lie outside it; null when the file ends before them.
+  const unsigned char* Bytes(std::int64_t at, std::size_t n) {
+    const std::int64_t end = at + static_cast<std::int64_t>(n);
+    if (at < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
+      windowStart_ = at;
+      windowSize_ = platform::ReadAt(file_, at, window_, sizeof window_);
+    }
+    if (end > windowStart_ + static_cast<std::int64_t>(windowSize_)) return nullptr;
+    return window_ + (at - windowStart_);
+  }
+
+  platform::File* file_;
+  int kind_;
+  unsigned char window_[2048];  // holds the longest record (145 bytes) many times
+  std::int64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
+  const char* name_ = "";
+  std::size_t nameLength_ = 0;
+  int county_ = 0;
+  std::int64_t next_ = 0;
+};
 
 // The id for a new search: one more than the newest open search's, 1 for an
 // empty list. When that would pass 32767 or is still held (after such a
@@ -150,9 +231,10 @@ int FirstMatch(const SoundexSession& session, char* name) {
   int hi = State().countries[State().currentCountry].cityCount - 1;
   int mid = 0;
   bool found = false;
+  CityNameReader reader;
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
-    if (ReadCityName(mid, name) < 0) return -1;
+    if (reader.Read(mid, name) < 0) return -1;
     const signed char letter = static_cast<signed char>(Fold(name[0]));
     if (first == letter) {
       found = true;
@@ -166,15 +248,14 @@ int FirstMatch(const SoundexSession& session, char* name) {
   }
   if (!found) return -1;
   int start = mid;
-  while (start - 1 >= lo && ReadCityName(start - 1, name) >= 0 &&
+  while (start - 1 >= lo && reader.Read(start - 1, name) >= 0 &&
          static_cast<signed char>(Fold(name[0])) == first) {
     --start;
   }
-  char code[5];
+  const unsigned char* fold = FoldTable();
   for (int i = start; i <= hi; ++i) {
-    if (ReadCityName(i, name) < 0) return -1;
-    SoundexCode(name, code);
-    if (SameCode(code, session.code)) return i;
+    if (reader.Read(i, name) < 0) return -1;
+    if (SoundsLike(fold, name, std::strlen(name), session.code)) return i;
   }
   return -1;
 }
@@ -182,21 +263,10 @@ int FirstMatch(const SoundexSession& session, char* name) {
 }  // namespace
 
 void SoundexCode(const char* name, char code[5]) {
-  code[0] = static_cast<char>(Fold(name[0]));
-  int k = 1;
-  char last = '\0';
-  if (name[0] != '\0') {
-    for (const char* p = name + 1; *p != '\0' && k < 4; ++p) {
-      const unsigned char f = Fold(*p);
-      if (f < 'A' || f > 'Z') continue;
-      const char digit = kSoundexDigits[f - 'A'];
-      if (digit != '0' && digit != last) {
-        code[k++] = digit;
-        last = digit;
-      }
-    }
-  }
-  while (k < 4) code[k++] = '0';
+  const unsigned char* fold = FoldTable();
+  code[0] = static_cast<char>(fold[static_cast<unsigned char>(name[0])]);
+  CodeDigits digits(fold, name, std::strlen(name));
+  for (int k = 1; k < 4; ++k) code[k] = digits.Next();
   code[4] = '\0';
 }
 
@@ -236,7 +306,9 @@ short SoundexFirstCityA(const char* text, char* city, char* county) {
     while (*countryPart == ' ') ++countryPart;
     char countryText[kCityNameSize];
     CopyText(countryText, sizeof countryText, countryPart);
-    if (SetCountryByNameA(countryText) < 0) return kSoundexNoCountry;
+    // Selected as SetCountryByNameA selects; the city offsets are read from
+    // the file as the search needs them instead of copied whole.
+    if (SelectCountryByNameForSearch(countryText) < 0) return kSoundexNoCountry;
   } else {
     if (!PersonalAtlasLoaded()) return kSoundexNoPersonalAtlas;
     s.currentCountry = s.countryCount - 1;
@@ -258,14 +330,12 @@ short SoundexFirstCityA(const char* text, char* city, char* county) {
   if (entry.fileKind == kPersonalAtlas) {
     session->resumePosition = m + 1;
   } else {
-    ScannedRecord record;
-    if (entry.fileKind > 3 || m >= s.cityOffsetTableLength ||
-        !ReadRecordAt(s.files[entry.fileKind].get(), entry.fileKind, s.cityOffsetTable[m], &record)) {
-      return kSoundexNone;
-    }
-    session->resumePosition = static_cast<std::int32_t>(record.next);
+    if (entry.fileKind > 3 || m >= s.cityOffsetTableLength) return kSoundexNone;
+    RecordScanner record(s.files[entry.fileKind].get(), entry.fileKind);
+    if (!record.Read(CityRecordOffset(entry, m))) return kSoundexNone;
+    session->resumePosition = static_cast<std::int32_t>(record.next());
     county[0] = '\0';
-    if (GetCountyNameFromNumberA(county, record.county) < 0) county[0] = '\0';
+    if (GetCountyNameFromNumberA(county, record.county()) < 0) county[0] = '\0';
   }
   session->resumeIndex = m + 1;
   CopyText(city, kCityNameSize, name);
@@ -309,21 +379,23 @@ short SoundexNextCityA(short id, char* city, char* county) {
   // City file: records follow one another in the file from the saved offset;
   // the saved city index keeps the scan within the search's country.
   if (entry.fileKind > 3) return kSoundexNone;
-  platform::File* file = s.files[entry.fileKind].get();
+  const unsigned char* fold = FoldTable();
   std::int64_t position = session->resumePosition;
-  ScannedRecord record;
+  RecordScanner record(s.files[entry.fileKind].get(), entry.fileKind);
   for (int index = session->resumeIndex; index < entry.cityCount; ++index) {
-    if (!ReadRecordAt(file, entry.fileKind, position, &record)) return kSoundexNone;
-    if (Fold(record.name[0]) != static_cast<unsigned char>(session->code[0])) return kSoundexNone;
-    SoundexCode(record.name, code);
-    if (SameCode(code, session->code)) {
-      session->resumePosition = static_cast<std::int32_t>(record.next);
+    if (!record.Read(position)) return kSoundexNone;
+    const char initial = record.nameLength() > 0 ? record.name()[0] : '\0';
+    if (fold[static_cast<unsigned char>(initial)] != static_cast<unsigned char>(session->code[0])) {
+      return kSoundexNone;
+    }
+    if (SoundsLike(fold, record.name(), record.nameLength(), session->code)) {
+      session->resumePosition = static_cast<std::int32_t>(record.next());
       session->resumeIndex = index + 1;
-      CopyText(city, kCityNameSize, record.name);
-      if (GetCountyNameForCountry(session->country, record.county, county) < 0) county[0] = '\0';
+      record.CopyName(city);
+      if (GetCountyNameForCountry(session->country, record.county(), county) < 0) county[0] = '\0';
       return kSoundexFound;
     }
-    position = record.next;
+    position = record.next();
   }
   return kSoundexNone;
 }

@@ -64,11 +64,13 @@ void FreeZezuvData() {
   s.countyTable.reset();
   s.countyTableSize = 0;
   s.countyIndex.reset();
+  s.countyNumberIndex.reset();
   s.countyIndexRangeCount = 0;
   s.countyIndexState = 0;
   s.cityOffsetTable.reset();
   s.cityOffsetTableLength = 0;
   s.cityOffsetTableCountry = -1;
+  s.searchTops.reset();
   s.catalogueIndex.reset();
   s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.

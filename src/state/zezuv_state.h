@@ -105,7 +105,37 @@ struct CountyIndexRange {
   std::int32_t firstCounty;
   std::int32_t lastCounty;
   std::uint8_t fileKind;
+  // The entry's slots in the county-number index: the file offset of the
+  // first county walked with number numberBase + i, or -1 (numberSlotCount
+  // 0: not indexed, lookups by number walk the section).
+  std::int32_t numberFirstSlot;
+  std::int32_t numberSlotCount;
+  std::int32_t numberBase;
 };
+
+// The names the first probes of a binary search over one catalogue entry's
+// cities meet: the top levels of the search, node i's children at 2i + 1
+// and 2i + 2. Built on the first search of a current-format file entry
+// after a load from the entry's offset list in the file, with the entry
+// fields it records (an entry whose fields differ is searched without it).
+inline constexpr int kSearchTopNodes = 31;
+struct SearchTop {
+  std::int32_t cityTableOffset;
+  std::int32_t cityCount;
+  std::int32_t readable;  // cities below this index can be read
+  std::uint8_t fileKind;
+  // Where node i's name starts in names; kSearchTopUnreadable when its city
+  // could not be read (the search ends there), kSearchTopNone for a node no
+  // search reaches.
+  std::int16_t nameAt[kSearchTopNodes];
+  // The record offset of node i's city in the entry's offset list: a held
+  // offset table that gives another is not served by this SearchTop.
+  std::int32_t offsetAt[kSearchTopNodes];
+  std::int32_t namesSize;
+  std::unique_ptr<char[]> names;
+};
+inline constexpr std::int16_t kSearchTopUnreadable = -1;
+inline constexpr std::int16_t kSearchTopNone = -2;
 
 // Every member starts zeroed ({}), so that the state can be built at compile
 // time (state/zezuv_state.cpp); the after-attach values are set there.
@@ -137,14 +167,18 @@ struct ZezuvState {
   std::unique_ptr<std::int32_t[]> cityOffsetTable{};
   std::int32_t cityOffsetTableLength{};  // entries allocated in cityOffsetTable
   std::int32_t cityOffsetTableCountry{};  // entry whose offsets cityOffsetTable holds, or -1
+  // kMaxCountries slots, allocated on the first search; a slot holds its
+  // entry's SearchTop once built.
+  std::unique_ptr<std::unique_ptr<SearchTop>[]> searchTops{};
 
   // County data, time tables, personal atlas.
   std::unique_ptr<unsigned char[]> countyTable{};
   std::int32_t countyTableSize{};  // bytes held in countyTable
-  // Index of the county names of a current set by entry, built on the first
-  // lookup by name after a load; countyIndexState 0 not built, 1 built, -1
+  // Index of the county names (and numbers) of a current set by entry, built
+  // on the first lookup by name or number after a load; countyIndexState 0 not built, 1 built, -1
   // not possible (memory, or more counties than it indexes).
   std::unique_ptr<CountySlot[]> countyIndex{};
+  std::unique_ptr<std::int32_t[]> countyNumberIndex{};  // built with countyIndex
   CountyIndexRange countyIndexRanges[kMaxCountries]{};
   std::int32_t countyIndexRangeCount{};
   std::int32_t countyIndexState{};

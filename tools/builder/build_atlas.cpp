@@ -515,7 +515,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> names =
         xelb::PlaceNames(narrow, p.asciiName, p.alternates.empty() ? std::vector<std::string>() : SplitOn(p.alternates, ','),
-                         &otherStats);
+                         &otherStats, xelb::PlaceScope{p.country, p.population});
     const xelb::EncodedPlaceTime& code = zoneCodes[zoneId[canonical]];
     for (std::size_t n = 0; n < names.size(); ++n) {
       xelw::City city;

@@ -18,6 +18,7 @@ enum class OtherNameRule {
   TooShort,          // fewer than 3 letters
   Code,              // upper-case letters only, at most 4: airport and postal codes
   Romanisation,      // begins with a lower-case letter: machine romanisations
+  Transliteration,   // a Latin spelling of the place's Cyrillic or Greek name (see PlaceScope)
   Phrase,            // another name of the place with an administrative word added
   SameAsAnother,     // equal under the collation to a name the place already has
   Count
@@ -36,12 +37,34 @@ struct OtherNameStats {
   std::array<long, static_cast<int>(OtherNameRule::Count)> left{};  // left out, by rule
 };
 
+// What the rules need to know of the place beyond its names: its country
+// (ISO 3166 alpha-2) and population. Latin spellings of a Cyrillic or Greek
+// alternate name are left out only for places of fewer than
+// kTransliteratedNamesFrom people outside the countries that write (or
+// wrote, under the Soviet Union) in that script; an empty country keeps
+// them all.
+struct PlaceScope {
+  std::string country;
+  long long population = 0;
+};
+constexpr long long kTransliteratedNamesFrom = 100000;
+
 // The names of one place: the main name (already narrowed to Windows-1252)
 // first, then its ASCII name and alternate names (UTF-8, GeoNames' order)
 // that pass the rules, then the first-word spellings. No two are equal under
 // the collation of current data sets.
 std::vector<std::string> PlaceNames(const std::string& main, const std::string& asciiName,
-                                    const std::vector<std::string>& alternates, OtherNameStats* stats);
+                                    const std::vector<std::string>& alternates, OtherNameStats* stats,
+                                    const PlaceScope& scope = {});
+
+// True when latin (Windows-1252) spells the Cyrillic or Greek name source
+// (UTF-8) letter for letter under one of the usual romanisations (BGN/PCGN,
+// ISO 9 and scholarly without diacritics, the "j" spellings, the German and
+// French ones for a few letters): "Sent-Iler-de-Vil'fransh" of
+// "Сент-Илер-де-Вильфранш", "Pljokadjok" of "Плёкадёк". Case, accents,
+// blanks, hyphens and apostrophes do not count. False when source holds
+// another script.
+bool TransliterationOf(const std::string& latin, const std::string& source);
 
 // The other spellings of a name's first word: "St. Louis" gives
 // "Saint Louis" and "Sankt Louis"; "Fort Worth" gives "Ft. Worth".

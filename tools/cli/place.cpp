@@ -85,6 +85,19 @@ int Find(const std::string& text, Place& p) {
   return f.result;
 }
 
+// The tool's place from the library's answer.
+Place FromLibrary(const XelPlace& x) {
+  Place p;
+  p.index = x.cityIndex;
+  p.city = x.city;
+  p.county = x.county;
+  p.country = x.country;
+  std::copy(std::begin(x.fields), std::end(x.fields), p.fields);
+  p.populationRank = x.populationRank;
+  p.sameNameCount = x.sameNameCount;
+  return p;
+}
+
 }  // namespace
 
 Place FindPlace(const std::string& text) {
@@ -95,14 +108,7 @@ Place FindPlace(const std::string& text) {
     throw NoAnswer(why + ": \"" + text + "\"");
   }
   const XelPlace& x = reading.place;
-  Place p;
-  p.index = x.cityIndex;
-  p.city = x.city;
-  p.county = x.county;
-  p.country = x.country;
-  std::copy(std::begin(x.fields), std::end(x.fields), p.fields);
-  p.populationRank = x.populationRank;
-  p.sameNameCount = x.sameNameCount;
+  Place p = FromLibrary(x);
   p.reading = reading.message;
   // Where the country part names several entries ("GA": Georgia the state,
   // and Gabon; "Georgia": the state and the country), the answer says which
@@ -198,14 +204,7 @@ Place PlaceAt(int entry, int city) {
   if (xel_place_at(entry, city, &x) != 0) {
     throw NoAnswer("no place " + std::to_string(city) + " in catalogue entry " + std::to_string(entry));
   }
-  Place p;
-  p.index = city;
-  p.city = x.city;
-  p.county = x.county;
-  p.country = x.country;
-  std::copy(std::begin(x.fields), std::end(x.fields), p.fields);
-  p.populationRank = x.populationRank;
-  p.sameNameCount = x.sameNameCount;
+  Place p = FromLibrary(x);
   atlas::SelectCountry(entry);
   return p;
 }
