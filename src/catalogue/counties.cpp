@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "catalogue/catalogue.h"
+#include "common/file_window.h"
 #include "common/le_reader.h"
 #include "common/text.h"
 #include "state/zezuv_state.h"
@@ -50,9 +51,9 @@ class CountyCursor {
   CountyCursor(const CountryEntry& entry, bool isMexico)
       : entry_(entry), isMexico_(isMexico), position_(entry.firstCounty) {
     if (IsCurrentFormat()) {
-      file_ = entry.fileKind < kPersonalAtlas ? State().files[entry.fileKind].get() : nullptr;
+      window_.SetFile(entry.fileKind < kPersonalAtlas ? State().files[entry.fileKind].get() : nullptr);
       offset_ = entry.countySectionOffset;
-      ok_ = file_ != nullptr && offset_ >= 0;
+      ok_ = window_.file() != nullptr && offset_ >= 0;
     }
   }
 
@@ -73,25 +74,12 @@ class CountyCursor {
   std::int64_t NextOffset() const { return offset_; }
 
  private:
-  // Bytes [at, at + n) of the file (n at most the window's size) from the
-  // window, refilled by one positioned read when they lie outside it; null
-  // when the file ends before them.
-  const unsigned char* Bytes(std::int64_t at, std::size_t n) {
-    const std::int64_t end = at + static_cast<std::int64_t>(n);
-    if (at < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
-      windowStart_ = at;
-      windowSize_ = platform::ReadAt(file_, at, window_, sizeof window_);
-    }
-    if (end > windowStart_ + static_cast<std::int64_t>(windowSize_)) return nullptr;
-    return window_ + (at - windowStart_);
-  }
-
   // A county is its number, a length byte and the text with its stored NUL.
   // The name is cut to its buffer.
   bool NextCurrent(County* out) {
-    const unsigned char* head = Bytes(offset_, 3);
+    const unsigned char* head = window_.Bytes(offset_, 3);
     const std::size_t need = head != nullptr ? 3 + static_cast<std::size_t>(head[2]) + 1 : 0;
-    const unsigned char* raw = head != nullptr ? Bytes(offset_, need) : nullptr;
+    const unsigned char* raw = head != nullptr ? window_.Bytes(offset_, need) : nullptr;
     if (raw == nullptr) {
       out->name[0] = '\0';
       return false;
@@ -129,11 +117,8 @@ class CountyCursor {
   const CountryEntry& entry_;
   bool isMexico_;
   std::int64_t position_;
-  platform::File* file_ = nullptr;
   std::int64_t offset_ = 0;  // next county of a current-format section
-  unsigned char window_[512];  // holds the longest county (259 bytes)
-  std::int64_t windowStart_ = 0;
-  std::size_t windowSize_ = 0;
+  FileWindow<512> window_;  // holds the longest county (259 bytes)
   bool ok_ = true;
 };
 

@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "cities/collation.h"
+#include "common/file_window.h"
 #include "common/le_reader.h"
 #include "common/text.h"
 #include "platform/platform.h"
@@ -100,7 +101,7 @@ bool SameCode(const char* a, const char* b) { return std::memcmp(a, b, 4) == 0; 
 // (one positioned read per window instead of one per record).
 class RecordScanner {
  public:
-  RecordScanner(platform::File* file, int kind) : file_(file), kind_(kind) {}
+  RecordScanner(platform::File* file, int kind) : kind_(kind), window_(file) {}
 
   // The record at offset: its name (at most 63 bytes, not terminated: see
   // nameLength), county number mod 1000 and the offset of the record that
@@ -109,13 +110,13 @@ class RecordScanner {
   // of a 32-bit offset.
   bool Read(std::int64_t offset) {
     nameLength_ = 0;
-    if (file_ == nullptr || kind_ < 0 || kind_ > 3 || offset < 0) return false;
+    if (window_.file() == nullptr || kind_ < 0 || kind_ > 3 || offset < 0) return false;
     if (IsCurrentFormat()) {
-      const unsigned char* head = Bytes(offset, 1);
+      const unsigned char* head = window_.Bytes(offset, 1);
       if (head == nullptr) return false;
       const std::size_t length = head[0];
       if (length == 0 || length >= 128) return false;
-      const unsigned char* rec = Bytes(offset, 2 + length + 3);
+      const unsigned char* rec = window_.Bytes(offset, 2 + length + 3);
       if (rec == nullptr) return false;
       name_ = reinterpret_cast<const char*>(rec + 1);
       // The name ends at the first NUL within these bytes: the sound code
@@ -125,7 +126,7 @@ class RecordScanner {
       next_ = offset + static_cast<std::int64_t>(length) + 17;
     } else {
       const std::size_t width = static_cast<std::size_t>(kLegacyNameLength[kind_]);
-      const unsigned char* rec = Bytes(offset, width + 2);
+      const unsigned char* rec = window_.Bytes(offset, width + 2);
       if (rec == nullptr) return false;
       name_ = reinterpret_cast<const char*>(rec);
       while (nameLength_ < width && name_[nameLength_] != '\0') ++nameLength_;
@@ -151,23 +152,8 @@ class RecordScanner {
   }
 
  private:
-  // Bytes [at, at + n) from the window (n at most its size), refilled from
-  // at when they lie outside it; null when the file ends before them.
-  const unsigned char* Bytes(std::int64_t at, std::size_t n) {
-    const std::int64_t end = at + static_cast<std::int64_t>(n);
-    if (at < windowStart_ || end > windowStart_ + static_cast<std::int64_t>(windowSize_)) {
-      windowStart_ = at;
-      windowSize_ = platform::ReadAt(file_, at, window_, sizeof window_);
-    }
-    if (end > windowStart_ + static_cast<std::int64_t>(windowSize_)) return nullptr;
-    return window_ + (at - windowStart_);
-  }
-
-  platform::File* file_;
   int kind_;
-  unsigned char window_[2048];  // holds the longest record (145 bytes) many times
-  std::int64_t windowStart_ = 0;
-  std::size_t windowSize_ = 0;
+  FileWindow<2048> window_;  // holds the longest record (145 bytes) many times
   const char* name_ = "";
   std::size_t nameLength_ = 0;
   int county_ = 0;
