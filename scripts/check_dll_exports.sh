@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks xelatlas.dll against include/xelatlas.h: its export table holds
-# exactly the decorated names of the header's functions, src/api/xelatlas.def
+# exactly the decorated names of the header's functions, src/platform/win32/entry/xelatlas.def
 # is what scripts/gen_def.sh makes of the header today, and the DLL imports
 # system DLLs only (the C and C++ runtimes are linked in).
 # Usage: scripts/check_dll_exports.sh <xelatlas.dll>
@@ -15,8 +15,8 @@ status=0
 "$root/scripts/gen_def.sh" names >"$work/expected"
 "$root/scripts/gen_def.sh" def >"$work/def"
 
-if ! diff -u "$root/src/api/xelatlas.def" "$work/def" >"$work/def.diff"; then
-  echo "src/api/xelatlas.def is stale; run scripts/gen_def.sh write:" >&2
+if ! diff -u "$root/src/platform/win32/entry/xelatlas.def" "$work/def" >"$work/def.diff"; then
+  echo "src/platform/win32/entry/xelatlas.def is stale; run scripts/gen_def.sh write:" >&2
   cat "$work/def.diff" >&2
   status=1
 fi

@@ -13,7 +13,7 @@
 #   names    the decorated names, sorted, one a line
 #   xmacro   XEL_EXPORT(Name, "decorated") lines, for hosts that resolve
 #            every export by its decorated name
-#   write    rewrites src/api/xelatlas.def in the source tree
+#   write    rewrites src/platform/win32/entry/xelatlas.def in the source tree
 # XEL_ARCH=x86_64 gives the names of a 64-bit build instead (default i686).
 set -euo pipefail
 
@@ -84,7 +84,7 @@ case "$mode" in
     ;;
   def | write)
     out=/dev/stdout
-    [ "$mode" = write ] && out="$root/src/api/xelatlas.def"
+    [ "$mode" = write ] && out="$root/src/platform/win32/entry/xelatlas.def"
     {
       printf '; Exports of xelatlas.dll: the name Microsoft'"'"'s compiler gives each function of\n'
       printf '; include/xelatlas.h = the MinGW name of our definition.\n'

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Generates src/api/narrow_tables.inc: the letter-folding parts of the
+"""Generates src/text/narrow_tables.inc: the letter-folding parts of the
 UTF-16 to 8-bit tables (U+0100-U+017F and U+1E00-U+1EFF), each character
 mapped to the base letter of its canonical decomposition.
 
 Reads /usr/share/unicode/UnicodeData.txt (Debian's unicode-data) when it is
 there, else Python's own unicodedata module. Run once; the output is
-committed:  python3 scripts/gen_narrow_tables.py > src/api/narrow_tables.inc
+committed:  python3 scripts/gen_narrow_tables.py > src/text/narrow_tables.inc
 """
 import os
 import sys

@@ -2,7 +2,7 @@
 # Cross-builds xelatlas.dll and the Windows test host with mingw-w64.
 #
 # Usage: scripts/windows_build.sh <output folder> [i686|x86_64]
-#   i686 (default): the shipped 32-bit DLL, exports from src/api/xelatlas.def.
+#   i686 (default): the shipped 32-bit DLL, exports from src/platform/win32/entry/xelatlas.def.
 #   x86_64: the same sources as a 64-bit DLL (exports generated for 64-bit
 #           names), for machines whose Wine can run 64-bit programs only.
 # Leaves <output>/xelatlas.dll and <output>/xelatlas_host.exe. Exits 77 when

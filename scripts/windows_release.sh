@@ -61,7 +61,7 @@ build="$(cd "$build" && pwd)"
 
 # The module-definition file the DLL was linked with: "decorated=internal".
 if [ "$arch" = i686 ]; then
-  link_def="$root/src/api/xelatlas.def"
+  link_def="$root/src/platform/win32/entry/xelatlas.def"
 else
   link_def="$build/xelatlas-$arch.def"
 fi

@@ -1,5 +1,5 @@
 // Fuzz harness shared by the libFuzzer targets (fuzz/fuzz_target.cpp) and
-// the regression test (tests/fuzz_regression_test.cpp): each input is turned
+// the regression test (tests/fuzz/fuzz_regression_test.cpp): each input is turned
 // into data files or host texts and driven through the exports.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "api/answers_tables.h"
+#include "loaders/side_tables.h"
 #include "cities/collation.h"
 #include "common/le_reader.h"
 #include "common/paths.h"

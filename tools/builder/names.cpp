@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "api/text_conversion.h"
+#include "text/text_conversion.h"
 
 namespace xelb {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/answers_text.h"
+#include "answers/answers_text.h"
 #include "cities/collation.h"
 
 namespace xelb {
