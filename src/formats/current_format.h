@@ -68,5 +68,8 @@ inline constexpr std::size_t kTimeEntryOffsetAt = 18;
 inline constexpr std::size_t kTimeEntryCountAt = 22;
 inline constexpr std::size_t kTimeIndexPositionSize = 2;
 inline constexpr std::size_t kTimeEntrySize = 6;
+// The index length and the entry count are int16.
+inline constexpr std::size_t kMaxTimeIndexPositions = 32767;
+inline constexpr std::size_t kMaxTimeEntries = 32767;
 
 }  // namespace xel::current_format

@@ -26,6 +26,7 @@ inline constexpr int kChangesRows = 300;
 inline constexpr int kNoZone = 30000;
 inline constexpr int kZoneLinkBase = 12000;
 inline constexpr int kCodeTableBase = 50;
+inline constexpr int kCodeTableLast = kNoZone - 1;  // the values from kNoZone on are rules and markers
 inline constexpr int kDirectoryBufferSize = 256;
 inline constexpr int kCityNameSize = 64;   // every city-name buffer
 inline constexpr int kCountryNameSize = 61;

@@ -13,7 +13,6 @@ namespace xel {
 namespace {
 
 constexpr int kUsRuleKind = 10;
-constexpr int kCodeTableLast = 29999;
 // Rows changed by the link or the table passes before the rest is given
 // up; only a cycle of links comes near it.
 constexpr int kMaxPassRows = kChangesRows * kMaxLinkHops;

@@ -112,7 +112,9 @@ TEST_F(SideTablesTest, AFolderRenamedAfterTheLoadAnswersFromItsTables) {
     const std::string loaded = dir.file("atlas"), moved = dir.file("moved");
     ASSERT_NO_FATAL_FAILURE(WriteSet(loaded, 111));
     ASSERT_EQ(Load(loaded), 20);
-    if (c.askedBeforeRename) EXPECT_EQ(ChicagoPopulation(), 111);
+    if (c.askedBeforeRename) {
+      EXPECT_EQ(ChicagoPopulation(), 111);
+    }
     std::filesystem::rename(loaded, moved);
     // Another set now stands under the loaded folder's name.
     ASSERT_NO_FATAL_FAILURE(WriteSet(loaded, 999));

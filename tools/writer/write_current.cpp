@@ -153,9 +153,8 @@ bool BuildCityFile(const DataSet& set, const std::vector<const Country*>& countr
 
 bool BuildTimeFile(const DataSet& set, Bytes* out, std::string* error) {
   const TimeTables& t = set.timeTables;
-  constexpr std::size_t kMax = static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
-  if (t.index.size() > kMax) return Fail(error, "time index longer than 32767 positions");
-  if (t.entries.size() > kMax) return Fail(error, "more than 32767 time-table entries");
+  if (t.index.size() > format::kMaxTimeIndexPositions) return Fail(error, "time index longer than 32767 positions");
+  if (t.entries.size() > format::kMaxTimeEntries) return Fail(error, "more than 32767 time-table entries");
   for (std::uint16_t v : t.index) {
     if (v != 0 && v >= t.entries.size()) return Fail(error, "time index points beyond the entries");
   }
