@@ -239,10 +239,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Parses every open table into t and closes the files. Without memory every
 // table is left out, and the answers do without them.
 void ParseSideTables(Tables* t) {
