@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "common/le_reader.h"
 #include "common/text.h"
+#include "formats/current_format.h"
 #include "state/zezuv_state.h"
 #include "xelatlas.h"
 
@@ -51,10 +52,10 @@ Reach Locate(int index, CityPlace* place) {
 int LegacyCounty(std::int16_t countyWord) { return countyWord % 1000; }
 int LegacyFlag(std::int16_t countyWord) { return (countyWord / 1000) & 3; }
 
-// Longest current-format record: length byte, name, stored NUL, flags byte,
-// county and the four numbers (15 bytes from the flags byte on).
-constexpr std::size_t kCurrentTailSize = 15;
-constexpr std::size_t kRecordBufferSize = 2 + 255 + kCurrentTailSize;
+// Longest current-format record: length byte, a name of up to 255 bytes,
+// stored NUL, then the flags byte, county and the four numbers.
+constexpr std::size_t kCurrentTailSize = current_format::kCityTailSize;
+constexpr std::size_t kRecordBufferSize = current_format::kCountedTextOverhead + 255 + kCurrentTailSize;
 // What the first read fetches: the whole record when its name has at most 47 bytes.
 constexpr std::size_t kFirstReadSize = 64;
 
