@@ -15,8 +15,6 @@ namespace {
 constexpr int kCandidateCount = 5;
 constexpr std::size_t kCandidateSize = 255;
 constexpr std::uint32_t kLargeFile = 1000000;
-// Longest file name a loader appends to a directory text ("uhospatl.bin").
-constexpr std::size_t kLongestFileName = 12;
 constexpr char kDefaultDirectory[] = "C:\\ORBIDEX\\";
 constexpr char kDefaultCommonFiles[] = "C:\\Program Files\\Common Files";
 
@@ -34,10 +32,11 @@ bool ProbeFile(const char* directory, const char* name, std::uint32_t* size) {
 // 2 or 1 for a legacy set ("usaatl.bin"), 0 for none.
 int ScoreCandidate(const char* directory) {
   std::uint32_t size = 0;
-  if (ProbeFile(directory, "xelua.dat", &size) || ProbeFile(directory, "xelia.dat", &size)) {
+  if (ProbeFile(directory, current_format::kUsFileName, &size) ||
+      ProbeFile(directory, current_format::kInternationalFileName, &size)) {
     return size > kLargeFile ? 4 : 3;
   }
-  if (ProbeFile(directory, "usaatl.bin", &size)) return size > kLargeFile ? 2 : 1;
+  if (ProbeFile(directory, legacy_format::kCityFileName[kUsFile], &size)) return size > kLargeFile ? 2 : 1;
   return 0;
 }
 

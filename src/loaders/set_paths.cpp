@@ -13,9 +13,6 @@
 namespace xel {
 namespace {
 
-// Longest file name a loader appends to the directory text ("uhospatl.bin").
-constexpr std::size_t kLongestFileName = 12;
-
 bool DirectoryHolds(const char* directory, const char* pattern) {
   char path[kPathSize];
   if (!JoinPath(path, directory, pattern)) return false;
@@ -30,6 +27,7 @@ using namespace xel;
 int SetPathsA(const char* dataDirectory, const char* personalDirectory) {
   ZezuvState& s = State();
   FreeZezuvData();
+  ++s.loadGeneration;
   s.countryCount = 0;
   s.usCountryCount = 0;
   s.alternateCount = 0;
@@ -57,7 +55,7 @@ int SetPathsA(const char* dataDirectory, const char* personalDirectory) {
   int format;
   if (DirectoryHolds(directory, "xel*a.dat")) {
     format = kCurrentFormat;
-  } else if (DirectoryHolds(directory, "timndx.bin")) {
+  } else if (DirectoryHolds(directory, legacy_format::kTimeIndexFile)) {
     format = kLegacyFormat;
   } else {
     format = FindDataDirectory(directory);

@@ -9,6 +9,8 @@
 
 namespace xel {
 
+struct SideTableData;  // state/side_table_data.h
+
 // Where a catalogue entry's cities come from; kinds 0-3 also index files.
 enum FileKind : std::uint8_t {
   kUsFile = 0,
@@ -24,6 +26,7 @@ inline constexpr int kChangesRows = 300;
 inline constexpr int kNoZone = 30000;
 inline constexpr int kZoneLinkBase = 12000;
 inline constexpr int kCodeTableBase = 50;
+inline constexpr int kCodeTableLast = kNoZone - 1;  // the values from kNoZone on are rules and markers
 inline constexpr int kDirectoryBufferSize = 256;
 inline constexpr int kCityNameSize = 64;   // every city-name buffer
 inline constexpr int kCountryNameSize = 61;
@@ -196,6 +199,13 @@ struct ZezuvState {
   std::int32_t changeRunEndsCount{};
   char personalPath[kDirectoryBufferSize]{};
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
+
+  // Counts the loads of the process (SetPathsA); what is derived from a
+  // loaded set records the load it belongs to, since a later load may put
+  // its blocks at the same addresses. ResetZezuvState leaves it as it is.
+  std::uint64_t loadGeneration{};
+  // The side tables of the loaded current-format set, or null.
+  std::unique_ptr<SideTableData> sideTables{};
 
   // Settings, sessions and results.
   std::int32_t returnAbbreviations{};

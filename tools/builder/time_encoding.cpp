@@ -4,14 +4,18 @@
 #include <map>
 #include <set>
 
+#include "formats/current_format.h"
+#include "state/zezuv_state.h"
+#include "timezones/time_tables.h"
+
 namespace xelb {
 
 namespace {
 
-constexpr int kZoneLinkBase = 12000;
-constexpr int kCodeBase = 50;
-constexpr int kLargestCode = 29999;
-constexpr int kLargestEntryCount = 32767;
+constexpr int kZoneLinkBase = xel::kZoneLinkBase;
+constexpr int kCodeBase = xel::kCodeTableBase;
+constexpr int kLargestCode = xel::kCodeTableLast;
+constexpr int kLargestEntryCount = static_cast<int>(xel::current_format::kMaxTimeEntries);
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
@@ -51,7 +55,7 @@ std::uint32_t PackLocalSeconds(std::int64_t localSeconds) {
   int y, m, d;
   CivilFromDays(days, &y, &m, &d);
   if (y < 0) return 0;
-  return static_cast<std::uint32_t>(((static_cast<std::int64_t>(y) * 13 + m) * 32 + d) * 1500 + minuteOfDay);
+  return xel::PackDateTime(y, m, d, 0, minuteOfDay);
 }
 
 int ZoneUnits(int secondsEast) {
