@@ -119,6 +119,16 @@ TEST_P(PersonalMerge, AnotherProcessesChangeSinceTheLoadIsMergedNotOverwritten) 
   }
 }
 
+// No file at this process's load: its first add creates the catalogue entry
+// and finds the file another process has written since.
+TEST_P(PersonalMerge, FirstAddFindsTheFileAnotherProcessCreated) {
+  EXPECT_EQ(GetCountryCount(), 6);
+  ASSERT_EQ(OtherProcess([] { return Add("Bravo", 120) == 1 ? 0 : 1; }), 0);
+  EXPECT_EQ(Add("Alpha", 60), 2);
+  EXPECT_EQ(GetCountryCount(), 7);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Bravo"}));
+}
+
 // The places of the same name keep apart: the other process's Bravo (at 120)
 // and mine (at 240) each survive with their own fields, in the order written.
 TEST_P(PersonalMerge, MergedPlacesKeepTheirFields) {
