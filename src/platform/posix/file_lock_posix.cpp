@@ -143,7 +143,9 @@ FileLock* LockExclusive(const char* path, int timeoutMilliseconds) try {
 #endif
     return new (std::nothrow) FileLock{-1};
   }
-  int fd = open(p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Opened for reading only: flock needs no more, and another user's lock
+  // file in a shared folder can then be locked too.
+  int fd = open(p.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   auto pause = std::chrono::milliseconds(1);
