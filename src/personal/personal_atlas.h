@@ -4,33 +4,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/personal_format.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 
 namespace xel {
 
 inline constexpr int kPersonalNameMax = 60;        // bytes of a personal place name
-inline constexpr int kLegacyPersonalRecordSize = 36;
-inline constexpr int kLegacyPersonalNameWidth = 24;
-inline constexpr int kCurrentPersonalHeaderSize = 16;
-inline constexpr int kPersonalHeaderTextSize = 10;
-// The current file counts its places in 16 bits; both formats stop there so
-// a file never holds more places than it can count.
-inline constexpr int kMaxPersonalPlaces = 32767;
-// A rewrite goes to a temporary file of its own first, named personalPath +
-// "." + 16 random hexadecimal digits + this suffix, created only while the
-// writer holds the lock, and then replaces the file. Earlier versions used
-// personalPath + this suffix alone; both names are removed as stale.
-inline constexpr char kPersonalTempSuffix[] = ".tmp";
-inline constexpr int kPersonalTempRandomDigits = 16;
-// Writers of one atlas take turns through an exclusive lock on the file
-// personalPath + this suffix, which stays in the folder.
-inline constexpr char kPersonalLockSuffix[] = ".lock";
 // How long a writer waits for another one to finish before it answers -1.
 inline constexpr int kPersonalLockWaitMilliseconds = 10000;
-
-inline constexpr char kPersonalFileCurrent[] = "xelpa.dat";
-inline constexpr char kPersonalFileLegacy[] = "PSLATL.BIN";
 inline constexpr char kPersonalEntryName[] = "Personal Zezuv";
 inline constexpr char kPersonalEntryAbbrev[] = "Prsnl";
 

@@ -1,5 +1,7 @@
 #include "state/zezuv_state.h"
 
+#include "state/side_table_data.h"
+
 namespace xel {
 
 namespace {
@@ -78,6 +80,7 @@ void FreeZezuvData() {
   s.personalPending.reset();
   s.personalPendingCount = 0;
   s.personalPendingRoom = 0;
+  s.sideTables.reset();
   while (s.soundexSessions != nullptr) {
     SoundexSession* next = s.soundexSessions->next;
     delete s.soundexSessions;

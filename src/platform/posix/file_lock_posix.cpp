@@ -18,9 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/memory_files.h"
 #include "platform/platform.h"
-#include "platform/posix/memory_store.h"
+#include "platform/posix/file_backend.h"
 #include "platform/posix/name_match.h"
 #include "platform/posix/posix_paths.h"
 
@@ -53,11 +52,19 @@ std::vector<std::string> MatchingNames(const std::string& dir, const std::string
   return names;
 }
 
-#if XELATLAS_MEMORY_FILES
-bool InMemoryFolder(const std::string& native) { return memory::InMemory(native); }
-#else
-bool InMemoryFolder(const std::string&) { return false; }
-#endif
+// The memory folders (of a fuzz build) when one of them holds the native
+// path; null otherwise.
+const MemoryFolders* MemoryHolding(const std::string& native) {
+  const MemoryFolders* memory = Memory();
+  return memory != nullptr && memory->holds(native) ? memory : nullptr;
+}
+
+// True when a memory folder's file of that native path exists.
+bool MemoryFileExists(const MemoryFolders& memory, const std::string& native) {
+  std::string dir, name;
+  SplitNative(native, &dir, &name);
+  return memory.find(dir, name, nullptr);
+}
 
 }  // namespace
 
@@ -66,11 +73,8 @@ bool InMemoryFolder(const std::string&) { return false; }
 File* CreateNewForWrite(const char* path) try {
   std::string p;
   if (path == nullptr || !posix::NativePath(path, &p)) return nullptr;
-  if (InMemoryFolder(p)) {
-#if XELATLAS_MEMORY_FILES
-    if (memory::Bytes(p) != nullptr) return nullptr;
-#endif
-    return OpenForWrite(path);
+  if (const MemoryFolders* memory = MemoryHolding(p)) {
+    return MemoryFileExists(*memory, p) ? nullptr : memory->openForWrite(p);
   }
   int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
@@ -88,7 +92,7 @@ File* CreateNewForWrite(const char* path) try {
 // other file functions find files.
 bool IsSymbolicLink(const char* path) try {
   std::string p;
-  if (path == nullptr || !posix::NativePath(path, &p) || InMemoryFolder(p)) return false;
+  if (path == nullptr || !posix::NativePath(path, &p) || MemoryHolding(p) != nullptr) return false;
   struct stat st;
   if (lstat(p.c_str(), &st) == 0) return S_ISLNK(st.st_mode);
   std::string dir, name;
@@ -108,18 +112,9 @@ void ListFiles(const char* pattern, void (*visit)(const char* name, void* contex
   std::string dir, name;
   SplitNative(p, &dir, &name);
   if (name.empty()) return;
-  std::vector<std::string> names;
-#if XELATLAS_MEMORY_FILES
-  if (memory::IsMemoryFolder(dir)) {
-    for (const MemoryFile& f : MemoryFolderFiles(dir)) {
-      if (WildMatch(name.c_str(), f.first.c_str())) names.push_back(f.first);
-    }
-  } else {
-    names = MatchingNames(dir, name);
-  }
-#else
-  names = MatchingNames(dir, name);
-#endif
+  const MemoryFolders* memory = Memory();
+  std::vector<std::string> names =
+      memory != nullptr && memory->isFolder(dir) ? memory->list(dir, name) : MatchingNames(dir, name);
   for (const std::string& n : names) visit(n.c_str(), context);
 } catch (...) {
 }
@@ -132,15 +127,13 @@ void ListFiles(const char* pattern, void (*visit)(const char* name, void* contex
 FileLock* LockExclusive(const char* path, int timeoutMilliseconds) try {
   std::string p;
   if (path == nullptr || !posix::NativePath(path, &p)) return nullptr;
-  if (InMemoryFolder(p)) {
-#if XELATLAS_MEMORY_FILES
+  if (const MemoryFolders* memory = MemoryHolding(p)) {
     // Created as on disk, so that the folder holds the same files.
-    if (memory::Bytes(p) == nullptr) {
-      File* created = OpenForWrite(path);
+    if (!MemoryFileExists(*memory, p)) {
+      File* created = memory->openForWrite(p);
       if (created == nullptr) return nullptr;
       Close(created);
     }
-#endif
     return new (std::nothrow) FileLock{-1};
   }
   // Opened for reading only: flock needs no more, and another user's lock
