@@ -99,7 +99,8 @@ TEST_P(PersonalMerge, AnotherProcessesChangeSinceTheLoadIsMergedNotOverwritten) 
       // My index is the one I was shown (Delta at 1), whatever the file holds now.
       {"my delete by index takes the place I saw there", [] { return Add("Bravo", 120) == 3 ? 0 : 1; },
        [] { return DeleteFromPersonalByIndex(1); }, 2, {"Alpha", "Bravo"}},
-      {"a place it deleted already is not deleted twice", [] { return DeleteFromPersonalByNameA("Alpha") == 1 ? 0 : 1; },
+      {"a place it deleted already is not deleted twice",
+       [] { return DeleteFromPersonalByNameA("Alpha") == 1 ? 0 : 1; },
        [] { return DeleteFromPersonalByNameA("Alpha"); }, 1, {"Delta"}},
       {"its add of a place of the same name is kept beside mine", [] { return Add("Bravo", 120) == 3 ? 0 : 1; },
        [] { return Add("Bravo", 240); }, 4, {"Alpha", "Bravo", "Bravo", "Delta"}},
