@@ -1,12 +1,11 @@
 // Adding and deleting personal places. Every change takes effect in memory
-// first and then rewrites the whole file, through a temporary file that
-// replaces the old one only once complete. When the rewrite fails (-1) the
-// memory keeps the change and the file stays as it was: no place is lost
-// either way, and the host can go on using the changed places for the rest
-// of the session (the next successful change writes them all).
+// first and is then written to the file, merged under the writers' lock with
+// whatever other processes wrote since (personal_sync.cpp). When the write
+// fails (-1) the memory keeps the change and the file stays as it was: no
+// place is lost either way, and the host can go on using the changed places
+// for the rest of the session (the next successful change writes them all).
 #include <cstring>
 
-#include "cities/collation.h"
 #include "common/text.h"
 #include "personal/personal_atlas.h"
 #include "state/zezuv_state.h"
@@ -15,16 +14,19 @@
 namespace xel {
 namespace {
 
-// Removes place `index` of the loaded personal atlas, then rewrites the
-// file. Returns the new number of places, or -1 when the file cannot be
-// written (the place is gone from memory all the same).
+// Removes place `index` of the loaded personal atlas, then writes the
+// change. Returns the file's new number of places, or -1 when the file
+// cannot be written (the place is gone from memory all the same); -2, with
+// nothing changed, when memory runs out.
 int RemovePersonalPlace(CountryEntry* entry, int index) {
   ZezuvState& s = State();
+  if (!ReservePendingPersonalChange()) return -2;
+  PendingPersonalChange change{false, *s.personalRecords[index]};
   int count = entry->cityCount;
   for (int i = index; i + 1 < count; ++i) s.personalRecords[i] = std::move(s.personalRecords[i + 1]);
   s.personalRecords[count - 1].reset();
   entry->cityCount = count - 1;
-  return WritePersonalRecords(s.personalRecords.get(), count - 1, -1) < 0 ? -1 : count - 1;
+  return CommitPersonalChange(change);
 }
 
 }  // namespace
@@ -32,7 +34,8 @@ int RemovePersonalPlace(CountryEntry* entry, int index) {
 
 using namespace xel;
 
-// Names longer than 60 bytes are cut to 60. Answers -1 when the file cannot
+// Names longer than 60 bytes are cut to 60. Answers the number of places the
+// file holds after the add (other processes' places included), or -1 when the file cannot
 // be written (also when no personal file path is known: no data set, or a
 // directory too long for a path), the place then being held in memory only;
 // -2, with nothing changed, when memory runs out, when fields is null, when
@@ -49,7 +52,7 @@ int AddToPersonalA(const char* name, const int* fields) {
   std::unique_ptr<PersonalRecord> record(new (std::nothrow) PersonalRecord{});
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> places(new (std::nothrow)
                                                                 std::unique_ptr<PersonalRecord>[count + 1]);
-  if (record == nullptr || places == nullptr) return -2;
+  if (record == nullptr || places == nullptr || !ReservePendingPersonalChange()) return -2;
 
   CopyText(record->name, sizeof record->name, name != nullptr ? name : "");
   record->dupFlag = static_cast<std::int8_t>((fields[0] / 1000) & 3);
@@ -59,9 +62,9 @@ int AddToPersonalA(const char* name, const int* fields) {
   record->timeTableCode = fields[3];
   record->zone = fields[4];
 
+  PendingPersonalChange change{true, *record};
   auto& old = s.personalRecords;
-  int at = 0;
-  while (at < count && CompareNames(record->name, old[at]->name) >= 0) ++at;
+  int at = PersonalInsertionPoint(old.get(), count, record->name);
   for (int i = 0; i < at; ++i) places[i] = std::move(old[i]);
   places[at] = std::move(record);
   for (int i = at; i < count; ++i) places[i + 1] = std::move(old[i]);
@@ -72,7 +75,7 @@ int AddToPersonalA(const char* name, const int* fields) {
   } else {
     AppendPersonalEntry(1);
   }
-  return WritePersonalRecords(s.personalRecords.get(), count + 1, -1) < 0 ? -1 : count + 1;
+  return CommitPersonalChange(change);
 }
 
 int DeleteFromPersonalByIndex(int index) {

@@ -1,7 +1,10 @@
 // The personal atlas file: loading it at SetPaths and rewriting it after
 // every change, in the current ("xelpa.dat") or legacy ("PSLATL.BIN") format.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "common/le_reader.h"
 #include "common/paths.h"
@@ -13,7 +16,7 @@
 namespace xel {
 namespace {
 
-using RecordArray = std::unique_ptr<std::unique_ptr<PersonalRecord>[]>;
+using RecordArray = PersonalRecordArray;
 
 void StoreI16(unsigned char* p, std::int32_t v) {
   std::uint32_t u = static_cast<std::uint32_t>(v);
@@ -94,14 +97,18 @@ std::size_t EncodeCurrentRecord(const PersonalRecord& r, unsigned char* b) {
 // Reads the whole 36-byte records of a legacy file into records; returns
 // how many were read. A file of more places than the atlas can hold is
 // refused (*refused set) rather than cut, so no rewrite can drop its tail.
-int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* refused) {
+// The array gets room for `extra` more records; so does *stored, which
+// receives each record's bytes when stored is not null.
+int ReadLegacyRecords(platform::File* f, std::int64_t size, int extra, RecordArray* records, bool* refused,
+                      LegacyStoredArray* stored = nullptr) {
   std::int64_t n = size / kLegacyPersonalRecordSize;
   if (n > kMaxPersonalPlaces) {
     *refused = true;
     return 0;
   }
-  records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n]);
-  if (*records == nullptr) {
+  records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n + extra]);
+  if (stored != nullptr) stored->reset(new (std::nothrow) LegacyStoredRecord[n + extra]());
+  if (*records == nullptr || (stored != nullptr && *stored == nullptr)) {
     *refused = true;
     return 0;
   }
@@ -115,6 +122,10 @@ int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records
       return 0;
     }
     DecodeLegacyRecord(b, r.get());
+    if (stored != nullptr) {
+      (*stored)[loaded].present = true;
+      std::memcpy((*stored)[loaded].bytes, b, sizeof b);
+    }
     (*records)[loaded++] = std::move(r);
   }
   return loaded;
@@ -122,8 +133,9 @@ int ReadLegacyRecords(platform::File* f, std::int64_t size, RecordArray* records
 
 // Reads the records of a current file that lie whole inside it; a record
 // whose offset or length points outside the file is left out, and a count
-// larger than the file could hold is cut to what fits.
-int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* records, bool* refused) {
+// larger than the file could hold is cut to what fits. The array gets room
+// for `extra` more records.
+int ReadCurrentRecords(platform::File* f, std::int64_t size, int extra, RecordArray* records, bool* refused) {
   unsigned char header[kCurrentPersonalHeaderSize];
   std::int64_t n = 0;
   std::int64_t listOffset = 0;
@@ -137,7 +149,7 @@ int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* record
     // Every place takes its list slot and at least a minimal record.
     n = (size - listOffset) / (4 + kCurrentPersonalRecordMinSize);
   }
-  records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n]);
+  records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n + extra]);
   if (*records == nullptr) {
     *refused = true;
     return 0;
@@ -199,11 +211,16 @@ bool WriteCurrentFile(platform::File* f, const std::unique_ptr<PersonalRecord>* 
   return true;
 }
 
-bool WriteLegacyFile(platform::File* f, const std::unique_ptr<PersonalRecord>* records, int count, int skip) {
+bool WriteLegacyFile(platform::File* f, const std::unique_ptr<PersonalRecord>* records, int count, int skip,
+                     const LegacyStoredRecord* stored) {
   for (int i = 0; i < count; ++i) {
     if (i == skip) continue;
     unsigned char b[kLegacyPersonalRecordSize];
-    EncodeLegacyRecord(*records[i], b);
+    if (stored != nullptr && stored[i].present) {
+      std::memcpy(b, stored[i].bytes, sizeof b);
+    } else {
+      EncodeLegacyRecord(*records[i], b);
+    }
     if (!platform::Write(f, b, sizeof b)) return false;
   }
   return true;
@@ -245,6 +262,7 @@ void LoadPersonalZezuv(const char* directory) {
   ZezuvState& s = State();
   if (PersonalEntry() != nullptr) --s.countryCount;
   s.personalRecords.reset();
+  s.personalPendingCount = 0;
   s.personalPath[0] = '\0';
   if (directory == nullptr) directory = "";
 
@@ -264,8 +282,8 @@ void LoadPersonalZezuv(const char* directory) {
 
   RecordArray records;
   bool refused = false;
-  int count = IsCurrentFormat() ? ReadCurrentRecords(file.get(), size, &records, &refused)
-                                : ReadLegacyRecords(file.get(), size, &records, &refused);
+  int count = IsCurrentFormat() ? ReadCurrentRecords(file.get(), size, 0, &records, &refused)
+                                : ReadLegacyRecords(file.get(), size, 0, &records, &refused);
   if (refused) return;
 
   CopyText(s.personalPath, sizeof s.personalPath, path);
@@ -273,7 +291,146 @@ void LoadPersonalZezuv(const char* directory) {
   AppendPersonalEntry(count);
 }
 
-int WritePersonalRecords(const std::unique_ptr<PersonalRecord>* records, int count, int skip) {
+bool ReadPersonalFile(const char* path, int extra, RecordArray* records, int* count, LegacyStoredArray* stored) {
+  records->reset();
+  stored->reset();
+  *count = 0;
+  platform::FileHandle file(platform::OpenForRead(path));
+  if (file == nullptr) {
+    if (platform::FindFile(path, nullptr)) return false;
+    int room = extra > 0 ? extra : 1;
+    records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[room]);
+    if (!IsCurrentFormat()) stored->reset(new (std::nothrow) LegacyStoredRecord[room]());
+    return *records != nullptr && (IsCurrentFormat() || *stored != nullptr);
+  }
+  std::int64_t size = platform::Size(file.get());
+  if (size < 0) return false;
+  bool refused = false;
+  int n = IsCurrentFormat() ? ReadCurrentRecords(file.get(), size, extra, records, &refused)
+                            : ReadLegacyRecords(file.get(), size, extra, records, &refused, stored);
+  if (refused) {
+    records->reset();
+    stored->reset();
+    return false;
+  }
+  *count = n;
+  return true;
+}
+
+bool SamePlaceInFile(const PersonalRecord& a, const PersonalRecord& b, const LegacyStoredRecord* bStored) {
+  if (IsCurrentFormat()) {
+    unsigned char ea[kPersonalNameMax + kCurrentPersonalRecordMinSize];
+    unsigned char eb[kPersonalNameMax + kCurrentPersonalRecordMinSize];
+    std::size_t na = EncodeCurrentRecord(a, ea);
+    return na == EncodeCurrentRecord(b, eb) && std::memcmp(ea, eb, na) == 0;
+  }
+  unsigned char ea[kLegacyPersonalRecordSize];
+  unsigned char eb[kLegacyPersonalRecordSize];
+  EncodeLegacyRecord(a, ea);
+  if (bStored != nullptr && bStored->present && std::memcmp(ea, bStored->bytes, sizeof ea) == 0) return true;
+  EncodeLegacyRecord(b, eb);
+  return std::memcmp(ea, eb, sizeof ea) == 0;
+}
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Unpredictable bits for a temporary name: the system's random source where
+// the runtime has one, mixed with a steady clock and the attempt number, so
+// that two writers (or two attempts of one) do not pick the same name; the
+// exclusive create still catches a name that is taken.
+std::uint64_t TemporaryNameBits(int attempt) {
+  std::uint64_t bits = 0;
+  try {
+    std::random_device device;
+    bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  } catch (...) {
+    // No random source: the clock and the attempt below still differ.
+  }
+  bits ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  bits ^= reinterpret_cast<std::uintptr_t>(&bits);
+  bits += 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(attempt + 1);
+  return bits;
+}
+
+// True when name is the file name of a temporary file of the atlas named
+// atlasName: atlasName + ".tmp", or atlasName + "." + 16 hexadecimal digits
+// + ".tmp" (letters compared without regard to case, as the folder is
+// listed).
+bool IsPersonalTempName(const char* name, const char* atlasName) {
+  std::size_t atlasLen = std::strlen(atlasName);
+  std::size_t len = std::strlen(name);
+  std::size_t suffixLen = sizeof kPersonalTempSuffix - 1;
+  auto equalNoCase = [](const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
+  };
+  if (len < atlasLen + suffixLen || !equalNoCase(name, atlasName, atlasLen) ||
+      !equalNoCase(name + len - suffixLen, kPersonalTempSuffix, suffixLen)) {
+    return false;
+  }
+  std::size_t middle = len - atlasLen - suffixLen;
+  if (middle == 0) return true;
+  if (middle != 1 + kPersonalTempRandomDigits || name[atlasLen] != '.') return false;
+  for (std::size_t i = atlasLen + 1; i < len - suffixLen; ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// The folder part of personalPath (up to and with its last separator) and
+// the file name after it.
+void SplitPersonalPath(const char* path, std::size_t* folderLen, const char** name) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/') cut = i + 1;
+  }
+  *folderLen = cut;
+  *name = path + cut;
+}
+
+struct StaleSearch {
+  const char* atlasName;
+  std::size_t folderLen;
+};
+
+void RemoveIfStale(const char* name, void* context) {
+  const StaleSearch& search = *static_cast<const StaleSearch*>(context);
+  if (!IsPersonalTempName(name, search.atlasName)) return;
+  char path[kPathSize + 64];
+  CopyText(path, sizeof path, State().personalPath);
+  path[search.folderLen < sizeof path ? search.folderLen : sizeof path - 1] = '\0';
+  std::size_t folder = std::strlen(path);
+  if (folder + std::strlen(name) + 1 > sizeof path) return;
+  AppendText(path, sizeof path, name);
+  platform::RemoveFile(path);
+}
+
+}  // namespace
+
+void RemoveStalePersonalTempFiles() {
+  const char* path = State().personalPath;
+  if (path[0] == '\0') return;
+  StaleSearch search{};
+  SplitPersonalPath(path, &search.folderLen, &search.atlasName);
+  // Every name that begins with the atlas's and ends in the suffix; the
+  // visitor keeps those of the pattern.
+  char pattern[kPathSize + 8];
+  CopyText(pattern, sizeof pattern, path);
+  AppendText(pattern, sizeof pattern, "*");
+  AppendText(pattern, sizeof pattern, kPersonalTempSuffix);
+  platform::ListFiles(pattern, RemoveIfStale, &search);
+}
+
+int WritePersonalRecords(const std::unique_ptr<PersonalRecord>* records, int count, int skip,
+                         const LegacyStoredRecord* stored) {
   ZezuvState& s = State();
   if (count < 0 || s.personalPath[0] == '\0') return -1;
   if (count > 0 && records == nullptr) return -1;
@@ -283,14 +440,24 @@ int WritePersonalRecords(const std::unique_ptr<PersonalRecord>* records, int cou
   int written = skip >= 0 && skip < count ? count - 1 : count;
   if (written > kMaxPersonalPlaces) return -1;
 
-  char tempPath[kPathSize + sizeof kPersonalTempSuffix];
-  CopyText(tempPath, sizeof tempPath, s.personalPath);
-  AppendText(tempPath, sizeof tempPath, kPersonalTempSuffix);
-
-  platform::File* f = platform::OpenForWrite(tempPath);
+  // A few names are tried, in case one is taken; anything of the name (a
+  // planted link too) makes the exclusive create fail rather than be used.
+  char tempPath[kPathSize + 2 + kPersonalTempRandomDigits + sizeof kPersonalTempSuffix];
+  platform::File* f = nullptr;
+  for (int attempt = 0; attempt < 4 && f == nullptr; ++attempt) {
+    std::uint64_t bits = TemporaryNameBits(attempt);
+    char middle[2 + kPersonalTempRandomDigits];
+    middle[0] = '.';
+    for (int i = 0; i < kPersonalTempRandomDigits; ++i) middle[1 + i] = kHexDigits[(bits >> (4 * i)) & 15];
+    middle[1 + kPersonalTempRandomDigits] = '\0';
+    CopyText(tempPath, sizeof tempPath, s.personalPath);
+    AppendText(tempPath, sizeof tempPath, middle);
+    AppendText(tempPath, sizeof tempPath, kPersonalTempSuffix);
+    f = platform::CreateNewForWrite(tempPath);
+  }
   if (f == nullptr) return -1;
   bool ok = IsCurrentFormat() ? WriteCurrentFile(f, records, count, skip, written)
-                              : WriteLegacyFile(f, records, count, skip);
+                              : WriteLegacyFile(f, records, count, skip, stored);
   ok = platform::Flush(f) && ok;
   platform::Close(f);
   if (!ok || !platform::ReplaceFile(tempPath, s.personalPath)) {
@@ -298,15 +465,6 @@ int WritePersonalRecords(const std::unique_ptr<PersonalRecord>* records, int cou
     return -1;
   }
   return written;
-}
-
-// A count outside 0 .. the number of loaded places is cut to that range.
-int WritePersonalZezuv(int count) {
-  CountryEntry* entry = PersonalEntry();
-  int available = entry != nullptr ? entry->cityCount : 0;
-  if (count < 0) count = 0;
-  if (count > available) count = available;
-  return WritePersonalRecords(State().personalRecords.get(), count, -1);
 }
 
 }  // namespace xel

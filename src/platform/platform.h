@@ -83,6 +83,38 @@ bool ReplaceFile(const char* source, const char* target);
 // Deletes a file; false when it could not.
 bool RemoveFile(const char* path);
 
+// Creates a new file for binary writing, failing (null) when anything of
+// that name exists already: a file, a folder or a symbolic link, which is
+// never followed. A new POSIX file gets mode 0666 less the umask, as fopen
+// gives.
+File* CreateNewForWrite(const char* path);
+
+// True when path itself is a symbolic link (on Windows any reparse point),
+// dangling or not; false when it is anything else or nothing.
+bool IsSymbolicLink(const char* path);
+
+// Calls visit with the name (no folder) of every regular file or symbolic
+// link of the folder of pattern whose name matches its last component (the
+// wildcards * and ?, case-insensitively as FindFile). The listing is taken
+// before the first call, so visit may remove the files it is given.
+void ListFiles(const char* pattern, void (*visit)(const char* name, void* context), void* context);
+
+struct FileLock;  // an exclusive lock held on a lock file; opaque
+
+// Opens or creates the lock file at path (never through a symbolic link)
+// and takes an exclusive advisory lock on it, between processes: flock on
+// POSIX, LockFileEx on Windows. The OS drops the lock when its process ends,
+// however it ends. While another process holds it, tries again every few
+// milliseconds for up to timeoutMilliseconds. Null when the file cannot be
+// opened or the lock was not had in time. The lock file is left in place.
+FileLock* LockExclusive(const char* path, int timeoutMilliseconds);
+void Unlock(FileLock* lock);
+
+struct FileLockReleaser {
+  void operator()(FileLock* l) const { Unlock(l); }
+};
+using FileLockHandle = std::unique_ptr<FileLock, FileLockReleaser>;
+
 // True when the OS takes a path's UTF-8 bytes as they are (POSIX file
 // systems); false when the 8-bit entry points' paths are in the ANSI code
 // page (Windows), so UTF-8 paths must be narrowed first.

@@ -77,6 +77,9 @@ void FreeZezuvData() {
   s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.
   s.personalRecords.reset();
+  s.personalPending.reset();
+  s.personalPendingCount = 0;
+  s.personalPendingRoom = 0;
   s.sideTables.reset();
   while (s.soundexSessions != nullptr) {
     SoundexSession* next = s.soundexSessions->next;

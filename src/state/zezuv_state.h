@@ -61,6 +61,13 @@ struct PersonalRecord {
   std::int32_t longitude;
 };
 
+// A change of the personal atlas that memory holds and its file does not
+// (its rewrite failed): the next write replays it onto the file's content.
+struct PendingPersonalChange {
+  bool added;  // false: deleted
+  PersonalRecord record;
+};
+
 struct SoundexSession {
   std::int16_t id;
   char code[5];
@@ -199,6 +206,10 @@ struct ZezuvState {
   std::int32_t changeRunEndsCount{};
   char personalPath[kDirectoryBufferSize]{};
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
+  // Changes not yet in the file, oldest first; room for personalPendingRoom.
+  std::unique_ptr<PendingPersonalChange[]> personalPending{};
+  std::int32_t personalPendingCount{};
+  std::int32_t personalPendingRoom{};
 
   // Counts the loads of the process (SetPathsA); what is derived from a
   // loaded set records the load it belongs to, since a later load may put

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   Unload(lib, path);
 
   std::remove((personal + "xelpa.dat").c_str());
+  std::remove((personal + "xelpa.dat.lock").c_str());
   rmdir(personalTemplate);
   rmdir(emptyTemplate);
   if (g_failures == 0) std::printf("dlopen_host: ok\n");

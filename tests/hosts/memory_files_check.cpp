@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -125,25 +126,32 @@ int main(int argc, char** argv) {
                  inMemory.c_str());
     ++failures;
   }
-  // The personal atlas written in memory: the same file as on disk, and no
-  // temporary file left behind. A current file's first 10 bytes hold the
-  // date of writing.
+  // The personal atlas written in memory: the same files as on disk (the
+  // atlas and the writers' empty lock file), and no temporary file left
+  // behind. A current atlas's first 10 bytes hold the date of writing.
   std::vector<xel::platform::MemoryFile> written = xel::platform::MemoryFolderFiles(memoryPersonal);
+  std::sort(written.begin(), written.end());
   std::vector<std::string> diskWritten = FileNames(diskPersonal);
-  if (written.size() != 1 || diskWritten.size() != 1 || written[0].first != diskWritten[0]) {
+  std::sort(diskWritten.begin(), diskWritten.end());
+  bool sameNames = written.size() == diskWritten.size() && !written.empty();
+  for (std::size_t i = 0; sameNames && i < written.size(); ++i) sameNames = written[i].first == diskWritten[i];
+  if (!sameNames) {
     std::fprintf(stderr, "memory_files_check: personal files differ (%zu in memory, %zu on disk)\n", written.size(),
                  diskWritten.size());
     ++failures;
   } else {
-    std::string fromDisk = ReadFile(diskPersonal + "/" + diskWritten[0]);
-    const std::size_t skip = written[0].first == "xelpa.dat" ? 10 : 0;
-    if (written[0].second.size() != fromDisk.size() || written[0].second.compare(skip, std::string::npos, fromDisk, skip,
-                                                                                   std::string::npos) != 0) {
-      std::fprintf(stderr, "memory_files_check: personal file bytes differ\n");
-      ++failures;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      std::string fromDisk = ReadFile(diskPersonal + "/" + diskWritten[i]);
+      const std::size_t skip = written[i].first == "xelpa.dat" ? 10 : 0;
+      if (written[i].second.size() != fromDisk.size() ||
+          (fromDisk.size() > skip &&
+           written[i].second.compare(skip, std::string::npos, fromDisk, skip, std::string::npos) != 0)) {
+        std::fprintf(stderr, "memory_files_check: personal file bytes differ: %s\n", diskWritten[i].c_str());
+        ++failures;
+      }
     }
-    std::remove((diskPersonal + "/" + diskWritten[0]).c_str());
   }
+  for (const std::string& name : diskWritten) std::remove((diskPersonal + "/" + name).c_str());
   rmdir(personalTemplate);
   if (failures == 0) std::printf("memory_files_check: ok\n");
   return failures == 0 ? 0 : 1;

@@ -204,8 +204,8 @@ TEST_P(PersonalAtlasFormats, DeletingTheLastPlaceLeavesAnEmptyEntryAndFile) {
 // writes them all.
 TEST_P(PersonalAtlasFormats, FailedWriteKeepsTheChangeInMemoryAndTheFileUntouched) {
   Load();
-  // A directory in the way of the temporary file makes every rewrite fail.
-  const std::string blocker = file() + xel::kPersonalTempSuffix;
+  // A directory in the way of the writers' lock file makes every rewrite fail.
+  const std::string blocker = file() + xel::kPersonalLockSuffix;
   std::filesystem::create_directory(blocker);
   EXPECT_EQ(Add("Home", 0, 60, 60), -1);
   EXPECT_EQ(Names(), std::vector<std::string>{"Home"});
@@ -215,6 +215,7 @@ TEST_P(PersonalAtlasFormats, FailedWriteKeepsTheChangeInMemoryAndTheFileUntouche
 
   EXPECT_EQ(Add("Work", 0, 120, 120), 2);
   std::string bytes = ReadFileBytes(file());
+  std::filesystem::remove(blocker);
   std::filesystem::create_directory(blocker);
 
   EXPECT_EQ(Add("Cabin", 0, 180, 180), -1);

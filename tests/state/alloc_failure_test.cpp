@@ -247,7 +247,10 @@ TEST_P(AllocationFailure, EveryAllocationOfAddAndDelete) {
         break;
       }
       if (r == change.success) {
-        // An allocation the change could do without (a cached path, say).
+        // An allocation the change could do without (a cached path, the
+        // listing of stale temporary files): the change is written, so the
+        // file is put back for the next round.
+        xeltest::WriteFileBytes(personalFile_, fileBefore);
         continue;
       }
       // -2: no memory for the change, nothing changed; -1: the file could

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xel::platform {
 
@@ -51,6 +52,8 @@ struct MemoryFolders {
   File* (*openForRead)(const std::string& path, bool text);
   File* (*openForWrite)(const std::string& path);
   bool (*find)(const std::string& dir, const std::string& pattern, std::uint64_t* size);
+  // The names of the files of memory folder dir that match pattern.
+  std::vector<std::string> (*list)(const std::string& dir, const std::string& pattern);
   bool (*replace)(const std::string& source, const std::string& target);
   bool (*remove)(const std::string& path);
 };

@@ -127,8 +127,8 @@ File* OpenForWrite(const std::string& path) {
   return file;
 }
 
-constexpr MemoryFolders kMemoryFolders = {memory::InMemory, memory::IsMemoryFolder, OpenForRead, OpenForWrite,
-                                          memory::Find,     memory::Replace,        memory::Remove};
+constexpr MemoryFolders kMemoryFolders = {memory::InMemory, memory::IsMemoryFolder, OpenForRead,     OpenForWrite,
+                                          memory::Find,     memory::List,           memory::Replace, memory::Remove};
 
 }  // namespace
 

@@ -106,6 +106,16 @@ bool Find(const std::string& dir, const std::string& pattern, std::uint64_t* siz
   return false;
 }
 
+std::vector<std::string> List(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names;
+  auto it = Folders().find(WithoutClosingSlashes(dir));
+  if (it == Folders().end()) return names;
+  for (const Entry& e : it->second) {
+    if (WildMatch(pattern.c_str(), e.name.c_str())) names.push_back(e.name);
+  }
+  return names;
+}
+
 bool Replace(const std::string& source, const std::string& target) {
   std::string sourceName, targetName;
   Folder* from = FolderOf(source, nullptr, &sourceName);

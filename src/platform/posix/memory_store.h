@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace xel::platform::memory {
 
@@ -39,6 +40,8 @@ void Commit(const Writer& writer);
 // The first file of memory folder dir whose name matches pattern
 // (wildcards as Windows has them); its size in *size when size is not null.
 bool Find(const std::string& dir, const std::string& pattern, std::uint64_t* size);
+// The names of the files of memory folder dir whose names match pattern.
+std::vector<std::string> List(const std::string& dir, const std::string& pattern);
 // Renames source over target (both in memory folders); false when source is missing.
 bool Replace(const std::string& source, const std::string& target);
 bool Remove(const std::string& path);

@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "platform/posix/file_backend.h"
 #include "platform/posix/name_match.h"
+#include "platform/posix/posix_paths.h"
 
 namespace xel::platform {
 
@@ -218,6 +219,11 @@ const MemoryFolders* MemoryHolding(const char* path, std::string* native) {
 }
 
 }  // namespace
+
+namespace posix {
+bool NativePath(const char* path, std::string* out) { return platform::NativePath(path, out); }
+File* WrapWriteStream(std::FILE* stream) { return Wrap(stream, false); }
+}  // namespace posix
 
 // Path texts are built in std::string; a failed allocation there answers
 // as the failed open or lookup would (null, false, the default value), so

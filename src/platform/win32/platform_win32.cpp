@@ -5,12 +5,15 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 #include <share.h>
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 // windows.h maps these names to their A/W forms; the platform layer's own
 // functions carry the plain names.
@@ -183,9 +186,17 @@ LocalDateTime GetLocalDateTime() {
   return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
+// A reader that has the target open (opened without FILE_SHARE_DELETE, as
+// the C runtime opens) makes the replace fail for as long as it reads; the
+// replace is tried again for up to a second before it gives up.
 bool ReplaceFile(const char* source, const char* target) {
   if (source == nullptr || target == nullptr) return false;
-  return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != 0;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 100) return false;
+    Sleep(10);
+  }
 }
 
 bool RemoveFile(const char* path) {
@@ -194,5 +205,83 @@ bool RemoveFile(const char* path) {
 }
 
 bool PathsAreUtf8() { return false; }
+
+// CREATE_NEW fails on any existing name and opens no reparse point in its
+// place.
+File* CreateNewForWrite(const char* path) {
+  if (path == nullptr) return nullptr;
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(fd, "wb");
+  if (stream == nullptr) {
+    _close(fd);  // closes the handle too
+    return nullptr;
+  }
+  return Wrap(stream);
+}
+
+bool IsSymbolicLink(const char* path) {
+  if (path == nullptr) return false;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+void ListFiles(const char* pattern, void (*visit)(const char* name, void* context), void* context) try {
+  if (pattern == nullptr || *pattern == '\0' || visit == nullptr) return;
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(pattern, &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(data.cFileName);
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+  for (const std::string& n : names) visit(n.c_str(), context);
+} catch (...) {
+}
+
+struct FileLock {
+  HANDLE handle;
+};
+
+// One byte at offset 0 of the lock file, locked exclusively; the file holds
+// no data, so the lock (mandatory on Windows) keeps no reader from anything.
+// FILE_FLAG_OPEN_REPARSE_POINT opens a link planted at the name itself
+// rather than its target.
+FileLock* LockExclusive(const char* path, int timeoutMilliseconds) {
+  if (path == nullptr) return nullptr;
+  HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  const ULONGLONG wait = static_cast<ULONGLONG>(timeoutMilliseconds < 0 ? 0 : timeoutMilliseconds);
+  const ULONGLONG deadline = GetTickCount64() + wait;
+  DWORD pause = 1;
+  for (;;) {
+    OVERLAPPED at{};
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+    if (GetLastError() != ERROR_LOCK_VIOLATION || GetTickCount64() >= deadline) {
+      CloseHandle(h);
+      return nullptr;
+    }
+    Sleep(pause);
+    if (pause < 16) pause *= 2;
+  }
+  FileLock* lock = new (std::nothrow) FileLock{h};
+  if (lock == nullptr) CloseHandle(h);
+  return lock;
+}
+
+void Unlock(FileLock* lock) {
+  if (lock == nullptr) return;
+  OVERLAPPED at{};
+  UnlockFileEx(lock->handle, 0, 1, 0, &at);
+  CloseHandle(lock->handle);
+  delete lock;
+}
 
 }  // namespace xel::platform
