@@ -1,7 +1,8 @@
 // Crash safety of the personal atlas file: a rewrite that fails part-way
 // (the file-size limit standing in for a full disk) and a process killed at
 // any moment of an add or a delete must leave a file that loads with either
-// the old or the new places, never a mix and never nothing.
+// the old or the new places, never a mix and never nothing; a temporary file
+// a killed writer left is removed by the next one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -47,6 +48,21 @@ std::string Name(char prefix, int k) {
   char text[16];
   std::snprintf(text, sizeof text, "%c%05d", prefix, k);
   return text;
+}
+
+// The temporary files beside the atlas file (its name, a dot, 16 hex
+// digits, ".tmp").
+std::vector<std::string> TempFiles(const std::string& atlasFile) {
+  std::vector<std::string> out;
+  const std::filesystem::path atlas(atlasFile);
+  const std::string prefix = atlas.filename().string() + ".";
+  for (const auto& e : std::filesystem::directory_iterator(atlas.parent_path())) {
+    std::string n = e.path().filename().string();
+    if (n.size() == prefix.size() + 16 + 4 && n.rfind(prefix, 0) == 0 && n.substr(n.size() - 4) == ".tmp") {
+      out.push_back(n);
+    }
+  }
+  return out;
 }
 
 struct Loaded {
@@ -130,7 +146,7 @@ TEST_P(PersonalCrash, WriteFailingPartWayKeepsTheOldFile) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFileBytes(file_), base_);
-  EXPECT_FALSE(std::filesystem::exists(file_ + ".tmp"));
+  EXPECT_TRUE(TempFiles(file_).empty());
   Loaded after = LoadPersonal(dataDir);
   EXPECT_TRUE(after.present);
   EXPECT_EQ(after.names.size(), static_cast<std::size_t>(kBasePlaces));
@@ -148,7 +164,6 @@ TEST_P(PersonalCrash, KilledAtAnyMomentLeavesOldOrNewPlaces) {
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     WriteFileBytes(file_, base_);
-    std::filesystem::remove(file_ + ".tmp");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t pid = fork();
@@ -182,7 +197,11 @@ TEST_P(PersonalCrash, KilledAtAnyMomentLeavesOldOrNewPlaces) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
 
-    if (std::filesystem::exists(file_ + ".tmp")) ++killedMidWrite;
+    // A kill between creating the temporary file and renaming it leaves it;
+    // the earlier rounds' ones were removed by this round's first write.
+    std::vector<std::string> left = TempFiles(file_);
+    EXPECT_LE(left.size(), 1u);
+    if (!left.empty()) ++killedMidWrite;
     Loaded after = LoadPersonal(dataDir);
     ASSERT_TRUE(after.present);
     EXPECT_TRUE(after.fieldsMatch);
@@ -210,6 +229,12 @@ TEST_P(PersonalCrash, KilledAtAnyMomentLeavesOldOrNewPlaces) {
   }
   // The kills did land inside the loop, past the first deletes.
   EXPECT_GT(lastSeen, kWindow);
+  // The next writer removes what the last killed one left.
+  ASSERT_GT(SetPathsA(dataDir.c_str(), ""), 0);
+  int fields[5];
+  FieldsOf(1, fields);
+  EXPECT_GT(AddToPersonalA("K00001", fields), 0);
+  EXPECT_TRUE(TempFiles(file_).empty());
   RecordProperty("KilledWhileATemporaryFileExisted", killedMidWrite);
   std::printf("killed while a rewrite was under way: %d of %d; furthest place %d\n", killedMidWrite, kKills,
               lastSeen);
