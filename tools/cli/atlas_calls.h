@@ -27,6 +27,9 @@ T Sized() {
 // place text"), whose limit `limit` states ("255 characters"); else returns
 // `result`.
 int CheckText(int result, const std::string& what, const std::string& limit);
+// A limit of the interface (XEL_LIMIT_*) in words: "255 characters", "242 bytes".
+std::string Characters(int limit);
+std::string Bytes(int limit);
 
 // Loads the data set and the personal atlas (xel_set_paths): the data set's
 // format, 0 when none was found.

@@ -105,7 +105,7 @@ Place FromLibrary(const XelPlace& x) {
 
 Place FindPlace(const std::string& text) {
   XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
-  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", "1023 bytes");
+  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", atlas::Bytes(XEL_LIMIT_PLACE_TEXT));
   if (r != 0) {
     std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
     throw NoAnswer(why + ": \"" + text + "\"");
