@@ -435,6 +435,14 @@ XELATLAS_API int XELATLAS_CALL xel_clock_type_name(int clockType, char* out, siz
  * that is no link (a standard zone, XEL_NO_ZONE). */
 XELATLAS_API int XELATLAS_CALL xel_zone_link_table(int zone);
 
+/* -- Positions -- */
+
+/* The position of city index of the selected catalogue entry, in seconds of
+ * arc, north and EAST positive (CityFields [1] and the negated [2]): 0;
+ * XEL_UNKNOWN (both 0) for an index without a readable record;
+ * XEL_OUT_OF_RANGE for a null output. */
+XELATLAS_API int XELATLAS_CALL xel_city_position(int index, int* latitude, int* longitude);
+
 /* -- Other names -- */
 
 /* The other-name records of catalogue entry countryIndex, in city order: a

@@ -185,6 +185,32 @@ TEST_F(CClockAnswers, ChangesFollowTheChangesTableOfEveryPlace) {
   }
 }
 
+TEST_F(CClockAnswers, PositionsAreEastPositiveForEveryCity) {
+  for (int entry = 0; entry < xel_country_count(); ++entry) {
+    ASSERT_EQ(xel_select_country_by_index(entry), 1);
+    const int cities = xel_city_count();
+    for (int city = 0; city <= cities; ++city) {
+      int fields[6] = {}, latitude = 7, longitude = 7;
+      const int r = xel_city_position(city, &latitude, &longitude);
+      if (xel_city_fields(city, fields) < 0) {
+        EXPECT_EQ(r, XEL_UNKNOWN) << entry << " " << city;
+        EXPECT_EQ(latitude, 0);
+        continue;
+      }
+      ASSERT_EQ(r, 0) << entry << " " << city;
+      EXPECT_EQ(latitude, fields[1]);
+      EXPECT_EQ(longitude, -fields[2]);
+      // The same as the place the answers layer reads.
+      XelPlace place{};
+      place.size = sizeof place;
+      ASSERT_EQ(xel_place_at(entry, city, &place), 0);
+      EXPECT_EQ(longitude, place.longitude);
+    }
+  }
+  int latitude = 0;
+  EXPECT_EQ(xel_city_position(0, &latitude, nullptr), XEL_OUT_OF_RANGE);
+}
+
 TEST_F(CClockAnswers, ChangesRefuseWhatTheyCannotAnswer) {
   XelChange row{};
   row.size = sizeof row;

@@ -1,5 +1,7 @@
 #include "cli/place_index.h"
 
+#include <xelatlas_c.h>
+
 #include <map>
 #include <string>
 
@@ -18,10 +20,9 @@ SpatialIndex PlaceIndex::Build(const std::string& dataDirectory, std::vector<std
     int n = atlas::CityCount();
     for (int c = 0; c < n; ++c) {
       if (others.count(c) > 0) continue;
-      int f[6];
-      if (!atlas::CityFields(c, f)) continue;
-      // CityFields count longitude west positive (xel_city_fields).
-      points.push_back({Degrees(f[1]), -Degrees(f[2]), static_cast<std::uint32_t>(refs.size())});
+      int latitude = 0, longitude = 0;
+      if (xel_city_position(c, &latitude, &longitude) != 0) continue;
+      points.push_back({Degrees(latitude), Degrees(longitude), static_cast<std::uint32_t>(refs.size())});
       refs.emplace_back(e, c);
     }
   }
