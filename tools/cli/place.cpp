@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <cctype>
 #include <utility>
 
 #include "cli/atlas_calls.h"
@@ -31,38 +30,6 @@ std::string Trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return "";
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The catalogue entries whose name, abbreviation or alternate name is
-// `country` (ASCII letters compared without case), in catalogue order.
-std::vector<Entry> EntriesNamed(const std::string& country) {
-  std::vector<int> found;
-  int n = atlas::CountryCount();
-  std::vector<Entry> all;
-  for (int i = 0; i < n; ++i) {
-    all.push_back(atlas::CountryAt(i).value_or(Entry{i, "", ""}));
-    if (SameText(all.back().name, country) || SameText(all.back().abbreviation, country)) found.push_back(i);
-  }
-  for (const atlas::Alternate& a : atlas::Alternates()) {
-    if (a.country >= 0 && a.country < n && (SameText(a.name, country) || SameText(a.abbreviation, country))) {
-      found.push_back(a.country);
-    }
-  }
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  std::vector<Entry> out;
-  for (int i : found) out.push_back(all[static_cast<std::size_t>(i)]);
-  return out;
 }
 
 // The text before its last comma, and the country part after it.
@@ -156,14 +123,13 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit) {
   // shown by their place's main name, each place once.
   std::vector<std::string> heard;
   // The entries the library's reading fitted the country part to ("Illinois,
-  // USA", "QC"), else those named exactly as typed.
+  // USA", "QC"); none, no suggestions.
   std::vector<Entry> entries;
   XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
   xel_read_place(text.c_str(), &reading);
   for (int k = 0; k < reading.candidateCount && k < 8; ++k) {
     if (auto e = atlas::CountryAt(reading.candidates[k])) entries.push_back(*e);
   }
-  if (entries.empty()) entries = EntriesNamed(country);
   if (!entries.empty()) list.soundexText = city + " | " + entries.front().abbreviation;
   for (const Entry& e : entries) {
     // A suggestion is a courtesy: a city part too long for the soundex
