@@ -1,9 +1,10 @@
 #include "cli/place_index.h"
 
+#include <xelatlas_c.h>
+
 #include <map>
 #include <string>
 
-#include "cli/other_names.h"
 #include "cli/atlas_calls.h"
 
 namespace xelcli {
@@ -15,13 +16,13 @@ SpatialIndex PlaceIndex::Build(const std::string& dataDirectory, std::vector<std
     const auto entry = atlas::CountryAt(e);
     if (!entry || entry->abbreviation == "Prsnl") continue;  // the user's own places are not the data set's
     if (atlas::SelectCountry(e) < 0) continue;
-    const std::map<int, int> others = OtherNamesOf(dataDirectory, e);
+    const std::map<int, int> others = atlas::OtherNames(e);
     int n = atlas::CityCount();
     for (int c = 0; c < n; ++c) {
       if (others.count(c) > 0) continue;
-      int f[6];
-      if (!atlas::CityFields(c, f)) continue;
-      points.push_back({LatitudeDegrees(f[1]), LongitudeDegreesEast(f[2]), static_cast<std::uint32_t>(refs.size())});
+      int latitude = 0, longitude = 0;
+      if (xel_city_position(c, &latitude, &longitude) != 0) continue;
+      points.push_back({Degrees(latitude), Degrees(longitude), static_cast<std::uint32_t>(refs.size())});
       refs.emplace_back(e, c);
     }
   }
