@@ -237,22 +237,49 @@ class PlaceTime(_dt.tzinfo):
         return answer
 
     def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
-        """The answer for a naive wall time, to the second. The library reads
-        the minute; a reading that begins inside that minute (the start of a
-        repeated stretch, the end of a skipped one) begins at the second
-        that the difference of the two offsets gives, as changes fall on
-        whole local minutes."""
+        """The answer for a naive wall time, to the second.
+
+        The library reads the minute. Changes fall on whole local minutes,
+        so a reading that begins inside a minute (the start of a repeated
+        stretch, the end of a skipped one) begins at the second that the
+        difference of the two offsets gives; the answer of the next minute
+        then holds from that second. Its texts are those of the minute's own
+        answer where that has a reading of the same offset, else the
+        library's own abbreviation (the answers layer names the readings of
+        the minute it is asked)."""
         here = self._minute(local, fold)
         if local.second == 0 or (local.year, local.month, local.day, local.hour, local.minute) == (
                 L.year_range()[1], 12, 31, 23, 59):
             return here
         after = self._minute(local + _MINUTE, fold)
-        if (here[0], after[0]) in ((L.TIME_ONCE, L.TIME_REPEATED), (L.TIME_SKIPPED, L.TIME_ONCE)):
-            changing = after if here[0] == L.TIME_ONCE else here
-            boundary = (changing[1][1][0] - changing[1][0][0]) % 60
-            if boundary and local.second >= boundary:
-                return after
+        before_offset, after_offset = here[1][0][0], after[1][-1][0]
+        if (here[0], after[0]) == (L.TIME_ONCE, L.TIME_REPEATED):
+            boundary = (after[1][1][0] - after[1][0][0]) % 60
+        elif (here[0], after[0]) == (L.TIME_SKIPPED, L.TIME_ONCE):
+            boundary = (here[1][1][0] - here[1][0][0]) % 60
+        elif (here[0], after[0]) == (L.TIME_ONCE, L.TIME_ONCE) and 0 < before_offset - after_offset < 60:
+            # Clocks set back by less than a minute: the last seconds of this
+            # minute occur twice.
+            boundary = 60 - (before_offset - after_offset)
+            if local.second >= boundary:
+                return self._texts_of(here, (L.TIME_REPEATED, (here[1][0], after[1][0]), after[2]))
+            return here
+        else:
+            return here
+        if boundary and local.second >= boundary:
+            return self._texts_of(here, after)
         return here
+
+    @staticmethod
+    def _texts_of(minute: _Answer, answer: _Answer) -> _Answer:
+        """answer with the texts of minute's reading of each offset (the
+        library's own abbreviation where minute has none of that offset)."""
+        def named(r: _Reading) -> _Reading:
+            same = next((m for m in minute[1] if m[0] == r[0]), None)
+            if same is not None:
+                return (r[0], r[1], r[2], same[3], same[4], same[5])
+            return (r[0], r[1], r[2], r[4], r[4], r[5])
+        return (answer[0], (named(answer[1][0]), named(answer[1][1])), answer[2])
 
     def _clock_reading(self, reading: _Reading, iana: str, local: Optional[_dt.datetime], kind: TimeKind,
                        fold: int) -> ClockReading:
@@ -341,16 +368,25 @@ class PlaceTime(_dt.tzinfo):
         rows, complete = L.place_changes(self._session, self._country, self._city, last_year)
         out: List[Change] = []
         last: Optional[_dt.datetime] = None
+        # The offset of the clock before each row, as the rows go: after a
+        # clock that gives no offset of its own (a time-table code passed
+        # through) the offset it was read with stays in force.
+        previous: Optional[int] = None
+        previous_known = True
         for row in rows:
+            offset: Optional[int] = row.offset if row.offsetKnown else None
             if row.beginning:
+                previous, previous_known = offset, bool(row.offsetKnown)
                 continue
             local = _dt.datetime(row.year, row.month, row.day, row.hour, row.minute)
-            offset: Optional[int] = row.offset if row.offsetKnown else None
-            if row.utcKnown:
-                before: Optional[int] = int((local - (_EPOCH + _dt.timedelta(seconds=row.utc))).total_seconds())
+            before: Optional[int]
+            if row.utcKnown and (previous_known or previous is None):
+                before = int((local - (_EPOCH + _dt.timedelta(seconds=row.utc))).total_seconds())
             else:
-                before = offset
-            out.append(self._change(local, before, offset, row.clockType, row.zone, L.text(row.libraryAbbreviation)))
+                before = previous if previous is not None else offset
+            change = self._change(local, before, offset, row.clockType, row.zone, L.text(row.libraryAbbreviation))
+            out.append(change)
+            previous, previous_known = int(change.reading.utc_offset.total_seconds()), bool(row.offsetKnown)
             last = local
         if not complete and last is not None:
             out.extend(self._changes_after(last, last_year))
