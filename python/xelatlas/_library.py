@@ -429,6 +429,11 @@ def set_option(name: str, value: bool) -> None:
         _settings[name] = 1 if value else 0
 
 
+def all_settings() -> Tuple[int, ...]:
+    """Every setting, in the order of SETTERS (they all change place answers)."""
+    return tuple(_settings[name] for name in SETTERS)
+
+
 def clock_settings() -> Tuple[int, int]:
     """The settings that change clock answers (Illinois, half-hour daylight)."""
     return (_settings["illinois"], _settings["half_hour_dst"])
@@ -452,8 +457,9 @@ class Session:
         # Clock answers, keyed by the question and the clock settings: they
         # hang on the data set alone, so sessions over one set share them.
         self.local_times: Dict[Tuple[Any, ...], Any] = _clock_answers.setdefault(data, {})
-        # Built on demand by the modules that use them (the nearest-place index).
-        self.extras: Dict[str, Any] = {}
+        # Place readings of texts, keyed by the text and the settings; they
+        # hang on the personal atlas too, and are forgotten when it changes.
+        self.readings: Dict[Tuple[Any, ...], Any] = {}
 
     def __repr__(self) -> str:
         return "<xelatlas session %s | %s>" % (self.data, self.personal)
@@ -489,12 +495,3 @@ def session(data: str, personal: str) -> Session:
         if found is None:
             found = _sessions[key] = Session(data, personal)
         return found
-
-
-def invalidate(data: str) -> None:
-    """Forgets cached answers of every session over data (after a change
-    that alters them)."""
-    with LOCK:
-        for s in _sessions.values():
-            if s.data == data:
-                s.extras.clear()

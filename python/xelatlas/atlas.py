@@ -117,6 +117,11 @@ class Atlas:
         Returns a PlaceReading; every miss raises NotFound, whose ``part``
         ("city", "county" or "country") and ``text`` say what was not
         understood and whose reason is the library's sentence."""
+        key = (text,) + L.all_settings()
+        cached = self._session.readings.get(key) if isinstance(text, str) else None
+        if cached is not None:
+            return cached  # type: ignore[no-any-return]
+
         def run() -> PlaceReading:
             reading = L.XelPlaceReading()
             r = check_text(L.lib().xel_read_place(L.encode(text), ctypes.byref(reading)))
@@ -136,7 +141,11 @@ class Atlas:
                 entry = _country_at(place.country_index)
             return PlaceReading(place=place, entry=entry, candidates=candidates,
                                 county_given=bool(reading.countyGiven), message=message)
-        return self._call(run)
+        answer = self._call(run)
+        if len(self._session.readings) > 20000:
+            self._session.readings.clear()
+        self._session.readings[key] = answer
+        return answer
 
 
     def sounds_like(self, text: str) -> List[Place]:

@@ -139,6 +139,7 @@ class PersonalAtlas:
         values = (ctypes.c_int * 5)(*fields)
         with L.LOCK:
             r = self._session.call(lambda: check_text(L.lib().xel_personal_add(L.encode(name), values)))
+            self._session.readings.clear()  # the atlas changed (in memory at least) unless r < -1
             if r < 0 and r != -1:
                 raise PersonalAtlasError("the place cannot be added (no memory, or the atlas is full)", r)
             found = self._atlas.find(name)
@@ -168,6 +169,7 @@ class PersonalAtlas:
             name = key.name if isinstance(key, Place) else key
             return int(check_text(L.lib().xel_personal_delete(L.encode(name))))
         r: int = self._session.call(run)
+        self._session.readings.clear()
         if r == -1:
             raise PersonalAtlasError("the personal atlas file cannot be written", r)
         if r == -2:
