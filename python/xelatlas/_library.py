@@ -403,7 +403,7 @@ def place_changes(session: "Session", country: int, city: int, last_year: int) -
     return [out[i] for i in range(min(n, capacity))], bool(complete.value)
 
 
-def other_name_records(session: "Session", country: int) -> Dict[int, int]:
+def other_name_records(country: int) -> Dict[int, int]:
     """{city index of an other name's record: index of its main-name record}
     of a catalogue entry (xel_other_names; lock held by the caller)."""
     n = lib().xel_other_names(country, None, None, 0)

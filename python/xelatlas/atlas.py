@@ -241,7 +241,7 @@ class Atlas:
         def run() -> List[Tuple[Tuple[float, float, float], int, int]]:
             lib = L.lib()
             out = []
-            fields = (ctypes.c_int * 6)()
+            found = L.XelPlace()
             name, abbreviation = L.text_buffer(), L.text_buffer()
             for entry in range(max(lib.xel_country_count(), 0)):
                 lib.xel_country_at(entry, name, len(name), abbreviation, len(abbreviation))
@@ -249,11 +249,11 @@ class Atlas:
                     continue  # the user's own places are not the data set's
                 if lib.xel_select_country_by_index(entry) < 0:
                     continue
-                others = L.other_name_records(self._session, entry)
                 for city in range(max(lib.xel_city_count(), 0)):
-                    if city in others or lib.xel_city_fields(city, fields) < 0:
+                    # An other name's own record stands for its place: left out.
+                    if lib.xel_place_at(entry, city, ctypes.byref(found)) != 0 or found.mainCityIndex >= 0:
                         continue
-                    out.append((_unit(fields[1] / 3600.0, -fields[2] / 3600.0), entry, city))
+                    out.append((_unit(found.latitude / 3600.0, found.longitude / 3600.0), entry, city))
             return out
         positions = self._call(run)
         self._session.local_times[("positions",)] = positions
@@ -320,7 +320,7 @@ class Atlas:
         other_names is true; they then come as the place, with typed_name
         set."""
         entry = country if isinstance(country, Country) else self.country(country)
-        skip = {} if other_names else self._call(lambda: L.other_name_records(self._session, entry.index))
+        skip = {} if other_names else self._call(lambda: L.other_name_records(entry.index))
 
         def count() -> int:
             _select(entry.index)
