@@ -464,6 +464,11 @@ class Session:
     def __repr__(self) -> str:
         return "<xelatlas session %s | %s>" % (self.data, self.personal)
 
+    def __reduce__(self) -> Tuple[Any, ...]:
+        # Pickled as its folders: unpickled, it is the process's session of
+        # them (its caches are not carried along).
+        return (session, (self.data, self.personal))
+
     def ensure(self, personal_matters: bool = True) -> None:
         """Loads this session's folders unless the library holds them (lock
         held by the caller). With personal_matters=False a library holding
