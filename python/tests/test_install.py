@@ -21,7 +21,8 @@ def test_pip_install_offline_then_use(fixture_set, tmp_path):
     copy = tmp_path / "src"
     shutil.copytree(SOURCE, copy, ignore=shutil.ignore_patterns("tests", "__pycache__", "build", "*.egg-info"))
     target = tmp_path / "site"
-    library = Path(os.environ["XELATLAS_LIBRARY"]).resolve()  # the build's library, which ctest names
+    import xelatlas
+    library = Path(xelatlas.library_path()).resolve()  # the build's library (ctest names it)
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "XELATLAS_LIBRARY", "XELATLAS_DATA")}
     env["PIP_NO_CACHE_DIR"] = "1"
     env["XELATLAS_BUILD_DIR"] = str(library.parent)  # the install step records this tree's paths

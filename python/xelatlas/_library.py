@@ -48,6 +48,7 @@ OUT_OF_MEMORY = -32
 TIME_NO_ANSWER = -33
 
 NO_ZONE = 30000     # XEL_NO_ZONE
+PERSONAL_ABBREVIATION = "Prsnl"  # the catalogue entry of the personal atlas (docs/api.md)
 CHANGE_ROWS = 300   # XEL_CHANGE_ROWS: rows of the changes table
 
 # XelPlaceReading.missPart

@@ -245,7 +245,7 @@ class Atlas:
             name, abbreviation = L.text_buffer(), L.text_buffer()
             for entry in range(max(lib.xel_country_count(), 0)):
                 lib.xel_country_at(entry, name, len(name), abbreviation, len(abbreviation))
-                if L.decode(abbreviation) == "Prsnl":
+                if L.decode(abbreviation) == L.PERSONAL_ABBREVIATION:
                     continue  # the user's own places are not the data set's
                 if lib.xel_select_country_by_index(entry) < 0:
                     continue

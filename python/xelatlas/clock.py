@@ -181,7 +181,7 @@ class PlaceTime(_dt.tzinfo):
     when first asked."""
 
     def __init__(self, session: L.Session, zone: int, time_table_code: int, longitude_east: int, label: str,
-                 country_index: int = -1, city_index: int = -1):
+                 country_index: int = -1, city_index: int = -1, personal: bool = False):
         super().__init__()
         self._session = session
         self._zone = zone
@@ -189,6 +189,10 @@ class PlaceTime(_dt.tzinfo):
         self._longitude_east = longitude_east
         self._country = country_index
         self._city = city_index
+        # A place of the personal atlas is asked with its own personal atlas
+        # loaded (its catalogue entry is that atlas); any other place's clock
+        # needs only the data set.
+        self._data_only = not personal
         self._label = label
         self._iana: Optional[Tuple[Optional[str]]] = None
 
@@ -200,7 +204,7 @@ class PlaceTime(_dt.tzinfo):
 
     def __reduce__(self) -> Tuple[Any, ...]:
         return (_restore, (self._session.data, self._session.personal, self._zone, self._code,
-                           self._longitude_east, self._label, self._country, self._city))
+                           self._longitude_east, self._label, self._country, self._city, not self._data_only))
 
     def __deepcopy__(self, memo: Dict[int, Any]) -> "PlaceTime":
         return _restore(*self.__reduce__()[1])
@@ -210,7 +214,7 @@ class PlaceTime(_dt.tzinfo):
     def _minute(self, local: _dt.datetime, fold: int) -> _Answer:
         """xel_local_time of a local minute (cached per data set)."""
         key = (self._zone, self._code, self._longitude_east, self._country, local.year, local.month, local.day,
-               local.hour, local.minute, fold) + L.clock_settings()
+               local.hour, local.minute, fold, None if self._data_only else self._session.personal) + L.clock_settings()
         cache = self._session.local_times
         found = cache.get(key)
         if found is not None:
@@ -224,7 +228,7 @@ class PlaceTime(_dt.tzinfo):
             return int(L.lib().xel_local_time(self._zone, self._code, self._longitude_east, self._country,
                                               local.year, local.month, local.day, local.hour, local.minute, fold,
                                               ctypes.byref(out)))
-        r = self._session.call(ask, personal_matters=False)
+        r = self._session.call(ask, personal_matters=not self._data_only)
         if r == L.NO_DATA_SET:
             raise NoAnswer("the data set has no time tables", r)
         if r != 0:
@@ -297,7 +301,7 @@ class PlaceTime(_dt.tzinfo):
         if self._iana is None:
             out = L.text_buffer()
             r = self._session.call(lambda: L.lib().xel_iana_zone(self._zone, self._code, self._country, out,
-                                                                 len(out)), personal_matters=False)
+                                                                 len(out)), personal_matters=not self._data_only)
             self._iana = ((L.decode(out) or None) if r == 0 else None,)
         return self._iana[0]
 
@@ -455,10 +459,10 @@ class PlaceTime(_dt.tzinfo):
             return int(L.lib().xel_time_change_lookup(local.year, local.month, local.day, local.hour, local.minute,
                                                       self._zone, self._code, ctypes.byref(zone),
                                                       ctypes.byref(clock), None, None, 0))
-        r = self._session.call(ask, personal_matters=False)
+        r = self._session.call(ask, personal_matters=not self._data_only)
         return (zone.value, clock.value if r >= 0 else -1)
 
 
 def _restore(data: str, personal: str, zone: int, code: int, longitude_east: int, label: str, country: int,
-             city: int) -> PlaceTime:
-    return PlaceTime(L.session(data, personal), zone, code, longitude_east, label, country, city)
+             city: int, own: bool) -> PlaceTime:
+    return PlaceTime(L.session(data, personal), zone, code, longitude_east, label, country, city, own)

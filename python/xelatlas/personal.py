@@ -63,7 +63,7 @@ class PersonalAtlas:
             return None
         name, abbreviation = L.text_buffer(), L.text_buffer()
         L.lib().xel_country_at(n - 1, name, len(name), abbreviation, len(abbreviation))
-        return n - 1 if L.decode(abbreviation) == "Prsnl" else None
+        return n - 1 if L.decode(abbreviation) == L.PERSONAL_ABBREVIATION else None
 
     def __len__(self) -> int:
         def count() -> int:

@@ -138,7 +138,8 @@ class Place:
             label = ", ".join(p for p in (self.name, self.county, self.country) if p)
             record = self.index if self._record is None else self._record
             object.__setattr__(self, "_tz", PlaceTime(self._own_session(), self.zone, self.time_table_code,
-                                                      self._longitude_east, label, self.country_index, record))
+                                                      self._longitude_east, label, self.country_index, record,
+                                                      personal=self.country_abbreviation == L.PERSONAL_ABBREVIATION))
         assert self._tz is not None
         return self._tz
 
