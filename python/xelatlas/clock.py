@@ -221,7 +221,7 @@ class PlaceTime(_dt.tzinfo):
             return found  # type: ignore[no-any-return]
         first, last = L.year_range()
         if not first <= local.year <= last:
-            raise NoAnswer("the library's dates end with the year %d" % last, L.OUT_OF_RANGE)
+            raise NoAnswer("the library's dates end with the year %d" % last)
         out = L.XelLocalTime()
 
         def ask() -> int:
