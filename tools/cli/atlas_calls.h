@@ -13,6 +13,15 @@
 
 namespace xelcli::atlas {
 
+// A struct of the C interface, zeroed, with its leading size field set to
+// its sizeof: the interface's rule for every struct a caller passes.
+template <class T>
+T Sized() {
+  T t{};
+  t.size = sizeof t;
+  return t;
+}
+
 // Throws UsageError when `result` is one of the C interface's text errors
 // (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG) for the text described by `what` ("the
 // place text"), whose limit `limit` states ("255 characters"); else returns
