@@ -79,6 +79,7 @@ def test_changes_without_a_limit_reach_the_last_year_of_the_library(atlas):
     # The small set's Chicago keeps the 1967 US rule: two changes a year to the end.
     assert len(every) > len(bounded) and every[-1].utc.year == 3000
     assert [c.local.fold for c in every[-4:]] == [0, 1, 0, 1]
+    assert chicago.changes(until=5000) == every  # beyond the library's years: up to its last
     for change in every[-6:]:
         assert change.local == change.utc.astimezone(chicago.tzinfo)
 

@@ -367,8 +367,9 @@ class PlaceTime(_dt.tzinfo):
     def changes(self, until: Optional[int]) -> List[Change]:
         """Every clock change up to the end of year until (None: every one
         the library's dates reach), from the library's changes of the
-        place; beyond the changes table's rows, from the lookup."""
-        last_year = L.year_range()[1] if until is None else until
+        place; beyond the changes table's rows, from the lookup. A year
+        beyond the library's last counts as its last."""
+        last_year = L.year_range()[1] if until is None else min(until, L.year_range()[1])
         rows, complete = L.place_changes(self._session, self._country, self._city, last_year)
         out: List[Change] = []
         last: Optional[_dt.datetime] = None
