@@ -56,7 +56,7 @@ def recorded_paths() -> "tuple[Optional[str], Optional[str]]":
     for build in _build_folders():
         candidate = build / "libxelatlas.so"
         if candidate.is_file():
-            library = str(candidate.resolve())
+            library = os.path.abspath(candidate)  # the link the build keeps, not the versioned file
             data = _configured_data_set(build)
             break
     if (data is None or not _is_data_set(data)) and _is_source_tree(SOURCE):
