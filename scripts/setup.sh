@@ -19,7 +19,7 @@ pkgs=(
   libabsl-dev
   tzdata iso-codes unicode-data
   dpkg-dev file
-  python3-pytest python3-hypothesis python3-setuptools python3-pip
+  python3-pytest python3-hypothesis python3-setuptools python3-pip mypy
   valgrind
   locales
   librsvg2-bin help2man

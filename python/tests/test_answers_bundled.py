@@ -173,3 +173,30 @@ def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
     print("abbreviations: %d of %d agree with zoneinfo; local mean time %d of %d" % (agree, total, lmt_agree, lmt))
     assert total > 2500 and agree >= 0.999 * total, differences[:10]
     assert lmt_agree == lmt
+
+
+def test_a_name_has_no_alternatives_of_longer_names(atlas):
+    # Only places of the same name are alternatives, never longer names
+    # that begin with it (Chicago Heights for Chicago).
+    chicago = atlas.find("Chicago, IL")
+    assert all(p.name.split(" (")[0] == "Chicago" for p in chicago.alternatives)
+    assert atlas.read("Chicago, IL").place == chicago
+
+
+@pytest.mark.parametrize("text, offset, zone", [
+    ("-05:00", -5 * 3600, 4500),  # east positive: five hours behind UTC
+    ("Asia/Karachi", 5 * 3600, None),  # an IANA zone of the set's places
+])
+def test_zone_texts_of_the_set(atlas, text, offset, zone):
+    parsed = atlas.parse_zone(text)
+    assert parsed.utc_offset == dt.timedelta(seconds=offset)
+    assert zone is None or parsed.zone == zone
+
+
+def test_a_zone_far_from_the_longitude_is_refused(atlas):
+    # "-05:00" fits 80 degrees west and is refused at 80 degrees east.
+    with pytest.raises(ValueError, match="east positive"):
+        atlas.personal.add("Far", latitude=20.0, longitude=80.0, zone="-05:00", time_table_code=51)
+    near = atlas.personal.add("Near", latitude=40.0, longitude=-80.0, zone="-05:00", time_table_code=51)
+    assert near.zone == 4500
+    atlas.personal.delete(near)

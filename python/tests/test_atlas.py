@@ -100,9 +100,10 @@ def test_tzinfo_local_mean_time_standard_and_daylight(atlas):
     winter = dt.datetime(1950, 1, 1, 12, tzinfo=tz)
     assert (winter.utcoffset(), winter.dst(), winter.tzname()) == (-6 * H, dt.timedelta(0), "CST")
     assert str(tz) == "Chicago, Cook, Illinois"
+    # The years of the library's time answers: 1 to 3000.
     with pytest.raises(xelatlas.NoAnswer):
-        dt.datetime(3441, 1, 1, tzinfo=tz).utcoffset()
-    assert dt.datetime(3440, 6, 1, tzinfo=tz).utcoffset() == -5 * H  # the US rule holds on
+        dt.datetime(3001, 1, 1, tzinfo=tz).utcoffset()
+    assert dt.datetime(3000, 6, 1, tzinfo=tz).utcoffset() == -5 * H  # the US rule holds on
 
 
 @pytest.mark.parametrize("wall, fold, offset, name", [

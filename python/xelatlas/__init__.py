@@ -11,16 +11,18 @@ call with one lock (xelatlas.LOCK), so it may be used from several threads,
 one call at a time.
 """
 from ._library import LOCK, library_path
-from .atlas import Alternate, Atlas, Country, County, PersonalAtlas, Place, PlaceReading, Zone
+from .atlas import Atlas
 from .bulk import Localized, localize_many
 from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
+from .personal import PersonalAtlas
+from .places import Alternate, Country, County, Nearby, Place, PlaceReading, Zone
 from .errors import (BadText, BufferTooSmall, LibraryNotFound, NoAnswer, NoDataSet, NotFound, PersonalAtlasError,
                      XelatlasError)
 
 __version__ = "1.0.0"
 
 __all__ = [
-    "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone",
+    "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby",
     "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
     "Localized", "localize_many",
     "XelatlasError", "LibraryNotFound", "NoDataSet", "NotFound", "NoAnswer", "BadText", "BufferTooSmall",

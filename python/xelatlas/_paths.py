@@ -1,5 +1,6 @@
 """Where the data set and the personal atlas are, found as the command-line
-tool finds them."""
+tool finds them (and, for a package pip installed from a build tree, where
+that tree's bundled set is)."""
 import os
 from pathlib import Path
 from typing import List, Optional
@@ -43,9 +44,11 @@ def data_candidates() -> List[Path]:
         bundled = _bundled_from_build_tree(lib)
         if bundled is not None:
             out.append(bundled)
-    source_set = _library._SOURCE_ROOT / "tools" / "builder" / "cache" / "dataset"
-    if (_library._SOURCE_ROOT / "python" / "xelatlas").is_dir():
-        out.append(source_set)
+    recorded = _library.installed_paths()[1]
+    if recorded:
+        out.append(Path(recorded))
+    if _library.in_source_tree():
+        out.append(_library._SOURCE_ROOT / "tools" / "builder" / "cache" / "dataset")
     out += [Path("/usr/local/share/xelatlas"), Path("/usr/share/xelatlas")]
     return out
 

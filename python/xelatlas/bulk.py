@@ -11,15 +11,19 @@ dictionary look-up and a little arithmetic, not a call per clock question.
 """
 import datetime as _dt
 from dataclasses import dataclass, field
-from typing import TYPE_CHECKING, Dict, Iterable, List, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, List, Optional, Protocol, Tuple, Union
 
 from .clock import ClockReading, ClockType, TimeKind
 from .errors import XelatlasError
-
-if TYPE_CHECKING:  # pragma: no cover
-    from .atlas import Atlas, Place
+from .places import Place
 
 __all__ = ["Localized", "localize_many"]
+
+
+class _Finder(Protocol):
+    """What localize_many needs of an Atlas."""
+
+    def find(self, text: str, strict: bool = False) -> Optional[Place]: ...
 
 
 @dataclass
@@ -43,7 +47,7 @@ class Localized:
         failed = sum(e is not None for e in self.errors)
         return "<Localized %d rows, %d failed>" % (len(self.utc), failed)
 
-    def columns(self) -> Dict[str, list]:
+    def columns(self) -> Dict[str, List[Any]]:
         """Column name -> list: utc, utc_offset_seconds, clock (the
         ClockType's name), abbreviation (IANA where the data set carries
         it), zone_name (the library's), kind ("ONCE", "REPEATED",
@@ -67,7 +71,7 @@ class Localized:
         }
 
 
-def localize_many(atlas: "Atlas", rows: Iterable[Tuple[Union[str, "Place"], _dt.datetime]], fold: int = 0,
+def localize_many(atlas: _Finder, rows: Iterable[Tuple[Union[str, Place], _dt.datetime]], fold: int = 0,
                   errors: str = "raise") -> Localized:
     """Converts (place text or Place, local datetime) rows to UTC instants
     and clock readings. A naive datetime is the place's wall time; its own
@@ -77,24 +81,32 @@ def localize_many(atlas: "Atlas", rows: Iterable[Tuple[Union[str, "Place"], _dt.
     one. An aware datetime is taken as the instant it is (its kind says
     whether its wall time at the place was a repeated one). errors="raise"
     stops at the first row that fails (a place not found, no answer);
-    errors="keep" records the exception and goes on."""
+    errors="keep" records the exception and goes on; a row whose datetime
+    is not a datetime (a date, a text, None) or whose place is neither a
+    text nor a Place fails with TypeError, kept as such."""
     if errors not in ("raise", "keep"):
         raise ValueError('errors must be "raise" or "keep"')
-    from .atlas import Place
 
-    places: Dict[str, Optional["Place"]] = {}
+    places: Dict[str, Place] = {}
     out = Localized()
     utc = _dt.timezone.utc
     for where, when in rows:
         try:
+            if not isinstance(when, _dt.datetime):
+                raise TypeError("a row's moment must be a datetime.datetime, not %s" % type(when).__name__)
             if isinstance(where, Place):
                 place = where
+            elif isinstance(where, str):
+                found = places.get(where)
+                if found is None:
+                    found = atlas.find(where, strict=True)  # NotFound says which part missed
+                    assert found is not None  # strict: a miss raises
+                    places[where] = found
+                place = found
             else:
-                place = places.get(where)
-                if place is None:
-                    place = atlas.find(where, strict=True)  # NotFound says which part missed
-                    places[where] = place
+                raise TypeError("a row's place must be a text or a Place, not %s" % type(where).__name__)
             tz = place.tzinfo
+            instant: Optional[_dt.datetime]
             if when.tzinfo is not None and when.utcoffset() is not None:
                 instant = when.astimezone(utc)
                 local = instant.astimezone(tz)
@@ -106,7 +118,7 @@ def localize_many(atlas: "Atlas", rows: Iterable[Tuple[Union[str, "Place"], _dt.
             out.readings.append(reading)
             out.kinds.append(reading.kind)
             out.errors.append(None)
-        except XelatlasError as e:
+        except (XelatlasError, TypeError) as e:
             if errors == "raise":
                 raise
             out.utc.append(None)

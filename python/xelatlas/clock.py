@@ -1,44 +1,33 @@
 """Clock readings, the PEP 495 tzinfo of a place, and its clock changes.
 
-The library answers one question: which clock held at a place at a local
-wall-clock minute (its time-change lookup). Everything here is built on that
-answer, so the tzinfo, clock_at() and the bulk conversion always agree with
-the library:
+Every answer comes from the library's C interface:
 
-- The moments at which a place's clock changed are found per calendar year by
-  asking the lookup at every local midnight and narrowing each change down to
-  its minute (a change and its reversal within one day would go unseen; no
-  real history has one). The result is cached per (zone, time-table code,
-  year, settings, data set).
-- A change at local time T (read on the clock before it) from offset a to
-  offset b repeats the local times [T - (a - b), T) when b < a and skips
-  [T, T + (b - a)) when b > a. As in zoneinfo, fold=0 picks the offset before
-  the change and fold=1 the offset after, in both cases.
-- Local mean time is the place's own: its longitude / 15, in whole seconds
-  (rounded half away from zero).
-- Abbreviations and zone names come from the answers layer of the library
-  (xel_local_time): the IANA abbreviation of the place's zone for that
-  moment and offset where the data set carries the IANA tables ("PKT",
-  "NZDT", "LMT"), else the library's own; the library's own abbreviation and
-  zone name stay available beside it.
+- A wall time is read by xel_local_time, which says whether it occurred
+  once, twice (clocks set back) or never (clocks set forward) and gives each
+  reading with its offset, UTC moment and abbreviations. fold=0 takes the
+  offset before the change, fold=1 the one after, as zoneinfo does.
+- The library reads whole minutes. A wall time with seconds inside a
+  minute where a reading begins or ends (a change to or from local mean
+  time, whose offsets have seconds) is read from the two minutes around it:
+  the library's readings of both say where in the minute the boundary lies
+  (see PlaceTime._wall).
+- The clock changes of a place come from xel_place_changes; a history longer
+  than the changes table goes on from the time-change lookup, day by day,
+  each change with its offset from xel_clock_offset.
 """
+import ctypes
 import datetime as _dt
 import enum
 from dataclasses import dataclass, replace
-from typing import TYPE_CHECKING, Dict, List, Optional, Tuple, Union
+from typing import Any, Dict, List, Optional, Tuple, Union
 
-from . import _answers
+from . import _library as L
 from .errors import NoAnswer
-
-if TYPE_CHECKING:  # pragma: no cover
-    from .atlas import Atlas
 
 __all__ = ["ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime"]
 
-NO_ZONE = 30000
-_MINUTES_PER_DAY = 1440
-_FIRST_YEAR, _LAST_YEAR = 1, 3440  # the library's packed dates reach 3440
-_TWO_DAYS = _dt.timedelta(days=2)
+_MINUTE = _dt.timedelta(minutes=1)
+_EPOCH = _dt.datetime(1970, 1, 1)
 
 
 class ClockType(enum.IntEnum):
@@ -66,10 +55,6 @@ class TimeKind(enum.IntEnum):
         return "TimeKind.%s" % self.name
 
 
-# Seconds a clock type runs ahead of the zone's standard time.
-_AHEAD = {0: 0, 1: 3600, 2: 3600, 3: 7200, 4: 0, 5: 1800}
-
-
 def clock_type(value: int) -> Union[ClockType, int]:
     """ClockType of a library value; other values (a time-table code below
     50 answered as it stands) stay plain ints."""
@@ -79,28 +64,10 @@ def clock_type(value: int) -> Union[ClockType, int]:
         return value
 
 
-def round_half_away(x: float) -> int:
-    return int(x + 0.5) if x >= 0 else -int(-x + 0.5)
-
-
-def lmt_seconds(longitude_arcsec_west: int) -> int:
-    """Local mean time ahead of UT, seconds, for a longitude in seconds of arc
-    (positive west, as the library keeps it): 15 seconds of arc per second."""
-    return round_half_away(-longitude_arcsec_west / 15.0)
-
-
-# A raw answer of the lookup: (result, zone in force, clock type, abbreviation).
-Key = Tuple[int, int, int, str]
-
-
-def offset_seconds(key: Key, lmt: int) -> Optional[int]:
-    """UTC offset (east positive) of a lookup answer; None when it has none."""
-    result, zone, clock, _ = key
-    if result < 0:
-        return None
-    if clock == ClockType.LOCAL_MEAN_TIME or zone == NO_ZONE:
-        return lmt
-    return -zone * 4 + _AHEAD.get(clock, 0)
+def format_offset(offset: _dt.timedelta) -> str:
+    """An offset as "+05:30" ("-05:50:36" with seconds): the library's text
+    without its "UTC"."""
+    return L.offset_text(int(offset.total_seconds()))[3:]
 
 
 @dataclass(frozen=True)
@@ -140,7 +107,7 @@ class ClockReading:
     @property
     def dst(self) -> _dt.timedelta:
         """How far the clock ran ahead of standard time."""
-        return _dt.timedelta(seconds=_AHEAD.get(int(self.clock), 0))
+        return _dt.timedelta(seconds=_ahead(self.zone, int(self.clock)))
 
     @property
     def repeated(self) -> bool:
@@ -164,14 +131,6 @@ class ClockReading:
         return text + ">"
 
 
-def format_offset(offset: _dt.timedelta) -> str:
-    seconds = int(offset.total_seconds())
-    sign = "-" if seconds < 0 else "+"
-    seconds = abs(seconds)
-    text = "%s%02d:%02d" % (sign, seconds // 3600, seconds // 60 % 60)
-    return text + (":%02d" % (seconds % 60) if seconds % 60 else "")
-
-
 @dataclass(frozen=True)
 class Change:
     """One clock change of a place: the instant (aware, UTC), the local time
@@ -187,282 +146,324 @@ class Change:
                                               self.local.strftime("%Y-%m-%d %H:%M:%S"), self.reading.abbreviation)
 
 
-def _minute(ordinal_minute: int) -> Tuple[int, int, int, int, int]:
-    day, minute = divmod(ordinal_minute, _MINUTES_PER_DAY)
-    d = _dt.date.fromordinal(day)
-    return d.year, d.month, d.day, minute // 60, minute % 60
+# One reading of the library, as plain values:
+# (offset, clock type, zone, abbreviation, library abbreviation, library zone name).
+_Reading = Tuple[int, int, int, str, str, str]
+# A minute's answer: (kind, (reading before, reading after), IANA zone or "").
+_Answer = Tuple[int, Tuple[_Reading, _Reading], str]
 
 
-def _seconds(t: _dt.datetime) -> int:
-    """Whole seconds of a naive wall time since 0001-01-01 00:00."""
-    return t.toordinal() * 86400 + t.hour * 3600 + t.minute * 60 + t.second
+def _plain(r: Any) -> _Reading:
+    return (r.offset, r.clockType, r.zone, L.text(r.abbreviation), L.text(r.libraryAbbreviation),
+            L.text(r.libraryZoneName))
 
 
-def _from_seconds(seconds: int, microsecond: int) -> _dt.datetime:
-    day, rest = divmod(seconds, 86400)
-    d = _dt.date.fromordinal(day)
-    return _dt.datetime(d.year, d.month, d.day, rest // 3600, rest // 60 % 60, rest % 60, microsecond)
+def _ahead(zone: int, clock: int) -> int:
+    """Seconds a clock type runs ahead of a zone's standard time, from the
+    library's offsets of both (0 under local mean time and where the
+    library knows no offset)."""
+    if clock == ClockType.LOCAL_MEAN_TIME:
+        return 0
+    own = L.clock_offset(zone, clock, 0)
+    standard = L.clock_offset(zone, int(ClockType.STANDARD), 0)
+    return own - standard if own is not None and standard is not None else 0
+
+
+def _utc_of(local: _dt.datetime, offset: int) -> _dt.datetime:
+    return (local - _dt.timedelta(seconds=offset)).replace(tzinfo=_dt.timezone.utc)
 
 
 class PlaceTime(_dt.tzinfo):
-    """The civil time of one place as a datetime.tzinfo (PEP 495 folds)."""
+    """The civil time of one place as a datetime.tzinfo (PEP 495 folds).
 
-    def __init__(self, atlas: "Atlas", zone: int, time_table_code: int, longitude_arcsec_west: int, label: str,
-                 country_index: int = -1):
+    It pickles and copies as the place it stands for (data folder, personal
+    folder, the place's clock fields); an unpickled one loads that data set
+    when first asked."""
+
+    def __init__(self, session: L.Session, zone: int, time_table_code: int, longitude_east: int, label: str,
+                 country_index: int = -1, city_index: int = -1, personal: bool = False):
         super().__init__()
-        self._atlas = atlas
+        self._session = session
         self._zone = zone
         self._code = time_table_code
-        self._lmt = lmt_seconds(longitude_arcsec_west)
-        self._longitude_east = -longitude_arcsec_west
+        self._longitude_east = longitude_east
         self._country = country_index
+        self._city = city_index
+        # A place of the personal atlas is asked with its own personal atlas
+        # loaded (its catalogue entry is that atlas); any other place's clock
+        # needs only the data set.
+        self._data_only = not personal
         self._label = label
-        self._near: Dict[Tuple[int, int], tuple] = {}
         self._iana: Optional[Tuple[Optional[str]]] = None
 
     def __repr__(self) -> str:
         return "<xelatlas tzinfo of %s>" % self._label
 
-    __str__ = lambda self: self._label  # noqa: E731
+    def __str__(self) -> str:
+        return self._label
 
-    # -- the lookup, minute by minute ------------------------------------
+    def __reduce__(self) -> Tuple[Any, ...]:
+        return (_restore, (self._session.data, self._session.personal, self._zone, self._code,
+                           self._longitude_east, self._label, self._country, self._city, not self._data_only))
 
-    def _key(self, ordinal_minute: int) -> Key:
-        y, m, d, h, mi = _minute(ordinal_minute)
-        if y > _LAST_YEAR:
-            raise NoAnswer("the library's dates end with the year %d" % _LAST_YEAR)
-        return self._atlas._lookup(y, m, d, h, mi, self._zone, self._code)
+    def __deepcopy__(self, memo: Dict[int, Any]) -> "PlaceTime":
+        return _restore(*self.__reduce__()[1])
 
-    def _year_changes(self, year: int) -> List[Tuple[int, Key, Key]]:
-        """(local minute of the change, answer before, answer after) in year."""
-        if year < _FIRST_YEAR or year > _LAST_YEAR:
-            return []
-        cache = self._atlas._changes_cache
-        cache_key = (self._zone, self._code, year) + self._atlas._identity()
-        found = cache.get(cache_key)
+    # -- the library's answers ---------------------------------------------
+
+    def _minute(self, local: _dt.datetime, fold: int) -> _Answer:
+        """xel_local_time of a local minute (cached per data set)."""
+        key = (self._zone, self._code, self._longitude_east, self._country, local.year, local.month, local.day,
+               local.hour, local.minute, fold, None if self._data_only else self._session.personal) + L.clock_settings()
+        cache = self._session.local_times
+        found = cache.get(key)
         if found is not None:
-            return found
-        first = _dt.date(year, 1, 1).toordinal()
-        last = _dt.date(year + 1, 1, 1).toordinal() if year < _LAST_YEAR else _dt.date(year, 12, 31).toordinal()
-        changes = []
-        previous = self._key(first * _MINUTES_PER_DAY)
-        for day in range(first + 1, last + 1):
-            current = self._key(day * _MINUTES_PER_DAY)
-            if current != previous:
-                lo, hi = (day - 1) * _MINUTES_PER_DAY, day * _MINUTES_PER_DAY
-                while hi - lo > 1:
-                    mid = (lo + hi) // 2
-                    if self._key(mid) == previous:
-                        lo = mid
-                    else:
-                        hi = mid
-                after = self._key(hi)
-                changes.append((hi, previous, after))
-                if after != current:  # a second change later that day
-                    changes.append(self._narrow(hi, day * _MINUTES_PER_DAY, after, current))
-            previous = current
-        cache[cache_key] = changes
-        return changes
+            return found  # type: ignore[no-any-return]
+        first, last = L.year_range()
+        if not first <= local.year <= last:
+            raise NoAnswer("the library's dates end with the year %d" % last)
+        out = L.XelLocalTime()
 
-    def _narrow(self, lo: int, hi: int, before: Key, end: Key) -> Tuple[int, Key, Key]:
-        while hi - lo > 1:
-            mid = (lo + hi) // 2
-            if self._key(mid) == before:
-                lo = mid
-            else:
-                hi = mid
-        return (hi, before, self._key(hi))
+        def ask() -> int:
+            return int(L.lib().xel_local_time(self._zone, self._code, self._longitude_east, self._country,
+                                              local.year, local.month, local.day, local.hour, local.minute, fold,
+                                              ctypes.byref(out)))
+        r = self._session.call(ask, personal_matters=not self._data_only)
+        if r == L.NO_DATA_SET:
+            raise NoAnswer("the data set has no time tables", r)
+        if r != 0:
+            code = out.lookupAnswer if r == L.TIME_NO_ANSWER and out.lookupAnswer < 0 else r
+            raise NoAnswer("the time tables give no answer for %s (lookup result %d)" % (self._label, code), code)
+        answer: _Answer = (out.kind, (_plain(out.readings[0]), _plain(out.readings[1])), L.text(out.ianaZone))
+        if len(cache) > 200000:
+            cache.clear()
+        cache[key] = answer
+        return answer
 
-    def _changes_near(self, when: _dt.datetime) -> List[Tuple[int, int, int, Key, Key]]:
-        """(local second of the change, offset before, offset after, answer
-        before, answer after) of the changes with offsets on both sides in
-        the years that lie within two days of when (no clock ever jumped by
-        more than a day)."""
-        low = (when - _TWO_DAYS).year if when.year > _FIRST_YEAR else when.year
-        high = (when + _TWO_DAYS).year if when.year < _LAST_YEAR else when.year
-        identity = self._atlas._identity()
-        cached = self._near.get((low, high))
-        if cached is not None and cached[0] == identity:
-            return cached[1]
-        out = []
-        for y in range(low, high + 1):
-            for minute, before, after in self._year_changes(y):
-                a = offset_seconds(before, self._lmt)
-                b = offset_seconds(after, self._lmt)
-                if a is not None and b is not None:
-                    out.append((minute * 60, a, b, before, after))
-        if len(self._near) > 512:
-            self._near.clear()
-        self._near[(low, high)] = (identity, out)
-        return out
+    def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
+        """The answer for a naive wall time, to the second.
 
-    def _offset(self, key: Key) -> int:
-        off = offset_seconds(key, self._lmt)
-        if off is None:
-            raise NoAnswer("the time tables give no answer for %s (lookup result %d)" % (self._label, key[0]),
-                           key[0])
-        return off
+        The library reads the minute. Changes fall on whole local minutes,
+        so a reading that begins inside a minute (the start of a repeated
+        stretch, the end of a skipped one) begins at the second that the
+        difference of the two offsets gives; the answer of the next minute
+        then holds from that second. Its texts are those of the minute's own
+        answer where that has a reading of the same offset, else the
+        library's own abbreviation (the answers layer names the readings of
+        the minute it is asked)."""
+        here = self._minute(local, fold)
+        if local.second == 0 or (local.year, local.month, local.day, local.hour, local.minute) == (
+                L.year_range()[1], 12, 31, 23, 59):
+            return here
+        after = self._minute(local + _MINUTE, fold)
+        before_offset, after_offset = here[1][0][0], after[1][-1][0]
+        if (here[0], after[0]) == (L.TIME_ONCE, L.TIME_REPEATED):
+            boundary = (after[1][1][0] - after[1][0][0]) % 60
+        elif (here[0], after[0]) == (L.TIME_SKIPPED, L.TIME_ONCE):
+            boundary = (here[1][1][0] - here[1][0][0]) % 60
+        elif (here[0], after[0]) == (L.TIME_ONCE, L.TIME_ONCE) and 0 < before_offset - after_offset < 60:
+            # Clocks set back by less than a minute: the last seconds of this
+            # minute occur twice.
+            boundary = 60 - (before_offset - after_offset)
+            if local.second >= boundary:
+                return self._texts_of(here, (L.TIME_REPEATED, (here[1][0], after[1][0]), after[2]))
+            return here
+        else:
+            return here
+        if boundary and local.second >= boundary:
+            return self._texts_of(here, after)
+        return here
 
-    # -- resolution ------------------------------------------------------
+    @staticmethod
+    def _texts_of(minute: _Answer, answer: _Answer) -> _Answer:
+        """answer with the texts of minute's reading of each offset (the
+        library's own abbreviation where minute has none of that offset)."""
+        def named(r: _Reading) -> _Reading:
+            same = next((m for m in minute[1] if m[0] == r[0]), None)
+            if same is not None:
+                return (r[0], r[1], r[2], same[3], same[4], same[5])
+            return (r[0], r[1], r[2], r[4], r[4], r[5])
+        return (answer[0], (named(answer[1][0]), named(answer[1][1])), answer[2])
 
-    def _resolve_all(self, local: _dt.datetime) -> Tuple[TimeKind, Tuple[Tuple[Key, int], ...]]:
-        """How often a naive wall time occurred, and its readings (answer,
-        offset): one, or (before the change, after it) for a repeated or
-        skipped time."""
-        t = _seconds(local)
-        for at, a, b, before, after in self._changes_near(local):
-            if b < a and at - (a - b) <= t < at:
-                return TimeKind.REPEATED, ((before, a), (after, b))
-            if b > a and at <= t < at + (b - a):
-                return TimeKind.SKIPPED, ((before, a), (after, b))
-        key = self._key(t // 60)
-        return TimeKind.ONCE, ((key, self._offset(key)),)
+    def _clock_reading(self, reading: _Reading, iana: str, local: Optional[_dt.datetime], kind: TimeKind,
+                       fold: int) -> ClockReading:
+        offset, clock, zone, abbreviation, own, zone_name = reading
+        return ClockReading(clock_type(clock), abbreviation or L.offset_text(offset), _dt.timedelta(seconds=offset),
+                            zone, zone_name, own, iana or self.iana_zone(),
+                            _utc_of(local, offset) if local is not None else None, kind, fold)
 
-    def _resolve_local(self, local: _dt.datetime, fold: int) -> Tuple[Key, int]:
-        """The answer and offset that hold for a naive wall time and fold."""
-        _, options = self._resolve_all(local)
-        return options[fold] if len(options) == 2 else options[0]
-
-    def _resolve_utc(self, utc: _dt.datetime) -> Tuple[Key, int, int]:
-        """(answer, offset, fold) of the local time at a UTC wall time."""
-        u = _seconds(utc)
-        best = None
-        first = None
-        for at, a, b, before, after in self._changes_near(utc):
-            at_utc = at - a
-            if first is None or at_utc < first[0]:
-                first = (at_utc, before, a)
-            if at_utc <= u and (best is None or at_utc >= best[0]):
-                best = (at_utc, after, b, a)
-        if best is not None:
-            at_utc, key, b, a = best
-            fold = 1 if b < a and u < at_utc + (a - b) else 0
-            return key, b, fold
-        if first is not None:
-            return first[1], first[2], 0
-        guess = self._offset(self._key(u // 60))
-        key = self._key((u + guess) // 60)
-        return key, self._offset(key), 0
+    def _chosen(self, local: _dt.datetime, fold: int) -> _Reading:
+        answer = self._wall(local, 1 if fold else 0)
+        return answer[1][1 if fold and answer[0] != L.TIME_ONCE else 0]
 
     def iana_zone(self) -> Optional[str]:
         """The place's IANA zone, or None (asked once)."""
         if self._iana is None:
-            self._iana = (self._atlas._iana_zone(self._zone, self._code, self._country),)
+            out = L.text_buffer()
+            r = self._session.call(lambda: L.lib().xel_iana_zone(self._zone, self._code, self._country, out,
+                                                                 len(out)), personal_matters=not self._data_only)
+            self._iana = ((L.decode(out) or None) if r == 0 else None,)
         return self._iana[0]
-
-    def _texts(self, answer, key: Key, off: int) -> Tuple[str, str, str, Optional[str]]:
-        """(abbreviation, library abbreviation, library zone name, IANA zone)
-        of the reading with offset off: from the answers layer's reading of
-        the wall time (answer) with that offset, else the library's own."""
-        if answer is not None:
-            for r in (answer.readings[answer.chosen], answer.readings[1 - answer.chosen]):
-                if r.offset == off:
-                    abbreviation = _answers.text(r.abbreviation)
-                    return (abbreviation or "UTC" + format_offset(_dt.timedelta(seconds=off)),
-                            _answers.text(r.libraryAbbreviation), _answers.text(r.libraryZoneName),
-                            _answers.text(answer.ianaZone) or self.iana_zone())
-        own = key[3]
-        return (own or "UTC" + format_offset(_dt.timedelta(seconds=off)), own, self._atlas._zone_name(key[1]),
-                self.iana_zone())
-
-    def _answer(self, local: _dt.datetime, fold: int):
-        return self._atlas._local_time(self._zone, self._code, self._longitude_east, self._country, local, fold)
 
     def reading(self, local: _dt.datetime, fold: int) -> ClockReading:
         """The full reading of a naive wall time: every reading of it, the
         one fold chooses in front."""
-        kind, options = self._resolve_all(local)
-        answer = self._answer(local, 1 if fold else 0)
-        singles = []
-        for index, (key, off) in enumerate(options):
-            abbreviation, own, zone_name, iana = self._texts(answer, key, off)
-            utc = (local - _dt.timedelta(seconds=off)).replace(tzinfo=_dt.timezone.utc)
-            singles.append(ClockReading(clock_type(key[2]), abbreviation, _dt.timedelta(seconds=off), key[1],
-                                        zone_name, own, iana, utc, kind, index))
+        kind_value, readings, iana = self._wall(local, 1 if fold else 0)
+        kind = TimeKind(kind_value)
+        options = readings if kind != TimeKind.ONCE else readings[:1]
+        singles = tuple(self._clock_reading(r, iana, local, kind, index) for index, r in enumerate(options))
         chosen = singles[1 if fold else 0] if len(singles) == 2 else singles[0]
-        return replace(chosen, readings=tuple(singles))
-
-    def _reading(self, key: Key, off: int, local: Optional[_dt.datetime] = None, fold: int = 0) -> ClockReading:
-        """The reading of one answer, texts from the wall time local when given."""
-        answer = self._answer(local, fold) if local is not None else None
-        abbreviation, own, zone_name, iana = self._texts(answer, key, off)
-        return ClockReading(clock_type(key[2]), abbreviation, _dt.timedelta(seconds=off), key[1], zone_name, own,
-                            iana)
+        return replace(chosen, readings=singles)
 
     # -- datetime.tzinfo -------------------------------------------------
 
     def utcoffset(self, dt: Optional[_dt.datetime]) -> Optional[_dt.timedelta]:
         if dt is None:
             return None
-        _, off = self._resolve_local(dt.replace(tzinfo=None), dt.fold)
-        return _dt.timedelta(seconds=off)
+        return _dt.timedelta(seconds=self._chosen(dt.replace(tzinfo=None), dt.fold)[0])
 
     def dst(self, dt: Optional[_dt.datetime]) -> Optional[_dt.timedelta]:
         if dt is None:
             return None
-        key, _ = self._resolve_local(dt.replace(tzinfo=None), dt.fold)
-        return _dt.timedelta(seconds=_AHEAD.get(key[2], 0))
+        reading = self._chosen(dt.replace(tzinfo=None), dt.fold)
+        return _dt.timedelta(seconds=_ahead(reading[2], reading[1]))
 
     def tzname(self, dt: Optional[_dt.datetime]) -> Optional[str]:
         """The abbreviation of the clock at that wall time: the IANA one
         where the data set carries the IANA tables (see ClockReading)."""
         if dt is None:
             return None
-        local = dt.replace(tzinfo=None)
-        key, off = self._resolve_local(local, dt.fold)
-        return self._texts(self._answer(local, 1 if dt.fold else 0), key, off)[0]
+        reading = self._chosen(dt.replace(tzinfo=None), dt.fold)
+        return reading[3] or L.offset_text(reading[0])
 
     def fromutc(self, dt: _dt.datetime) -> _dt.datetime:
+        """The wall time of a UTC moment: the reading of a wall time whose
+        UTC moment it is, tried with the offsets the readings around it
+        give; fold=1 on the second pass of a repeated time."""
         if not isinstance(dt, _dt.datetime):
             raise TypeError("fromutc() requires a datetime argument")
         if dt.tzinfo is not self:
             raise ValueError("dt.tzinfo is not self")
-        naive = dt.replace(tzinfo=None)
-        _, off, fold = self._resolve_utc(naive)
-        local = _from_seconds(_seconds(naive) + off, naive.microsecond)
-        return local.replace(tzinfo=self, fold=fold)
-
-    # -- the changes table ----------------------------------------------
-
-    def changes(self, until: int) -> List[Change]:
-        """Every clock change up to the end of year until, from the library's
-        changes table; beyond the table's 300 rows, from the lookup."""
-        rows = self._atlas._changes_table(self._zone, self._code, until)
-        out: List[Change] = []
-        previous: Optional[int] = None
-        last_local_minute = None
-        for packed, zone, kind in rows:
-            minute_of_day = packed % 1500
-            day = packed // 1500 % 32
-            month = packed // 48000 % 13
-            year = packed // 624000
-            key = (0, zone, kind, self._atlas._abbreviation(zone, kind))
-            off = offset_seconds(key, self._lmt)
-            if packed == 0 or month == 0 or day == 0:
-                previous = off
+        utc = dt.replace(tzinfo=None)
+        tried: List[int] = []
+        pending = [offset for offset in (r[0] for r in self._wall(utc, 0)[1])]
+        while pending:
+            offset = pending.pop(0)
+            if offset in tried:
                 continue
-            local_minute = _dt.date(year, month, day).toordinal() * _MINUTES_PER_DAY + minute_of_day
-            before = self._lmt if previous is None else previous
-            out.append(self._change(local_minute, before, key, off))
-            previous = off
-            last_local_minute = local_minute
-        if len(rows) >= 300 and last_local_minute is not None:
-            start_year = _minute(last_local_minute)[0]
-            for year in range(start_year, until + 1):
-                for minute, before, after in self._year_changes(year):
-                    if minute <= last_local_minute:
-                        continue
-                    a, b = offset_seconds(before, self._lmt), offset_seconds(after, self._lmt)
-                    if a is None or b is None:
-                        continue
-                    out.append(self._change(minute, a, after, b))
+            tried.append(offset)
+            local = utc + _dt.timedelta(seconds=offset)
+            kind, readings, _ = self._wall(local, 0)
+            if kind != L.TIME_SKIPPED:  # a skipped wall time is no UTC moment's
+                for fold, reading in enumerate(readings if kind == L.TIME_REPEATED else readings[:1]):
+                    if reading[0] == offset:
+                        return local.replace(tzinfo=self, fold=fold)
+            pending.extend(r[0] for r in readings)
+        local = utc + _dt.timedelta(seconds=tried[0])
+        return local.replace(tzinfo=self)
+
+    # -- the changes ----------------------------------------------------
+
+    def changes(self, until: Optional[int]) -> List[Change]:
+        """Every clock change up to the end of year until (None: every one
+        the library's dates reach), from the library's changes of the
+        place; beyond the changes table's rows, from the lookup. A year
+        beyond the library's last counts as its last."""
+        last_year = L.year_range()[1] if until is None else min(until, L.year_range()[1])
+        rows, complete = L.place_changes(self._session, self._country, self._city, last_year)
+        out: List[Change] = []
+        last: Optional[_dt.datetime] = None
+        # The offset of the clock before each row, as the rows go: after a
+        # clock that gives no offset of its own (a time-table code passed
+        # through) the offset it was read with stays in force.
+        previous: Optional[int] = None
+        previous_known = True
+        for row in rows:
+            offset: Optional[int] = row.offset if row.offsetKnown else None
+            if row.beginning:
+                previous, previous_known = offset, bool(row.offsetKnown)
+                continue
+            local = _dt.datetime(row.year, row.month, row.day, row.hour, row.minute)
+            before: Optional[int]
+            if row.utcKnown and (previous_known or previous is None):
+                before = int((local - (_EPOCH + _dt.timedelta(seconds=row.utc))).total_seconds())
+            else:
+                before = previous if previous is not None else offset
+            change = self._change(local, before, offset, row.clockType, row.zone, L.text(row.libraryAbbreviation))
+            out.append(change)
+            previous, previous_known = int(change.reading.utc_offset.total_seconds()), bool(row.offsetKnown)
+            last = local
+        if not complete and last is not None:
+            out.extend(self._changes_after(last, last_year))
         return out
 
-    def _change(self, local_minute: int, before: Optional[int], key: Key, off: Optional[int]) -> Change:
-        if off is None or before is None:
-            off = before = off if off is not None else (before or 0)
-        utc_seconds = local_minute * 60 - before
-        utc = _from_seconds(utc_seconds, 0).replace(tzinfo=_dt.timezone.utc)
-        fold = 1 if off < before else 0
-        wall = _from_seconds(utc_seconds + off, 0)
-        return Change(utc, wall.replace(tzinfo=self, fold=fold), self._reading(key, off, wall, fold))
+    def _change(self, local: _dt.datetime, before: Optional[int], offset: Optional[int], clock: int, zone: int,
+                own: str) -> Change:
+        """The change at a local minute (on the clock before it, whose offset
+        is before) to a clock with offset: its instant, the wall time the
+        new clock starts at (fold=1 when that repeats an hour) and its
+        reading, with the texts of the wall time's reading of that offset."""
+        if offset is None or before is None:
+            offset = before = offset if offset is not None else (before or 0)
+        utc = local - _dt.timedelta(seconds=before)
+        fold = 1 if offset < before else 0
+        wall = utc + _dt.timedelta(seconds=offset)
+        try:
+            _, readings, iana = self._wall(wall, fold)
+            same = [r for r in readings if r[0] == offset]
+        except NoAnswer:
+            same, iana = [], ""
+        if same:
+            _, _, _, abbreviation, own, zone_name = same[0]
+        else:
+            abbreviation, zone_name = own, L.zone_name(zone)
+        reading = ClockReading(clock_type(clock), abbreviation or L.offset_text(offset), _dt.timedelta(seconds=offset),
+                               zone, zone_name, own, iana or self.iana_zone())
+        return Change(utc.replace(tzinfo=_dt.timezone.utc), wall.replace(tzinfo=self, fold=fold), reading)
+
+    def _changes_after(self, start: _dt.datetime, last_year: int) -> List[Change]:
+        """The changes after the local minute start through last_year, found
+        from the time-change lookup: asked at every local midnight, each
+        change narrowed down to its minute (a change and its reversal within
+        one day would go unseen; no real history has one)."""
+        out: List[Change] = []
+        day = _dt.datetime(start.year, start.month, start.day)
+        end = _dt.datetime(min(last_year, L.year_range()[1]), 12, 31)
+        previous = self._lookup(day)
+        while day < end:
+            following = day + _dt.timedelta(days=1)
+            current = self._lookup(following)
+            if current != previous:
+                lo, hi = day, following
+                while hi - lo > _MINUTE:
+                    mid = (lo + (hi - lo) // 2).replace(second=0, microsecond=0)
+                    if self._lookup(mid) == previous:
+                        lo = mid
+                    else:
+                        hi = mid
+                changed = self._lookup(hi)
+                before = L.clock_offset(previous[0], previous[1], self._longitude_east)
+                after = L.clock_offset(changed[0], changed[1], self._longitude_east)
+                if hi > start and before is not None and after is not None:
+                    out.append(self._change(hi, before, after, changed[1], changed[0],
+                                            L.zone_abbreviation(changed[0], changed[1])))
+            previous = current
+            day = following
+        return out
+
+    def _lookup(self, local: _dt.datetime) -> Tuple[int, int]:
+        """(zone in force, clock type) of the time-change lookup at a local
+        minute; (zone, -1) where it gives none."""
+        zone, clock = ctypes.c_short(), ctypes.c_short()
+
+        def ask() -> int:
+            return int(L.lib().xel_time_change_lookup(local.year, local.month, local.day, local.hour, local.minute,
+                                                      self._zone, self._code, ctypes.byref(zone),
+                                                      ctypes.byref(clock), None, None, 0))
+        r = self._session.call(ask, personal_matters=not self._data_only)
+        return (zone.value, clock.value if r >= 0 else -1)
+
+
+def _restore(data: str, personal: str, zone: int, code: int, longitude_east: int, label: str, country: int,
+             city: int, own: bool) -> PlaceTime:
+    return PlaceTime(L.session(data, personal), zone, code, longitude_east, label, country, city, own)

@@ -1,6 +1,6 @@
 """The exceptions of the package: every failure of the library arrives as one
 of these, with the library's result code and its reason in words."""
-from typing import Optional
+from typing import Any, Optional
 
 __all__ = [
     "XelatlasError",
@@ -63,7 +63,10 @@ class BufferTooSmall(XelatlasError):
 
 class PersonalAtlasError(XelatlasError):
     """The personal atlas could not be changed (file not writable, no such
-    place, no personal atlas)."""
+    place, no personal atlas). ``place`` is the place an add kept in memory
+    when only the file could not be written, else None."""
+
+    place: Optional[Any] = None
 
 
 def check_text(code: int) -> int:

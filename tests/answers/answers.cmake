@@ -1,8 +1,7 @@
-# The answers layer of the C interface from outside: a Python host (ctypes,
-# Debian's /usr/bin/python3, zoneinfo as the oracle) on the bundled
-# open-data set, and a host program built against this build tree through
-# its CMake package and pkg-config files. Left out of the sanitizer build,
-# whose library a plain Python or host process cannot load.
+# The answers layer of the C interface from outside: the bundled open-data
+# set built for the hosts that read it, and a host program built against
+# this build tree through its CMake package and pkg-config files. Left out of
+# the sanitizer build, whose library a plain host process cannot load.
 if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
   if(TARGET xelatlas-build)
     # The bundled set, built (or found up to date) once for the tests that
@@ -13,10 +12,8 @@ if(NOT WIN32 AND NOT XELATLAS_SANITIZE)
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh --builder $<TARGET_FILE:xelatlas-build>
               --out ${XELTEST_ANSWERS_DATASET})
     set_tests_properties(answers_dataset PROPERTIES FIXTURES_SETUP xelatlas_bundled_dataset TIMEOUT 1200)
-    add_test(NAME answers_bundled
-      COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/answers_bundled.py
-              --library $<TARGET_FILE:xelatlas> --dataset ${XELTEST_ANSWERS_DATASET})
-    set_tests_properties(answers_bundled PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 300)
+    # The answers on this set from a Python host are python_answers
+    # (tests/python/python.cmake).
   endif()
   add_test(NAME build_tree_host
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../hosts/build_tree_host.sh ${PROJECT_BINARY_DIR}

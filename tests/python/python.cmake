@@ -1,5 +1,7 @@
 # The Python package (python/) with Debian's python3 and pytest: against a
-# writer-made set, installed with pip into a temporary target, and against
+# writer-made set (its ctypes structures against the header, compiled by the
+# system's C compiler; the nearest places against the command-line tool),
+# installed with pip into a temporary target, checked by mypy, and against
 # the bundled open-data set with zoneinfo as the oracle. The last two need
 # the set that builder_accuracy builds (the source tree's cached set), so
 # they run after that test.
@@ -8,6 +10,7 @@ if(NOT WIN32 AND TARGET write_fixture)
   set(xel_py_env
     "XELATLAS_LIBRARY=$<TARGET_FILE:xelatlas>"
     "XELATLAS_TEST_WRITE_FIXTURE=$<TARGET_FILE:write_fixture>"
+    "XELATLAS_TEST_CLI=$<TARGET_FILE:xelatlas_cli>"
     "XELATLAS_TEST_BUNDLED=${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset"
     "PYTHONDONTWRITEBYTECODE=1")
   set(xel_pytest ${XELATLAS_TEST_PYTHON} -m pytest -q -p no:cacheprovider)
@@ -26,6 +29,7 @@ if(NOT WIN32 AND TARGET write_fixture)
 
   add_test(NAME python_package
     COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_atlas.py
+            ${PROJECT_SOURCE_DIR}/python/tests/test_conventions.py ${PROJECT_SOURCE_DIR}/python/tests/test_layout.py
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(python_package PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 300)
 
@@ -35,6 +39,17 @@ if(NOT WIN32 AND TARGET write_fixture)
       COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_install.py
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(python_package_install PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600)
+
+    # The package's types (it ships py.typed): Debian's mypy, strict.
+    find_program(XELATLAS_MYPY mypy)
+    if(XELATLAS_MYPY)
+      add_test(NAME python_package_types
+        COMMAND ${XELATLAS_MYPY} --strict --no-incremental --cache-dir=/dev/null ${PROJECT_SOURCE_DIR}/python/xelatlas
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    else()
+      add_test(NAME python_package_types COMMAND ${CMAKE_COMMAND} -E echo "mypy is missing: scripts/setup.sh installs it")
+      set_tests_properties(python_package_types PROPERTIES WILL_FAIL TRUE)
+    endif()
   endif()
 
   if(TEST builder_accuracy)
