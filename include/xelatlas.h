@@ -76,8 +76,10 @@ namespace CountyResult {
 enum Value : int {
   Found = 1,
   NoCountrySelected = -1,
-  NotFound = -2,   /* no county at that index, of that number or of that name */
-  CannotServe = -3 /* the personal atlas, fewer than two counties, or a city file not open */
+  NotFound = -2,   /* no county of that number or name; by index: none there, the
+                      personal atlas, or a county that cannot be read */
+  CannotServe = -3 /* by number or name: the personal atlas or fewer than two
+                      counties; by index: the country's city file is not open */
 };
 }
 
@@ -378,7 +380,9 @@ XELATLAS_API int XELATLAS_CALL GetZoneFromNameA(const char* text);
  * its result. */
 XELATLAS_API int XELATLAS_CALL GetZoneFromNameW(const XelWideChar* text);
 /* Writes the abbreviation of clockType (a ClockType; others count as
- * standard) in zone (7 bytes; may be null), empty for 30000 and above. */
+ * standard) in zone into abbreviation (7 bytes; may be null): "LMT " for
+ * local mean time, else the zone table's text or the zone's hours, or empty
+ * for a zone of 30000 and above. */
 XELATLAS_API void XELATLAS_CALL GetZoneTypeAbbreviationA(char* abbreviation, int zone, int clockType);
 /* GetZoneTypeAbbreviationA into a 12-unit UTF-16 abbreviation (may be null). */
 XELATLAS_API void XELATLAS_CALL GetZoneTypeAbbreviationW(XelWideChar* abbreviation, int zone, int clockType);
