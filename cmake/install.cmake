@@ -8,10 +8,10 @@ install(TARGETS xelatlas EXPORT xelatlasTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/include/xelatlas.h ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  COMPONENT development)
+# The two public headers and the export macros both include.
+install(FILES ${PROJECT_SOURCE_DIR}/include/xelatlas.h ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h
+              ${PROJECT_SOURCE_DIR}/include/xelatlas_export.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 # The Python package (pure Python over the C interface), where Debian's
 # python3 finds it; it loads libxelatlas.so.1 through the dynamic loader.
 set(XELATLAS_PYTHON_INSTALL_DIR "lib/python3/dist-packages" CACHE STRING

@@ -59,19 +59,7 @@
 #include "xelatlas.h"
 #else
 /* A C compiler gets the export macros only (the 58 exports are C++). */
-#  if defined(_WIN32)
-#    if defined(XELATLAS_BUILDING)
-#      define XELATLAS_API __declspec(dllexport)
-#    elif defined(XELATLAS_STATIC)
-#      define XELATLAS_API
-#    else
-#      define XELATLAS_API __declspec(dllimport)
-#    endif
-#    define XELATLAS_CALL __cdecl
-#  else
-#    define XELATLAS_API __attribute__((visibility("default")))
-#    define XELATLAS_CALL
-#  endif
+#  include "xelatlas_export.h"
 #endif
 
 #ifdef __cplusplus

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks xelatlas.dll against include/xelatlas.h: its export table holds
-# exactly the decorated names of the header's functions, src/platform/win32/entry/xelatlas.def
-# is what scripts/gen_def.sh makes of the header today, and the DLL imports
-# system DLLs only (the C and C++ runtimes are linked in).
+# Checks xelatlas.dll against the public headers: its export table holds
+# exactly the decorated names of the functions of include/xelatlas.h and the
+# plain names of the functions of include/xelatlas_c.h (each set reported on
+# its own), src/platform/win32/entry/xelatlas.def is what scripts/gen_def.sh
+# makes of the headers today, and the DLL imports system DLLs only (the C and
+# C++ runtimes are linked in).
 # Usage: scripts/check_dll_exports.sh <xelatlas.dll>
 set -euo pipefail
 
@@ -12,7 +14,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
 
-"$root/scripts/gen_def.sh" names >"$work/expected"
+"$root/scripts/gen_def.sh" names >"$work/expected.cxx"
+"$root/scripts/gen_def.sh" c-names >"$work/expected.c"
 "$root/scripts/gen_def.sh" def >"$work/def"
 
 if ! diff -u "$root/src/platform/win32/entry/xelatlas.def" "$work/def" >"$work/def.diff"; then
@@ -43,9 +46,18 @@ else
   grep -E 'DLL Name:' "$work/dump" | awk '{print $NF}' >"$work/imports" || true
 fi
 
-if ! diff -u "$work/expected" "$work/actual" >"$work/exports.diff"; then
-  echo "export table of $dll differs from the header (- expected, + exported):" >&2
+# The two sets apart: the 58 decorated names (a hidden difference there
+# breaks every host built against the DLL), then the C interface.
+grep -E '^[?]' "$work/actual" >"$work/actual.cxx" || true
+grep -vE '^[?]' "$work/actual" >"$work/actual.c" || true
+if ! diff -u "$work/expected.cxx" "$work/actual.cxx" >"$work/exports.diff"; then
+  echo "decorated exports of $dll differ from include/xelatlas.h (- expected, + exported):" >&2
   cat "$work/exports.diff" >&2
+  status=1
+fi
+if ! diff -u "$work/expected.c" "$work/actual.c" >"$work/c-exports.diff"; then
+  echo "plain exports of $dll differ from include/xelatlas_c.h (- expected, + exported):" >&2
+  cat "$work/c-exports.diff" >&2
   status=1
 fi
 
@@ -61,6 +73,6 @@ while read -r name; do
 done <"$work/imports"
 
 if [ "$status" = 0 ]; then
-  echo "$(wc -l <"$work/actual") exports match include/xelatlas.h; imports: $(tr '\n' ' ' <"$work/imports")"
+  echo "$(wc -l <"$work/actual.cxx") decorated exports match include/xelatlas.h, $(wc -l <"$work/actual.c") plain ones include/xelatlas_c.h; imports: $(tr '\n' ' ' <"$work/imports")"
 fi
 exit "$status"

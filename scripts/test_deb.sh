@@ -53,6 +53,7 @@ has - "$lib/cmake/xelatlas/xelatlasConfigVersion\\.cmake"
 has - "$lib/cmake/xelatlas/xelatlasTargets\\.cmake"
 has - "$lib/pkgconfig/xelatlas\\.pc"
 has - /usr/include/xelatlas_c.h
+has - /usr/include/xelatlas_export.h
 has - /usr/lib/python3/dist-packages/xelatlas/__init__.py
 has - /usr/lib/python3/dist-packages/xelatlas/py.typed
 

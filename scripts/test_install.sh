@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-test -f "$work/prefix/include/xelatlas.h"
+for h in xelatlas.h xelatlas_c.h xelatlas_export.h; do test -f "$work/prefix/include/$h"; done
 so=$(ls "$work"/prefix/lib*/libxelatlas.so.1 2>/dev/null || ls "$work"/prefix/lib/*/libxelatlas.so.1)
 readelf -d "$so" | grep -q 'SONAME.*libxelatlas.so.1'
 

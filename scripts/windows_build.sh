@@ -46,8 +46,10 @@ fi
 cmake --build "$out/lib" --target xelatlas --parallel 2
 cp "$out/lib/xelatlas.dll" "$out/xelatlas.dll"
 
-# The host resolves every export by the decorated name the header gives it.
+# The host resolves every export by the decorated name the header gives it,
+# and every function of the C interface by its plain name.
 XEL_ARCH="$arch" "$root/scripts/gen_def.sh" xmacro >"$out/xel_exports.inc"
+XEL_ARCH="$arch" "$root/scripts/gen_def.sh" c-xmacro >"$out/xel_c_exports.inc"
 "$cxx" -std=c++20 -O1 -Wall -Wextra -static -static-libgcc -static-libstdc++ \
   -DXELATLAS_STATIC -I"$out" -I"$root/include" \
   "$root/tests/windows/scenario.cpp" "$root/tests/windows/host_win32.cpp" \

@@ -10,11 +10,15 @@
 #
 # The folder holds:
 #   xelatlas.dll        the library
-#   xelatlas.h          the header
-#   xelatlas.def        the DLL's export names (Microsoft's decorated names)
+#   xelatlas.h          the header of the 58 exports
+#   xelatlas_c.h        the header of the UTF-8 C interface
+#   xelatlas_export.h   the export macros both headers include
+#   xelatlas.def        the DLL's export names (Microsoft's decorated names,
+#                       then the C interface's plain names)
 #   libxelatlas.dll.a   import library for MinGW hosts: the names MinGW's
 #                       compiler gives the header's functions, each bound to
-#                       the decorated name the DLL exports
+#                       the decorated name the DLL exports, and the C
+#                       interface's names
 #   xelatlas.lib        import library for Microsoft's linker (llvm-dlltool)
 #   data/               the bundled data set (XELATLAS_RELEASE_DATA, default
 #                       tools/builder/cache/dataset), when it has been built
@@ -69,28 +73,34 @@ fi
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 rm -rf "$out/data"
-rm -f "$out"/{xelatlas.dll,xelatlas.h,xelatlas.def,libxelatlas.dll.a,xelatlas.lib,api.md,README.txt}
+rm -f "$out"/{xelatlas.dll,xelatlas.h,xelatlas_c.h,xelatlas_export.h,xelatlas.def,libxelatlas.dll.a,xelatlas.lib,api.md,README.txt}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 awk '$1 ~ /^[?].*=/ { split($1, p, "="); print p[1] "\t" p[2] }' "$link_def" | LC_ALL=C sort >"$work/pairs"
+# The C interface: plain names, the same on both sides.
+awk '$1 ~ /^xel_[A-Za-z0-9_]*$/ { print $1 }' "$link_def" | LC_ALL=C sort >"$work/c_names"
 count="$(wc -l <"$work/pairs")"
-if [ "$count" -eq 0 ]; then
+c_count="$(wc -l <"$work/c_names")"
+if [ "$count" -eq 0 ] || [ "$c_count" -eq 0 ]; then
   echo "windows_release.sh: no exports in $link_def" >&2
   exit 1
 fi
 
 cp "$build/xelatlas.dll" "$out/xelatlas.dll"
-cp "$root/include/xelatlas.h" "$out/xelatlas.h"
+for header in xelatlas.h xelatlas_c.h xelatlas_export.h; do
+  cp "$root/include/$header" "$out/$header"
+done
 cp "$root/docs/api.md" "$out/api.md"
 
 # What hosts and Microsoft's lib tool read: the exported names alone.
 {
   printf '; Exports of xelatlas.dll (%s-bit): the names Microsoft'"'"'s compiler gives the\n' "$bits"
-  printf '; functions of xelatlas.h.\n'
+  printf '; functions of xelatlas.h, then the functions of xelatlas_c.h under their C names.\n'
   printf 'LIBRARY xelatlas.dll\n'
   printf 'EXPORTS\n'
   cut -f1 "$work/pairs" | sed 's/^/  /'
+  sed 's/^/  /' "$work/c_names"
 } >"$out/xelatlas.def"
 
 # A MinGW host calls each function by MinGW's name for it; "name == import"
@@ -100,6 +110,7 @@ cp "$root/docs/api.md" "$out/api.md"
   printf 'LIBRARY xelatlas.dll\n'
   printf 'EXPORTS\n'
   awk -F'\t' '{ printf "  %s == %s\n", $2, $1 }' "$work/pairs"
+  sed 's/^/  /' "$work/c_names"
 } >"$work/mingw.def"
 "$dlltool" -m "$gnu_machine" -D xelatlas.dll -d "$work/mingw.def" -l "$out/libxelatlas.dll.a"
 
@@ -138,9 +149,14 @@ xelatlas ${version} for Windows, ${arch_note}
 
 Files
   xelatlas.dll        the library; it needs no runtime DLL beyond Windows' own
-  xelatlas.h          the header
-  xelatlas.def        the DLL's export names (${count} functions, under the names
-                      Microsoft's compiler gives them, e.g. ?GetCityCount@@YAHXZ)
+  xelatlas.h          the header of the C++ functions
+  xelatlas_c.h        the header of the C interface (UTF-8, plain C names), for
+                      C hosts and other languages
+  xelatlas_export.h   the export macros both headers include
+  xelatlas.def        the DLL's export names (${count} C++ functions, under the
+                      names Microsoft's compiler gives them, e.g.
+                      ?GetCityCount@@YAHXZ, and ${c_count} C functions, e.g.
+                      xel_read_place)
   libxelatlas.dll.a   import library for MinGW-w64 hosts
   xelatlas.lib        import library for Microsoft's linker
   api.md              the API reference: every function, its results and outputs
@@ -151,9 +167,9 @@ Building a host (examples/host/main.cpp of the source tree)
     ${mingw_cxx} -std=c++17 -I release -o host.exe main.cpp release/libxelatlas.dll.a -static
   Microsoft C++ (${ms_prompt}):
     cl /std:c++17 /EHsc /I release main.cpp release\\xelatlas.lib /Fe:host.exe
-  Include xelatlas.h as it is; do not define XELATLAS_STATIC or
-  XELATLAS_BUILDING in a host. A host that uses LoadLibrary instead looks each
-  function up by its name in xelatlas.def.
+  Include xelatlas.h (or xelatlas_c.h) as it is; do not define
+  XELATLAS_STATIC or XELATLAS_BUILDING in a host. A host that uses
+  LoadLibrary instead looks each function up by its name in xelatlas.def.
 
 Running
   Put xelatlas.dll beside host.exe (or on PATH):
@@ -163,4 +179,4 @@ Call the library from one thread at a time. See api.md for buffer sizes, the
 text encodings and where the library looks for a data set by itself.
 EOF
 
-echo "windows_release.sh: $out ($arch, $count exports)"
+echo "windows_release.sh: $out ($arch, $count decorated and $c_count C exports)"

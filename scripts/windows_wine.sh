@@ -11,7 +11,8 @@
 #       runs the scenarios on both sides and compares them line for line:
 #       attach-empty (nothing to find: the load finds no data set), full (the
 #       load finds the current set through "xelatlas.ini" in the Windows
-#       folder; both sets are walked; personal atlases are written), and,
+#       folder; both sets are walked; personal atlases are written; last,
+#       the C interface's functions on the current set), and,
 #       on the Windows side only, the same walk from a thread other than the
 #       loader's, in 32-bit with every call made on a stack at 4 mod 16
 #       (full-thread-stack4, 64-bit full-thread; its output must equal
@@ -122,6 +123,20 @@ expect_lines() {
   expect full.txt "soundex 'Sprinfeld|IL': 1 'Springfield' 'Sangamon'"
   expect full.txt "soundex 'Mondreal|CDN': 1 'Montr\xE9al' 'Quebec'"
   expect full.txt "make changes 0/3:"
+  # The C interface, reached by its plain names: UTF-8 in and out, a text
+  # that is not UTF-8 refused, both readings of a repeated hour, local mean
+  # time from the longitude, a buffer too small.
+  expect full.txt "xel_set_paths: 20"
+  expect full.txt "xel_revision_date: 0 '20261216'"
+  expect full.txt "xel_read_place 'Springfield, Sangamon, IL': 0 'Springfield' 'Sangamon' 'Illinois' 'IL' entry 0 city 3 [1002 143880 322140 50 5400 0] lat 143880 lon -322140 "
+  expect full.txt "xel_read_place 'Montr\xC3\xA9al, Quebec, Canada': 0 'Montr\xC3\xA9al' 'Quebec' 'Canada' 'CDN' entry 3 city 0 "
+  expect full.txt "xel_read_place 'Montr\xE9al, CDN': -20 "
+  expect full.txt "  earlier: offset -21476 clock 4 zone 30000 utc -2826943324 '1880-06-01T17:57:56Z' 'UTC-05:57:56' 'LMT'"
+  expect full.txt "xel_local_time 1918-10-27 1:30 fold 1: 0 kind 1 chosen 1 library 0 "
+  expect full.txt "  later: offset -21600 clock 0 zone 5400 utc -1615134600 '1918-10-27T07:30:00Z' 'UTC-06:00' 'CST'"
+  expect full.txt "xel_local_time 1918-03-31 2:30 fold 0: 0 kind 2 chosen 0 library 1 "
+  expect full.txt "xel_format_offset: 0 'UTC-05:57:56'"
+  expect full.txt "xel_zone_name 5400, 4 bytes: -21"
   return "$status"
 }
 

@@ -7,6 +7,7 @@
 
 using xel::NarrowTextBounded;
 using xel::WidenText;
+namespace CityResult = xelatlas::CityResult;
 
 namespace {
 
@@ -99,8 +100,8 @@ int GetCountyNumberFromNameW(const XelWideChar* name) {
 int GetCityAtIndexW(XelWideChar* name, int index, const XelWideChar* marker) {
   Clear(name);
   int count = GetCityCount();
-  if (count < 0) return -1;
-  if (index < 0 || index >= count) return -2;
+  if (count < 0) return CityResult::NoCountrySelected;
+  if (index < 0 || index >= count) return CityResult::OutOfRange;
   char n[kTextOut];
   int result = GetCityAtIndexA(n, index, "");
   WidenOnSuccess(name, n, result);

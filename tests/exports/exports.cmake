@@ -6,3 +6,10 @@ if(NOT WIN32)
             ${PROJECT_SOURCE_DIR}/include/xelatlas.h $<TARGET_FILE:xelatlas>
             ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h)
 endif()
+# The 58 exports' decorated names are the DLL's ABI: hosts built against an
+# earlier DLL call them by these names. The names the header gives today
+# (scripts/gen_def.sh, from Microsoft's 32-bit naming) must equal the list
+# kept here; a changed parameter or result type fails the test.
+add_test(NAME DecoratedExportNames
+  COMMAND bash -c "diff -u \"$0\" <(bash \"$1\" names) && echo \"$(wc -l <\"$0\") decorated names as pinned\""
+          ${CMAKE_CURRENT_LIST_DIR}/decorated_names_i686.txt ${PROJECT_SOURCE_DIR}/scripts/gen_def.sh)

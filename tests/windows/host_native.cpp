@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
 #define XEL_EXPORT(name, decorated) api.name = &::name;
 #include "xel_exports.inc"
 #undef XEL_EXPORT
+#define XEL_C_EXPORT(name) api.name = &::name;
+#include "xel_c_exports.inc"
+#undef XEL_C_EXPORT
   int rc = RunScenario(api, argc - 2, argv + 2);
   std::fflush(stdout);
   return rc;

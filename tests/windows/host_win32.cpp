@@ -1,5 +1,6 @@
 // The Windows test host: loads xelatlas.dll with LoadLibraryA, resolves
-// every export by its decorated name and runs the scenario.
+// every export by its decorated name and every function of the C interface
+// by its plain name, and runs the scenario.
 // Usage: xelatlas_host.exe <path of xelatlas.dll> [--thread] [--stack4]
 //                          <scenario> [arguments]
 //   --thread  runs the scenario on a thread other than the one that loaded
@@ -7,8 +8,9 @@
 //   --stack4  (32-bit only) makes every call of an export with the stack
 //             pointer at 4 mod 16 at the call, as hosts built by compilers
 //             that keep only the i386 convention's 4-byte alignment do; the
-//             DLL must not assume more. The host then also checks that the
-//             scenario called every export.
+//             DLL must not assume more (the C interface's functions are
+//             called so too). The host then also checks that the scenario
+//             called every one of the 58 exports.
 #include <windows.h>
 
 #include <cstdint>
@@ -146,6 +148,15 @@ int main(int argc, char** argv) {
   }
 #include "xel_exports.inc"
 #undef XEL_EXPORT
+#define XEL_C_EXPORT(name)                                                   \
+  g_dll.name = reinterpret_cast<decltype(g_dll.name)>(                       \
+      reinterpret_cast<void*>(GetProcAddress(dll, #name)));                  \
+  if (g_dll.name == nullptr) {                                               \
+    std::fprintf(stderr, "export %s not found\n", #name);                    \
+    ++missing;                                                               \
+  }
+#include "xel_c_exports.inc"
+#undef XEL_C_EXPORT
   if (missing != 0) return 1;
 
   XelApi api = g_dll;
@@ -160,6 +171,9 @@ int main(int argc, char** argv) {
 #define XEL_EXPORT(name, decorated) api.name = &Stack4<&XelApi::name>::Call;
 #include "xel_exports.inc"
 #undef XEL_EXPORT
+#define XEL_C_EXPORT(name) api.name = &Stack4<&XelApi::name>::Call;
+#include "xel_c_exports.inc"
+#undef XEL_C_EXPORT
   }
 #endif
 

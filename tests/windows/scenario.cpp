@@ -10,9 +10,12 @@
 //                           "xelatlas.ini"; then both sets are walked, with
 //                           personal atlases in PCUR and PLEG. Folders are
 //                           directory texts of the library (closing backslash).
+//                           Last, the current set through the C interface, as
+//                           a host in another language reaches it.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "api_table.h"
 
@@ -318,6 +321,82 @@ void WalkDataSet(const XelApi& api) {
   Personal(api);
 }
 
+// A C interface struct as its caller hands it over: zeroed, with its size
+// field (where the struct has one) set to the struct's size.
+template <typename T>
+T Blank() {
+  static_assert(std::is_trivially_copyable_v<T>);
+  T value;
+  std::memset(&value, 0, sizeof value);
+  if constexpr (requires { value.size; }) value.size = sizeof(T);
+  return value;
+}
+
+void ShowReading(const char* label, const XelClockReading& r) {
+  std::printf("  %s: offset %d clock %d zone %d utc %lld '%s' '%s' '%s' '%s' '%s'\n", label, r.offset, r.clockType,
+              r.zone, r.utc, Show(r.utcText).c_str(), Show(r.offsetText).c_str(), Show(r.abbreviation).c_str(),
+              Show(r.libraryAbbreviation).c_str(), Show(r.libraryZoneName).c_str());
+}
+
+void LocalTime(const XelApi& api, const XelPlace& place, int year, int month, int day, int hour, int minute,
+               int fold) {
+  XelLocalTime t = Blank<XelLocalTime>();
+  int r = api.xel_local_time(place.fields[4], place.fields[3], place.longitude, place.countryIndex, year, month, day,
+                             hour, minute, fold, &t);
+  std::printf("xel_local_time %04d-%02d-%02d %d:%02d fold %d: %d kind %d chosen %d library %d iana '%s'\n", year,
+              month, day, hour, minute, fold, r, t.kind, t.chosen, t.library, Show(t.ianaZone).c_str());
+  if (r != 0) return;
+  ShowReading("earlier", t.readings[0]);
+  ShowReading("later", t.readings[1]);
+}
+
+// The current set through the UTF-8 C interface: the calls a host in another
+// language makes first (load, read a place, the time there), with a text
+// that is not UTF-8 refused.
+void CInterface(const XelApi& api, const char* data, const char* personal) {
+  std::printf("== C interface\n");
+  std::printf("xel_set_paths: %d\n", api.xel_set_paths(data, personal));
+  char text[XEL_TEXT_CAPACITY];
+  int rr = api.xel_revision_date(text, sizeof text);
+  std::printf("xel_revision_date: %d '%s'\n", rr, Show(text).c_str());
+  std::printf("xel_country_count: %d\n", api.xel_country_count());
+  const char* places[] = {"Springfield, Sangamon, IL", "Montr\xC3\xA9\x61l, Quebec, Canada", "Springfield, Nowhere, IL",
+                          "Paris, Atlantis", "Montr\xE9\x61l, CDN"};
+  XelPlace springfield = Blank<XelPlace>();
+  for (const char* q : places) {
+    XelPlaceReading reading = Blank<XelPlaceReading>();
+    int r = api.xel_read_place(q, &reading);
+    const XelPlace& p = reading.place;
+    std::printf("xel_read_place '%s': %d", Show(q).c_str(), r);
+    if (r == 0) {
+      std::printf(" '%s' '%s' '%s' '%s' entry %d city %d %s lat %d lon %d alternatives %d", Show(p.city).c_str(),
+                  Show(p.county).c_str(), Show(p.country).c_str(), Show(p.countryAbbreviation).c_str(),
+                  p.countryIndex, p.cityIndex, Fields(p.fields, 6).c_str(), p.latitude, p.longitude,
+                  reading.alternativeCount);
+      if (springfield.city[0] == '\0') springfield = p;
+    } else {
+      std::printf(" miss %d '%s'", reading.missPart, Show(reading.missText).c_str());
+    }
+    std::printf(" | %s\n", Show(reading.message).c_str());
+  }
+  if (springfield.city[0] == '\0') return;
+  LocalTime(api, springfield, 1880, 6, 1, 12, 0, XEL_FOLD_LIBRARY);
+  LocalTime(api, springfield, 1918, 7, 1, 12, 0, XEL_FOLD_LIBRARY);
+  LocalTime(api, springfield, 1918, 10, 27, 1, 30, XEL_FOLD_LIBRARY);
+  LocalTime(api, springfield, 1918, 10, 27, 1, 30, XEL_FOLD_LATER);
+  LocalTime(api, springfield, 1918, 3, 31, 2, 30, XEL_FOLD_EARLIER);
+  LocalTime(api, springfield, 1918, 7, 1, -1, 0, XEL_FOLD_LIBRARY);
+  LocalTime(api, springfield, 1918, 13, 1, 12, 0, XEL_FOLD_LIBRARY);
+  int rf = api.xel_format_offset(-21476, text, sizeof text);
+  std::printf("xel_format_offset: %d '%s'\n", rf, Show(text).c_str());
+  XelZone zone = Blank<XelZone>();
+  int rz = api.xel_parse_zone("UTC-05:00", &zone);
+  std::printf("xel_parse_zone 'UTC-05:00': %d kind %d zone %d offset %d '%s'\n", rz, zone.kind, zone.zone, zone.offset,
+              Show(zone.name).c_str());
+  char small[4];
+  std::printf("xel_zone_name 5400, 4 bytes: %d\n", api.xel_zone_name(5400, small, sizeof small));
+}
+
 int AttachEmpty(const XelApi& api) {
   Texts rev;
   api.GetRevDateA(rev.a[0]);
@@ -355,6 +434,8 @@ int Full(const XelApi& api, char** dirs) {
   std::printf("== reload current set, personal atlas as left\n");
   std::printf("SetPathsA: %d\n", api.SetPathsA(dirs[0], dirs[2]));
   Catalogue(api);
+
+  CInterface(api, dirs[0], dirs[2]);
   return 0;
 }
 

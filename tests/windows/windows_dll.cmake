@@ -14,15 +14,18 @@ if(NOT WIN32)
   set(XELWIN_SCRIPTS ${PROJECT_SOURCE_DIR}/scripts)
 
   # Native side of the scenario: the same host code, linked to libxelatlas.so.
-  add_custom_command(OUTPUT ${XELWIN_DIR}/native/xel_exports.inc
+  add_custom_command(OUTPUT ${XELWIN_DIR}/native/xel_exports.inc ${XELWIN_DIR}/native/xel_c_exports.inc
     COMMAND ${CMAKE_COMMAND} -E make_directory ${XELWIN_DIR}/native
     COMMAND bash ${XELWIN_SCRIPTS}/gen_def.sh xmacro > ${XELWIN_DIR}/native/xel_exports.inc
-    DEPENDS ${PROJECT_SOURCE_DIR}/include/xelatlas.h ${XELWIN_SCRIPTS}/gen_def.sh
+    COMMAND bash ${XELWIN_SCRIPTS}/gen_def.sh c-xmacro > ${XELWIN_DIR}/native/xel_c_exports.inc
+    DEPENDS ${PROJECT_SOURCE_DIR}/include/xelatlas.h ${PROJECT_SOURCE_DIR}/include/xelatlas_c.h
+            ${PROJECT_SOURCE_DIR}/include/xelatlas_export.h ${XELWIN_SCRIPTS}/gen_def.sh
+            ${XELWIN_SCRIPTS}/exports.py
     VERBATIM)
   add_executable(xelatlas_host_native
     ${CMAKE_CURRENT_LIST_DIR}/host_native.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
-    ${XELWIN_DIR}/native/xel_exports.inc)
+    ${XELWIN_DIR}/native/xel_exports.inc ${XELWIN_DIR}/native/xel_c_exports.inc)
   target_include_directories(xelatlas_host_native PRIVATE ${XELWIN_DIR}/native ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(xelatlas_host_native PRIVATE xelatlas)
 
