@@ -10,6 +10,7 @@
 
 #include "answers/answers_text.h"
 #include "cities/collation.h"
+#include "formats/side_table_format.h"
 
 namespace xelb {
 namespace {
@@ -105,10 +106,11 @@ std::string Field(std::string s) {
 struct Writer {
   std::ofstream out;
   std::string path;
-  bool Open(const std::string& directory, const char* name, const char* kind, const std::string& revision) {
-    path = directory + "/" + name;
+  bool Open(const std::string& directory, const xel::side_table_format::Table& table, const std::string& revision) {
+    path = directory + "/" + table.fileName;
     out.open(path, std::ios::binary | std::ios::trunc);
-    out << "xelatlas " << kind << " 1 " << revision << '\n';
+    out << xel::side_table_format::kHeaderWord << ' ' << table.kind << ' ' << xel::side_table_format::kVersion << ' '
+        << revision << '\n';
     return static_cast<bool>(out);
   }
 };
@@ -187,7 +189,7 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
       }
     }
     Writer w;
-    if (!w.Open(directory, "xelzones.txt", "zones", in.revision)) return *error = "cannot write " + w.path, false;
+    if (!w.Open(directory, xel::side_table_format::kZones, in.revision)) return *error = "cannot write " + w.path, false;
     for (const auto& [key, zones] : uses) {
       std::vector<std::pair<int, std::string>> byUse;
       for (const auto& [zone, n] : zones) byUse.emplace_back(-n, zone);
@@ -218,7 +220,7 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
     std::set<std::string> zones;
     for (const auto& list : *in.cityZone) zones.insert(list.begin(), list.end());
     Writer w;
-    if (!w.Open(directory, "xelabbr.txt", "abbreviations", in.revision)) {
+    if (!w.Open(directory, xel::side_table_format::kAbbreviations, in.revision)) {
       return *error = "cannot write " + w.path, false;
     }
     int eras = 0;
@@ -251,7 +253,7 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
   // Population ranks of places that share a name within their entry.
   {
     Writer w;
-    if (!w.Open(directory, "xelrank.txt", "ranks", in.revision)) return *error = "cannot write " + w.path, false;
+    if (!w.Open(directory, xel::side_table_format::kRanks, in.revision)) return *error = "cannot write " + w.path, false;
     for (std::size_t c = 0; c < countries; ++c) {
       const auto& cities = set.countries[c].cities;
       const auto& pops = (*in.population)[c];
@@ -291,7 +293,7 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
     const auto iso = ReadSubdivisions(in.subdivisions);
     if (iso.empty()) log->push_back("side tables: no ISO 3166-2 subdivisions read from " + in.subdivisions);
     Writer w;
-    if (!w.Open(directory, "xelsubd.txt", "subdivisions", in.revision)) {
+    if (!w.Open(directory, xel::side_table_format::kSubdivisions, in.revision)) {
       return *error = "cannot write " + w.path, false;
     }
     std::map<std::string, std::vector<std::pair<int, std::string>>> countiesOf;  // alpha-2 -> (number, name)
