@@ -4,29 +4,10 @@
 
 #include <cstddef>
 
+#include "common/calendar.h"
+
 namespace xel::dates {
 namespace {
-
-// Proleptic Gregorian day count (days since 1970-01-01) and its inverse.
-long long DaysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-void CivilFromDays(long long z, int* y, int* m, int* d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
-}
 
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -34,12 +15,11 @@ bool InYearRange(int year) { return year >= kMinYear && year <= kMaxYear; }
 
 // ---- Gregorian and Julian ----------------------------------------------
 
-bool IsGregorianLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 bool IsJulianLeap(int year) { return FloorDiv(year, 4) * 4 == year; }
 
-int RomanMonthDays(bool leap, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap ? 29 : kDays[month - 1];
+// The Julian months are the Gregorian ones; only the leap years differ.
+int JulianMonthDays(int year, int month) {
+  return month == 2 && IsJulianLeap(year) ? 29 : xel::DaysInMonth(2001, month);
 }
 
 // Julian calendar to the Julian day number: the months counted from March so
@@ -84,7 +64,7 @@ constexpr Ymd kCommuneFirstUsed = {1871, 5, 6};   // 16 Floreal LXXIX
 constexpr Ymd kCommuneLastUsed = {1871, 5, 23};   // 3 Prairial LXXIX
 constexpr Ymd kFrenchLastUsed = {1805, 12, 31};   // 10 Nivose XIV
 
-long long GregorianDay(const Ymd& date) { return DaysFromCivil(date.year, date.month, date.day); }
+long long GregorianDay(const Ymd& date) { return xel::DaysFromCivil(date.year, date.month, date.day); }
 
 // The day number of 1 Vendemiaire of year and the length of the year, or
 // false for a year the calendar was not used in.
@@ -193,8 +173,8 @@ int MonthsInYear(Calendar calendar, int year) {
 int DaysInMonth(Calendar calendar, int year, int month) {
   if (month < 1 || month > MonthsInYear(calendar, year)) return 0;
   switch (calendar) {
-    case Calendar::kGregorian: return RomanMonthDays(IsGregorianLeap(year), month);
-    case Calendar::kJulian: return RomanMonthDays(IsJulianLeap(year), month);
+    case Calendar::kGregorian: return xel::DaysInMonth(year, month);
+    case Calendar::kJulian: return JulianMonthDays(year, month);
     case Calendar::kFrench: {
       if (month < 13) return 30;
       long long first = 0;
@@ -239,12 +219,14 @@ DayStatus DayNumberOf(Calendar calendar, const Ymd& date, long long* dayNumber) 
 
 bool DateOf(Calendar calendar, long long dayNumber, Ymd* date) {
   // Beyond these day numbers some calendar's year leaves the range.
-  if (dayNumber < DaysFromCivil(kMinYear + 1, 1, 1) || dayNumber > DaysFromCivil(kMaxYear - 1, 12, 31)) return false;
+  if (dayNumber < xel::DaysFromCivil(kMinYear + 1, 1, 1) || dayNumber > xel::DaysFromCivil(kMaxYear - 1, 12, 31)) {
+    return false;
+  }
   Ymd out;
   switch (calendar) {
     case Calendar::kGregorian: {
       int y = 0, m = 0, d = 0;
-      CivilFromDays(dayNumber, &y, &m, &d);
+      xel::CivilFromDays(dayNumber, &y, &m, &d);
       out = {y, m, d};
       break;
     }

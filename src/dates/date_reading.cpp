@@ -308,6 +308,7 @@ int ReadPart(const Context& c, const WrittenDate& written, XelDatePart* out, War
     }
   }
   out->converted = 1;
+  out->written.calendar = CalendarCode(first.calendar);
   Ymd g;
   DateOf(Calendar::kGregorian, first.dayNumber, &g);
   out->gregorian = Day(Calendar::kGregorian, g);
