@@ -266,6 +266,10 @@ int ReadPart(const Context& c, const WrittenDate& written, XelDatePart* out, War
     // A month or a year: every day it holds is read; days the place skipped
     // are left out, and a day that cannot be read at all fails the part.
     const Calendar family = calendar == Calendar::kNone ? Calendar::kGregorian : calendar;
+    if (MonthsInYear(family, year) == 0) {
+      // A year the calendar does not have: the first day's reason says why.
+      return ReadDay(c, calendar, Ymd{year, 1, 1}, true).status;
+    }
     const int firstMonth = written.precision == Precision::kMonth ? written.month : 1;
     int lastMonth = written.precision == Precision::kMonth ? written.month : MonthsInYear(family, year);
     if (written.precision == Precision::kMonth && (written.month < 1 || written.month > 13)) lastMonth = 0;

@@ -332,7 +332,7 @@ bool ReadDate(const Tokens& tokens, int begin, int end, WrittenDate* date, char*
 
 // "HH:MM[:SS][Z]": true with the time in *value.
 bool ReadTime(const char* p, std::size_t n, DateValue* value) {
-  if (n > 0 && p[n - 1] == 'Z') {
+  if (n > 0 && (p[n - 1] == 'Z' || p[n - 1] == 'z')) {
     value->utc = true;
     --n;
   }
