@@ -529,8 +529,9 @@ XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 #define XEL_CAL_OTHER 7     /* a place's own calendar the library does not convert */
 #define XEL_CAL_SWEDISH 8   /* Sweden's calendar of 1700-1712 (not converted) */
 
-/* Results of xel_parse_date beyond XEL_BAD_TEXT, XEL_TEXT_TOO_LONG and
- * XEL_OUT_OF_RANGE; every one leaves the reason in message. */
+/* The result codes of the dates, each with one meaning beside those of the
+ * result-code section (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE);
+ * xel_parse_date leaves the reason of every one in message. */
 #define XEL_DATE_OK 0                  /* one day */
 #define XEL_DATE_NO_SINGLE_DAY (-40)   /* read, but it names no single day: a month, a year, a range, a
                                           period, an approximate or interpreted date, a phrase; the parts
@@ -598,7 +599,7 @@ typedef struct XelDatePart {
 
 /* The reading of a date text. */
 typedef struct XelDate {
-  size_t size;                   /* set by the caller: sizeof(XelDate) */
+  unsigned int size;             /* sizeof(XelDate), set by the caller */
   int kind;                      /* XEL_DATE_EXACT ... _PHRASE */
   int approximation;             /* XEL_APPROX_* */
   int calendarMode;              /* the mode used (DEFAULT resolved to AUTO or GREGORIAN) */
@@ -623,8 +624,8 @@ typedef struct XelDate {
  * for one day, XEL_DATE_NO_SINGLE_DAY with the parts for anything else that
  * was read, or the reason it was not read (XEL_DATE_SYNTAX ...
  * XEL_DATE_REGION_NEEDED, XEL_BAD_TEXT, XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE
- * for a null out, a size too small or a mode not listed). out is filled as
- * far as the text was read, message always. */
+ * for a null out, a size too small or a mode not listed: nothing is written
+ * then). out is filled as far as the text was read, message always. */
 XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
                                               const char* regionCode, XelDate* out);
 
@@ -650,7 +651,8 @@ typedef struct XelCalendarEra {
 
 /* A row of the calendar table. */
 typedef struct XelCalendarReform {
-  size_t size;                     /* set by the caller: sizeof(XelCalendarReform) */
+  unsigned int size;               /* sizeof(XelCalendarReform), set by the caller */
+  int index;                       /* the row's index; -1 for the rule of 1582 used where no row applies */
   char country[4];                 /* ISO 3166-1 alpha-2 ("GB"); empty for the rule of 1582 */
   char country3[4];                /* alpha-3 ("GBR") */
   char region[8];                  /* ISO 3166-2 ("GB-SCT"), or empty for the whole country */
@@ -674,8 +676,9 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_reform_count(void);
 /* Row index (0 .. count - 1; -1 is the rule of 1582 used where no row
  * applies) into *out (size set): 0, or XEL_OUT_OF_RANGE. */
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform_at(int index, XelCalendarReform* out);
-/* The row that xel_parse_date uses for a place: its index (-1: no row, the
- * rule of 1582 is in *out), or XEL_BAD_TEXT, XEL_OUT_OF_RANGE. */
+/* The row that xel_parse_date uses for a place into *out (size set; index
+ * -1 when no row applies and the rule of 1582 is used): 0, XEL_BAD_TEXT,
+ * XEL_TEXT_TOO_LONG (a code beyond 15 bytes) or XEL_OUT_OF_RANGE. */
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, const char* regionCode,
                                                    XelCalendarReform* out);
 

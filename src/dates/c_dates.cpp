@@ -2,6 +2,7 @@
 // numbers and the calendar table (xelatlas_c.h).
 #include <cstring>
 
+#include "c_api/struct_size.h"
 #include "common/text.h"
 #include "dates/calendars.h"
 #include "dates/date_reading.h"
@@ -32,10 +33,9 @@ XelCalendarDay DayOf(Calendar calendar, const Ymd& date) {
   return XelCalendarDay{static_cast<int>(calendar), date.year, date.month, date.day};
 }
 
-void FillReform(const ReformRow& row, XelCalendarReform* out) {
-  const std::size_t size = out->size;
-  std::memset(out, 0, sizeof *out);
-  out->size = size;
+// Fills *out (zeroed by the caller) from row, numbered index.
+void FillReform(const ReformRow& row, int index, XelCalendarReform* out) {
+  out->index = index;
   xel::CopyText(out->country, sizeof out->country, row.alpha2);
   xel::CopyText(out->country3, sizeof out->country3, row.alpha3);
   xel::CopyText(out->region, sizeof out->region, row.region);
@@ -65,28 +65,33 @@ extern "C" {
 
 XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
                                               const char* regionCode, XelDate* out) {
-  if (out == nullptr || out->size < sizeof(XelDate)) return XEL_OUT_OF_RANGE;
-  std::memset(reinterpret_cast<char*>(out) + sizeof out->size, 0, sizeof(XelDate) - sizeof out->size);
-  if (calendarMode < XEL_CALENDAR_DEFAULT || calendarMode > XEL_CALENDAR_GREGORIAN) {
-    xel::CopyText(out->message, sizeof out->message, "The calendar mode is not one of XEL_CALENDAR_DEFAULT, _AUTO, _JULIAN or _GREGORIAN.");
-    return XEL_OUT_OF_RANGE;
-  }
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
+  XelDate date{};
+  int status = 0;
   if (text == nullptr) text = "";
-  if (strnlen(text, kDateTextLimit + 1) > kDateTextLimit) {
-    xel::CopyText(out->message, sizeof out->message, "A date text is at most 255 bytes long.");
-    return XEL_TEXT_TOO_LONG;
+  if (calendarMode < XEL_CALENDAR_DEFAULT || calendarMode > XEL_CALENDAR_GREGORIAN) {
+    status = XEL_OUT_OF_RANGE;
+    xel::CopyText(date.message, sizeof date.message,
+                  "The calendar mode is not one of XEL_CALENDAR_DEFAULT, _AUTO, _JULIAN or _GREGORIAN.");
+  } else if (strnlen(text, kDateTextLimit + 1) > kDateTextLimit) {
+    status = XEL_TEXT_TOO_LONG;
+    xel::CopyText(date.message, sizeof date.message, "A date text is at most 255 bytes long.");
+  } else {
+    status = xel::IsValidUtf8(text) ? 0 : XEL_BAD_TEXT;
+    if (status == 0) status = CheckCode(countryCode);
+    if (status == 0) status = CheckCode(regionCode);
+    if (status != 0) {
+      xel::CopyText(date.message, sizeof date.message,
+                    status == XEL_BAD_TEXT ? "A text is not valid UTF-8." : "A country or region code is too long.");
+    } else {
+      const bool placeGiven = HasText(countryCode);
+      const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
+      status = ReadDate(text, calendarMode, row, placeGiven, &date);
+    }
   }
-  int status = xel::IsValidUtf8(text) ? 0 : XEL_BAD_TEXT;
-  if (status == 0) status = CheckCode(countryCode);
-  if (status == 0) status = CheckCode(regionCode);
-  if (status != 0) {
-    xel::CopyText(out->message, sizeof out->message,
-                  status == XEL_BAD_TEXT ? "A text is not valid UTF-8." : "A country or region code is too long.");
-    return status;
-  }
-  const bool placeGiven = HasText(countryCode);
-  const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
-  return ReadDate(text, calendarMode, row, placeGiven, out);
+  xel::c_api::Deliver(date, out, size);
+  return status;
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
@@ -119,33 +124,33 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_reform_count(void) {
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform_at(int index, XelCalendarReform* out) {
-  if (out == nullptr || out->size < sizeof(XelCalendarReform)) return XEL_OUT_OF_RANGE;
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   std::size_t count = 0;
   const ReformRow* rows = ReformRows(&count);
-  if (index == -1) {
-    FillReform(DefaultReform(), out);
-    return 0;
-  }
-  if (index < 0 || static_cast<std::size_t>(index) >= count) return XEL_OUT_OF_RANGE;
-  FillReform(rows[index], out);
+  if (index < -1 || index >= static_cast<int>(count)) return XEL_OUT_OF_RANGE;
+  XelCalendarReform reform{};
+  FillReform(index == -1 ? DefaultReform() : rows[index], index, &reform);
+  xel::c_api::Deliver(reform, out, xel::c_api::CallerSize(out));
   return 0;
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, const char* regionCode,
                                                    XelCalendarReform* out) {
-  if (out == nullptr || out->size < sizeof(XelCalendarReform)) return XEL_OUT_OF_RANGE;
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   int status = CheckCode(countryCode);
   if (status == 0) status = CheckCode(regionCode);
   if (status != 0) return status;
-  const ReformRow* row = FindReform(countryCode, regionCode);
-  if (row == nullptr) {
-    FillReform(DefaultReform(), out);
-    return -1;
-  }
   std::size_t count = 0;
   const ReformRow* rows = ReformRows(&count);
-  FillReform(*row, out);
-  return static_cast<int>(row - rows);
+  const ReformRow* row = FindReform(countryCode, regionCode);
+  XelCalendarReform reform{};
+  if (row == nullptr) {
+    FillReform(DefaultReform(), -1, &reform);
+  } else {
+    FillReform(*row, static_cast<int>(row - rows), &reform);
+  }
+  xel::c_api::Deliver(reform, out, xel::c_api::CallerSize(out));
+  return 0;
 }
 
 }  // extern "C"

@@ -252,6 +252,23 @@ TEST(DateForms, HostMistakesAreRefused) {
   EXPECT_EQ(xel_parse_date((std::string(251, ' ') + "1890").c_str(), XEL_CALENDAR_DEFAULT, nullptr, nullptr, &date),
             XEL_DATE_NO_SINGLE_DAY);
   EXPECT_EQ(date.size, sizeof date);
+  // A host built against a later header passes a larger struct: the library
+  // fills its own fields and leaves the rest as they were.
+  struct Later {
+    XelDate date;
+    char appended[16];
+  } later;
+  std::memset(&later, 0x5A, sizeof later);
+  later.date.size = sizeof later;
+  EXPECT_EQ(xel_parse_date("12 MAR 1890", XEL_CALENDAR_DEFAULT, nullptr, nullptr, &later.date), XEL_DATE_OK);
+  EXPECT_EQ(later.date.size, sizeof later);
+  EXPECT_EQ(later.date.first.gregorian.day, 12);
+  for (char c : later.appended) EXPECT_EQ(c, 0x5A);
+  // A size too small: nothing is written.
+  std::memset(&later, 0x5A, sizeof later);
+  later.date.size = sizeof(XelDate) - 4;
+  EXPECT_EQ(xel_parse_date("12 MAR 1890", XEL_CALENDAR_DEFAULT, nullptr, nullptr, &later.date), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(later.date.message[0], 0x5A);
   EXPECT_EQ(xel_parse_date(nullptr, XEL_CALENDAR_DEFAULT, nullptr, nullptr, &date), XEL_DATE_SYNTAX);
   // A phrase as long as a text may be is kept whole, and the message stays terminated.
   const std::string phrase = "(" + std::string(253, 'x') + ")";
