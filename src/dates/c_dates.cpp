@@ -87,7 +87,7 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
     } else {
       const bool placeGiven = HasText(countryCode);
       const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
-      status = ReadDate(text, calendarMode, row, placeGiven, &date);
+      status = ReadDate(text, calendarMode, row, placeGiven, HasText(regionCode), &date);
     }
   }
   xel::c_api::Deliver(date, out, size);

@@ -55,6 +55,7 @@ struct Context {
   int mode;                // XEL_CALENDAR_AUTO, _JULIAN or _GREGORIAN
   const ReformRow* row;    // the row in force (the default rule when none), or nullptr without a place
   bool placeGiven;
+  bool regionGiven;
   char* message;
   std::size_t messageSize;
 };
@@ -355,7 +356,8 @@ int ReadPart(const Context& c, const WrittenDate& written, XelDatePart* out, War
                   row->area, row->yearStartsJanuary - 1, year - 1, year % 100);
     warnings->Add(XEL_DATE_WARN_OLD_STYLE_YEAR, sentence);
   }
-  if (row != nullptr && c.placeGiven && row->note[0] != '\0' && year < row->noteUntil) {
+  if (row != nullptr && c.placeGiven && row->note[0] != '\0' && year < row->noteUntil &&
+      (row->region[0] != '\0' || !c.regionGiven)) {
     char sentence[XEL_TEXT_CAPACITY];
     CopyText(sentence, sizeof sentence, row->note);
     const std::size_t n = std::strlen(sentence);
@@ -395,7 +397,8 @@ void SpanText(const XelDatePart& part, char* out, std::size_t size) {
 
 }  // namespace
 
-int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, XelDate* out) {
+int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
+             XelDate* out) {
   DateValue value;
   char* message = out->message;
   const std::size_t messageSize = sizeof out->message;
@@ -421,7 +424,7 @@ int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool plac
                  "the calendar table has no row for the place, so the reform of October 1582 was used");
   }
   if (used != nullptr) CopyText(out->area, sizeof out->area, used->area);
-  const Context context{mode, used, placeGiven, message, messageSize};
+  const Context context{mode, used, placeGiven, regionGiven, message, messageSize};
   if (value.kind == DateKind::kPhrase) {
     Say(context, "The text is a phrase, which names no date.");
     return XEL_DATE_NO_SINGLE_DAY;
