@@ -322,7 +322,9 @@ int ReadPart(const Context& c, const WrittenDate& written, XelDatePart* out, War
   out->dayNumber = first.dayNumber;
   out->lastDayNumber = last.dayNumber;
   // How the place wrote the first day then.
-  if (c.row != nullptr && c.placeGiven) {
+  // A place without a row of its own gets no local writing: the rule of
+  // 1582 read the date, but says nothing of how the place wrote it.
+  if (c.row != nullptr && c.placeGiven && c.row != &DefaultReform()) {
     out->local = LocalDay(*c.row, first.dayNumber);
     const bool sameDay = out->local.calendar == CalendarCode(first.calendar) && out->local.year == firstDay.year &&
                          out->local.month == firstDay.month && out->local.day == firstDay.day;
@@ -447,14 +449,30 @@ int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool plac
   char sentence[XEL_MESSAGE_CAPACITY];
   if (single) {
     std::snprintf(sentence, sizeof sentence, "Read as %s", span);
+    const Calendar read = static_cast<Calendar>(first.written.calendar);
+    if (read != Calendar::kGregorian) {
+      // The day as written, with its dual year.
+      char written[96], shown[160];
+      DateText(read, Ymd{first.written.year, first.written.month, first.written.day}, Precision::kDay, written,
+               sizeof written);
+      if (first.dualYear != 0) {
+        char dual[8];
+        std::snprintf(dual, sizeof dual, "/%02d", first.dualYear % 100);
+        AppendText(written, sizeof written, dual);
+      }
+      std::snprintf(shown, sizeof shown, " from %s (%s)", written, CalendarName(read));
+      AppendText(sentence, sizeof sentence, shown);
+    }
   } else if (value.kind == DateKind::kExact || value.kind == DateKind::kInterpreted) {
     std::snprintf(sentence, sizeof sentence, "The date names %s, not a single day: %s",
                   first.precision == XEL_PRECISION_MONTH ? "a month" : "a year", span);
   } else if (out->last.precision != XEL_PRECISION_NONE && out->first.precision != XEL_PRECISION_NONE) {
-    char second[160];
-    SpanText(out->last, second, sizeof second);
-    std::snprintf(sentence, sizeof sentence, "The date names %s, not a single day: from %s to %s", KindWords(*out),
-                  span, second);
+    // From the first day of the first date to the last day of the second.
+    XelDatePart whole = out->first;
+    whole.gregorianLast = out->last.gregorianLast;
+    whole.lastDayNumber = out->last.lastDayNumber;
+    SpanText(whole, span, sizeof span);
+    std::snprintf(sentence, sizeof sentence, "The date names %s, not a single day: from %s", KindWords(*out), span);
   } else {
     std::snprintf(sentence, sizeof sentence, "The date names %s, not a single day: %s", KindWords(*out), span);
   }

@@ -48,7 +48,8 @@ constexpr int G = XEL_CAL_GREGORIAN, J = XEL_CAL_JULIAN, F = XEL_CAL_FRENCH_R;
 
 const Case kCases[] = {
     // Washington: born 11 February 1731/32 in Virginia, Old Style.
-    {"11 FEB 1731/32", DEF, "US", "VA", XEL_DATE_OK, J, 1732, 2, 22, J, 1732, 2, 11, 0, "22 February 1732"},
+    {"11 FEB 1731/32", DEF, "US", "VA", XEL_DATE_OK, J, 1732, 2, 22, J, 1732, 2, 11, 0,
+     "Read as 22 February 1732 (Gregorian) from 11 February 1731/32 (Julian)"},
     {"11 FEB 1731/32", DEF, "GB", nullptr, XEL_DATE_OK, J, 1732, 2, 22, J, 1732, 2, 11, 0, "Read as"},
     // The same day without the dual year: read as New Style, with a warning.
     {"11 FEB 1732", DEF, "GB", nullptr, XEL_DATE_OK, J, 1732, 2, 22, J, 1732, 2, 11, XEL_DATE_WARN_OLD_STYLE_YEAR, "25 March"},
@@ -100,7 +101,7 @@ const Case kCases[] = {
     // No place: the Roman reform of 1582 decides; a place without a row says so.
     {"4 OCT 1582", DEF, nullptr, nullptr, XEL_DATE_OK, J, 1582, 10, 14, 0, 0, 0, 0, 0, "Read as"},
     {"10 OCT 1582", DEF, nullptr, nullptr, XEL_DATE_NEVER_EXISTED, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Roman reform"},
-    {"1 JAN 1600", DEF, "ZZ", nullptr, XEL_DATE_OK, G, 1600, 1, 1, G, 1600, 1, 1, XEL_DATE_WARN_NO_REFORM_ROW, "no row"},
+    {"1 JAN 1600", DEF, "ZZ", nullptr, XEL_DATE_OK, G, 1600, 1, 1, XEL_CAL_NONE, 0, 0, 0, XEL_DATE_WARN_NO_REFORM_ROW, "no row"},
     // An explicit calendar is never second-guessed.
     {"@#DGREGORIAN@ 5 SEP 1752", DEF, "GB", nullptr, XEL_DATE_OK, G, 1752, 9, 5, J, 1752, 8, 25, XEL_DATE_WARN_LOCAL_DIFFERS, "25 August"},
     {"JULIAN 5 SEP 1752", DEF, "GB", nullptr, XEL_DATE_OK, J, 1752, 9, 16, G, 1752, 9, 16, XEL_DATE_WARN_LOCAL_DIFFERS, "16 September"},
