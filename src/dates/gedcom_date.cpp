@@ -83,7 +83,7 @@ bool Tokenize(const char* text, Tokens* tokens, char* message, std::size_t size)
       // The phrase runs to the last ")" of the text, which must end it.
       std::size_t close = length;
       while (close > i && text[close - 1] != ')') --close;
-      if (close <= i + 0 || close - 1 == i) {
+      if (close <= i + 1) {
         Say(message, size, "A phrase opened with \"(\" is not closed with \")\".");
         return false;
       }
@@ -424,7 +424,6 @@ bool ParseDateText(const char* text, DateValue* value, char* message, std::size_
     --end;
   }
   if (tokens.phraseStart != nullptr) {
-    CopyText(value->phrase, sizeof value->phrase, "");
     const std::size_t n = tokens.phraseLength < kPhraseCapacity - 1 ? tokens.phraseLength : kPhraseCapacity - 1;
     std::memcpy(value->phrase, tokens.phraseStart, n);
     value->phrase[n] = '\0';
