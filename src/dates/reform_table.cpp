@@ -87,13 +87,18 @@ constexpr ReformRow kRows[] = {
   {"DE", "DEU", "DE-HB", "Bremen", J, "", true, k1700Old, k1700New, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
   {"DE", "DEU", "DE-SH", "Schleswig-Holstein", J, "", true, k1700Old, k1700New, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
   {"DE", "DEU", "DE-MV", "Mecklenburg-Vorpommern", J, "", true, k1700Old, k1700New, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
+  // Grotefend's days for Austria, Salzburg and Styria; the adoption list
+  // gives October 1583 for Lower and Upper Austria, February 1583 for
+  // Salzburg and 11/22 December 1583 for Styria.
   {"AT", "AUT", "", "Austria", J, "", true, kBohemiaOld, kBohemiaNew, 0, {kNoEra, kNoEra},
    "Salzburg (AT-5) and Styria (AT-6) changed calendar in October and December 1583.", 1584, kGrotefend},
   {"AT", "AUT", "AT-5", "Salzburg", J, "", true, {1583, 10, 5}, {1583, 10, 16}, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
   {"AT", "AUT", "AT-6", "Styria", J, "", true, {1583, 12, 14}, {1583, 12, 25}, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
   {"CZ", "CZE", "", "Bohemia and Moravia", J, "", true, kBohemiaOld, kBohemiaNew, 0, {kNoEra, kNoEra}, "", 0, kPoulsen},
-  {"HU", "HUN", "", "Hungary", J, "", true, {1587, 10, 21}, {1587, 11, 1}, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
+  // Grotefend gives 1584 for the first change and 21 October 1587 as the legal one; Poulsen the 1587 days.
+  {"HU", "HUN", "", "Hungary", J, "", true, {1587, 10, 21}, {1587, 11, 1}, 0, {kNoEra, kNoEra}, "", 0, kPoulsen},
   {"RU", "RUS", "", "Russia", J, "", true, kRussiaOld, kRussiaNew, 0, {kNoEra, kNoEra}, "", 0, kTzCalendars},
+  // Grotefend's year; Poulsen gives 22 August / 2 September 1610.
   {"RU", "RUS", "RU-KGD", "the Duchy of Prussia (Kaliningrad)", J, "", true, {1612, 8, 22}, {1612, 9, 2}, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
   // The Swiss cantons changed between 1584 (the Catholic ones) and 1812 (the last communes of Graubuenden).
   {"CH", "CHE", "", "Switzerland", J, "", false, kCatholicSwissOld, {1813, 1, 1}, 0, {kNoEra, kNoEra}, "", 0, kGrotefend},
@@ -134,7 +139,9 @@ constexpr ReformRow kRows[] = {
   {"BB", "BRB", "", "Barbados", J, "", true, kBritainOld, kBritainNew, 1752, {kNoEra, kNoEra}, "", 0, kCalendarAct},
   {"BM", "BMU", "", "Bermuda", J, "", true, kBritainOld, kBritainNew, 1752, {kNoEra, kNoEra}, "", 0, kCalendarAct},
   {"SE", "SWE", "", "Sweden", J, "", true, {1753, 2, 17}, {1753, 3, 1}, 0, {kSwedishEra, kNoEra}, "", 0, kTzCalendars},
-  {"FI", "FIN", "", "Finland (then Swedish)", J, "", true, {1753, 2, 17}, {1753, 3, 1}, 0, {kSwedishEra, kNoEra}, "", 0, kPoulsen},
+  // Finland was Swedish then. The calendars file counts it with the Russian
+  // empire after 1809; it kept the Gregorian calendar for civil use.
+  {"FI", "FIN", "", "Finland (then Swedish)", J, "", true, {1753, 2, 17}, {1753, 3, 1}, 0, {kSwedishEra, kNoEra}, "", 0, kTzCalendars},
   {"EE", "EST", "", "Estonia", J, "", true, kRussiaOld, kRussiaNew, 0, {kNoEra, kNoEra}, "", 0, kSsa},
   // Courland used the Gregorian calendar from 1617 to 1796 and again from 1915
   // under German occupation; Livonia changed with Russia in 1918.
