@@ -115,10 +115,19 @@ extern "C" {
 
 /* One function for each capability of the 58 exports, with the export's
  * results (16-bit results and soundex ids as int; the time-change lookup
- * takes its export's 16-bit numbers). Limits of the texts in, in
- * characters: names 63, personal place names 60, FindCity texts 255,
- * soundex texts 103, zone texts 63, markers 63 bytes, the data folder 242
- * and the personal folder 244 bytes. */
+ * takes its export's 16-bit numbers). Limits of the texts in are below. */
+
+/* Longest texts in, in characters (one per UTF-16 code unit) unless bytes
+ * are said: a longer one is refused with XEL_TEXT_TOO_LONG. */
+#define XEL_LIMIT_NAME 63          /* country, county and city names */
+#define XEL_LIMIT_PERSONAL_NAME 60 /* personal place names */
+#define XEL_LIMIT_FIND_CITY 255    /* xel_find_city texts */
+#define XEL_LIMIT_SOUNDEX 103      /* soundex texts */
+#define XEL_LIMIT_ZONE_TEXT 63     /* xel_zone_from_name texts */
+#define XEL_LIMIT_MARKER 63        /* xel_city_at markers, in bytes */
+#define XEL_LIMIT_DATA_DIR 242     /* the data folder, in bytes */
+#define XEL_LIMIT_PERSONAL_DIR 244 /* the personal folder, in bytes */
+#define XEL_LIMIT_PLACE_TEXT 1023  /* xel_read_place texts, in bytes */
 
 /* -- Set-up and settings -- */
 
@@ -287,7 +296,7 @@ typedef struct XelPlaceReading {
  * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
  * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
  * missText and message saying what was not understood; XEL_BAD_TEXT for text
- * that is not UTF-8, XEL_TEXT_TOO_LONG beyond 1023 bytes. Leaves the entry tried last
+ * that is not UTF-8, XEL_TEXT_TOO_LONG beyond XEL_LIMIT_PLACE_TEXT bytes. Leaves the entry tried last
  * selected, as FindCityA does. */
 XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading* out);
 

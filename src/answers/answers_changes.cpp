@@ -19,12 +19,6 @@ namespace {
 
 static_assert(XEL_CHANGE_ROWS == kChangesRows, "the header's row count is the changes table's");
 
-std::string TrimmedRight(const char* s) {
-  std::string out = s;
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 void SetOffset(XelChange* row, int offset) {
   row->offsetKnown = 1;
   row->offset = offset;

@@ -90,54 +90,6 @@ bool WholeNameEquals(const char* typed, const char* stored) {
   return CompareNames(a.c_str(), b.c_str()) == 0;
 }
 
-
-int CountRun(int entry, int city);
-
-}  // namespace
-
-// Looks a city part up in an entry (selecting it), within a county when
-// county > 0.
-CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
-  CityOutcome out;
-  // The name as the exports read it (FindCityA, AddToPersonalA): through the
-  // same table, so a character the 8-bit text cannot hold becomes the byte
-  // it became when the place was stored (a curly quote a straight one).
-  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
-  if (length == SIZE_MAX) return out;
-  std::string ansi(length + 1, '\0');
-  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
-  ansi.resize(length);
-  char key[kCityNameSize];
-  if (!MakeKey(ansi, key)) return out;
-  if (SetCountryByIndex(entry) != 1) return out;
-  int first, last;
-  EqualRun(key, &first, &last);
-  if (first > last) return out;
-  out.sameName = last - first + 1;
-  std::vector<int> candidates;
-  for (int i = first; i <= last; ++i) {
-    int c = 0, flag = 0;
-    ReadCountyAndFlag(i, &c, &flag);
-    if (county <= 0 || c == county) candidates.push_back(i);
-  }
-  // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
-  // name carries it, where any does.
-  if (std::strpbrk(key, "(>") != nullptr) {
-    std::vector<int> whole;
-    char name[kCityNameSize];
-    for (int i : candidates) {
-      if (ReadCityName(i, name) >= 0 && WholeNameEquals(key, name)) whole.push_back(i);
-    }
-    if (!whole.empty()) candidates = std::move(whole);
-  }
-  out.city = ChooseInRun(entry, candidates);
-  return out;
-}
-
-namespace {
-
-
-
 // The place's rank by GeoNames population among the places named like it:
 // 1 + the other places of its run that are more populous (a place's other
 // names count once). The place the data set finds without a county is not
@@ -164,53 +116,6 @@ int PopulationRank(int entry, int city, const Rank& own) {
   }
   return 1 + static_cast<int>(larger.size());
 }
-
-}  // namespace
-
-// Fills a XelPlace for city of entry (selecting it); false when its record
-// cannot be read.
-bool FillPlace(int entry, int city, XelPlace* out) {
-  std::memset(out, 0, sizeof *out);
-  out->size = sizeof *out;
-  out->population = -1;
-  out->mainCityIndex = -1;
-  const ZezuvState& s = State();
-  if (entry < 0 || entry >= s.countryCount || SetCountryByIndex(entry) != 1) return false;
-  if (city < 0 || city >= s.countries[entry].cityCount) return false;
-  char name[kCityNameSize];
-  if (ReadCityName(city, name) < 0) return false;
-  std::int32_t fields[6];
-  if (!ReadCityFields(city, fields)) return false;
-  CopyUtf8(out->city, sizeof out->city, Utf8From1252(name));
-  const int county = fields[0] % 1000;
-  char countyName[kCityNameSize];
-  if (county > 0 && GetCountyNameForCountry(entry, county, countyName) == 1) {
-    CopyUtf8(out->county, sizeof out->county, Utf8From1252(countyName));
-  }
-  CopyUtf8(out->country, sizeof out->country, Utf8From1252(s.countries[entry].name));
-  CopyUtf8(out->countryAbbreviation, sizeof out->countryAbbreviation, Utf8From1252(s.countries[entry].abbrev));
-  out->countryIndex = entry;
-  out->cityIndex = city;
-  for (int i = 0; i < 6; ++i) out->fields[i] = fields[i];
-  out->latitude = fields[1];
-  out->longitude = -fields[2];  // CityFields count west positive
-  out->countyNumber = county;
-  const Rank r = FindRank(entry, city);
-  out->populationRank = PopulationRank(entry, city, r);
-  out->population = r.population;
-  out->sameNameCount = CountRun(entry, city);
-  out->mainCityIndex = MainNameOf(entry, city);
-  char mainName[kCityNameSize];
-  if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
-    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
-  } else {
-    out->mainCityIndex = -1;
-  }
-  return true;
-}
-
-namespace {
-
 
 // Places named like city of entry (the selected one), itself included.
 int CountRun(int entry, int city) {
@@ -276,6 +181,87 @@ std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
 
 }  // namespace
 
+// Looks a city part up in an entry (selecting it), within a county when
+// county > 0.
+CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
+  CityOutcome out;
+  // The name as the exports read it (FindCityA, AddToPersonalA): through the
+  // same table, so a character the 8-bit text cannot hold becomes the byte
+  // it became when the place was stored (a curly quote a straight one).
+  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
+  if (length == SIZE_MAX) return out;
+  std::string ansi(length + 1, '\0');
+  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
+  ansi.resize(length);
+  char key[kCityNameSize];
+  if (!MakeKey(ansi, key)) return out;
+  if (SetCountryByIndex(entry) != 1) return out;
+  int first, last;
+  EqualRun(key, &first, &last);
+  if (first > last) return out;
+  out.sameName = last - first + 1;
+  std::vector<int> candidates;
+  for (int i = first; i <= last; ++i) {
+    int c = 0, flag = 0;
+    ReadCountyAndFlag(i, &c, &flag);
+    if (county <= 0 || c == county) candidates.push_back(i);
+  }
+  // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
+  // name carries it, where any does.
+  if (std::strpbrk(key, "(>") != nullptr) {
+    std::vector<int> whole;
+    char name[kCityNameSize];
+    for (int i : candidates) {
+      if (ReadCityName(i, name) >= 0 && WholeNameEquals(key, name)) whole.push_back(i);
+    }
+    if (!whole.empty()) candidates = std::move(whole);
+  }
+  out.city = ChooseInRun(entry, candidates);
+  return out;
+}
+
+// Fills a XelPlace for city of entry (selecting it); false when its record
+// cannot be read.
+bool FillPlace(int entry, int city, XelPlace* out) {
+  std::memset(out, 0, sizeof *out);
+  out->size = sizeof *out;
+  out->population = -1;
+  out->mainCityIndex = -1;
+  const ZezuvState& s = State();
+  if (entry < 0 || entry >= s.countryCount || SetCountryByIndex(entry) != 1) return false;
+  if (city < 0 || city >= s.countries[entry].cityCount) return false;
+  char name[kCityNameSize];
+  if (ReadCityName(city, name) < 0) return false;
+  std::int32_t fields[6];
+  if (!ReadCityFields(city, fields)) return false;
+  CopyUtf8(out->city, sizeof out->city, Utf8From1252(name));
+  const int county = fields[0] % 1000;
+  char countyName[kCityNameSize];
+  if (county > 0 && GetCountyNameForCountry(entry, county, countyName) == 1) {
+    CopyUtf8(out->county, sizeof out->county, Utf8From1252(countyName));
+  }
+  CopyUtf8(out->country, sizeof out->country, Utf8From1252(s.countries[entry].name));
+  CopyUtf8(out->countryAbbreviation, sizeof out->countryAbbreviation, Utf8From1252(s.countries[entry].abbrev));
+  out->countryIndex = entry;
+  out->cityIndex = city;
+  for (int i = 0; i < 6; ++i) out->fields[i] = fields[i];
+  out->latitude = fields[1];
+  out->longitude = -fields[2];  // CityFields count west positive
+  out->countyNumber = county;
+  const Rank r = FindRank(entry, city);
+  out->populationRank = PopulationRank(entry, city, r);
+  out->population = r.population;
+  out->sameNameCount = CountRun(entry, city);
+  out->mainCityIndex = MainNameOf(entry, city);
+  char mainName[kCityNameSize];
+  if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
+    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
+  } else {
+    out->mainCityIndex = -1;
+  }
+  return true;
+}
+
 // Alternatives of a place: the other places of its name in its entry, by
 // rank, each place once. "Of its name" is equality under the name
 // comparison the searches use (a parenthesised qualifier ends a name, so
@@ -295,7 +281,6 @@ std::vector<int> Alternatives(int entry, int city) {
                    [&](int a, int b) { return BetterRank(FindRank(entry, a), FindRank(entry, b)); });
   return DistinctPlaces(entry, city, std::move(same));
 }
-
 
 }  // namespace xel::answers
 

@@ -19,7 +19,7 @@
 namespace xel::answers {
 namespace {
 
-constexpr std::size_t kMaxPlaceText = 1023;
+constexpr std::size_t kMaxPlaceText = XEL_LIMIT_PLACE_TEXT;
 constexpr int kMaxCandidates = 8;
 
 void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std::string& message) {
@@ -100,7 +100,7 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
   out->place.population = -1;
   const std::size_t length = BoundedLength(text, kMaxPlaceText + 1);
   if (length > kMaxPlaceText) {
-    SetMiss(out, XEL_PART_NONE, "", "the text is longer than 1023 bytes");
+    SetMiss(out, XEL_PART_NONE, "", "the text is longer than " + std::to_string(kMaxPlaceText) + " bytes");
     return XEL_TEXT_TOO_LONG;
   }
   if (!IsUtf8(std::string_view(text, length))) {

@@ -70,12 +70,6 @@ struct Segment {
   Clock clock;
 };
 
-std::string Trimmed(const char* s) {
-  std::string out = s;
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 // "+05", "-0330": the form the IANA database gives zones without a letter
 // abbreviation.
 std::string NumericAbbreviation(int offset) {
@@ -108,7 +102,7 @@ void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, Xe
   char text[kZoneNameSize + 8];
   const int type = c.clockType >= 0 && c.clockType <= 5 ? c.clockType : 0;
   FormatZoneAbbreviation(text, sizeof text, c.zone, type);
-  CopyUtf8(r->libraryAbbreviation, sizeof r->libraryAbbreviation, Trimmed(text));
+  CopyUtf8(r->libraryAbbreviation, sizeof r->libraryAbbreviation, TrimmedRight(text));
   GetZoneNameA(text, c.zone);
   CopyUtf8(r->libraryZoneName, sizeof r->libraryZoneName, text);
   std::string abbreviation;

@@ -13,11 +13,23 @@
 
 namespace xelcli::atlas {
 
+// A struct of the C interface, zeroed, with its leading size field set to
+// its sizeof: the interface's rule for every struct a caller passes.
+template <class T>
+T Sized() {
+  T t{};
+  t.size = sizeof t;
+  return t;
+}
+
 // Throws UsageError when `result` is one of the C interface's text errors
 // (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG) for the text described by `what` ("the
 // place text"), whose limit `limit` states ("255 characters"); else returns
 // `result`.
 int CheckText(int result, const std::string& what, const std::string& limit);
+// A limit of the interface (XEL_LIMIT_*) in words: "255 characters", "242 bytes".
+std::string Characters(int limit);
+std::string Bytes(int limit);
 
 // Loads the data set and the personal atlas (xel_set_paths): the data set's
 // format, 0 when none was found.

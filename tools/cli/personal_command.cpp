@@ -68,7 +68,7 @@ int Add(const Options& o) {
     // The zone as the zones listing prints it ("UTC-05:00", east positive),
     // an IANA name (which also gives the time-table code) or a zone name.
     const std::string& zoneText = o.values.at("--zone");
-    XelZone zone{sizeof zone};
+    XelZone zone = atlas::Sized<XelZone>();
     if (xel_parse_zone(zoneText.c_str(), &zone) != 0) {
       throw UsageError("unknown zone: \"" + zoneText +
                        "\" (give an offset east of UTC as the zones listing prints it, \"UTC-05:00\" or "

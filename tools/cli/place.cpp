@@ -104,8 +104,8 @@ Place FromLibrary(const XelPlace& x) {
 }  // namespace
 
 Place FindPlace(const std::string& text) {
-  XelPlaceReading reading{sizeof reading};
-  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", "1023 bytes");
+  XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
+  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", atlas::Bytes(XEL_LIMIT_PLACE_TEXT));
   if (r != 0) {
     std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
     throw NoAnswer(why + ": \"" + text + "\"");
@@ -158,7 +158,7 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit) {
   // The entries the library's reading fitted the country part to ("Illinois,
   // USA", "QC"), else those named exactly as typed.
   std::vector<Entry> entries;
-  XelPlaceReading reading{sizeof reading};
+  XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
   xel_read_place(text.c_str(), &reading);
   for (int k = 0; k < reading.candidateCount && k < 8; ++k) {
     if (auto e = atlas::CountryAt(reading.candidates[k])) entries.push_back(*e);
@@ -188,7 +188,7 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit) {
     } catch (const UsageError&) {
     }
     // An other name is shown by its place's main name.
-    XelPlace x{sizeof x};
+    XelPlace x = atlas::Sized<XelPlace>();
     if (found >= 0 && xel_place_at(q.fields[5], q.index, &x) == 0 && x.mainCityIndex >= 0) {
       shown = x.mainName + h.substr(h.find(','));
     }
@@ -204,7 +204,7 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit) {
 }
 
 Place PlaceAt(int entry, int city) {
-  XelPlace x{sizeof x};
+  XelPlace x = atlas::Sized<XelPlace>();
   if (xel_place_at(entry, city, &x) != 0) {
     throw NoAnswer("no place " + std::to_string(city) + " in catalogue entry " + std::to_string(entry));
   }
@@ -250,7 +250,7 @@ Json PlaceJson(const Place& p) {
 }
 
 int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int minute, int fold, XelLocalTime* out) {
-  *out = XelLocalTime{sizeof *out};
+  *out = atlas::Sized<XelLocalTime>();
   // CityFields [4] and [3] are the zone and time-table code, [5] the
   // catalogue entry the record belongs to.
   return xel_local_time(p.fields[4], p.fields[3], p.longitude, p.fields[5], year, month, day, hour, minute, fold, out);
