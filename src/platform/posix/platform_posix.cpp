@@ -27,32 +27,25 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/memory_store.h"
+#include "platform/posix/file_backend.h"
 #include "platform/posix/name_match.h"
 
 namespace xel::platform {
 
-// A file that ReadAt reads is mapped read-only and shared on its first ReadAt
-// (not at all when it is empty or mapping fails), so that records are then
-// served without a system call. Another process that truncates a mapped data
-// file makes a later record read fault; Windows prevents that by opening data
-// files with writers denied.
-struct File {
+namespace {
+
+// A file on disk, read and written through its stream. A file that ReadAt
+// reads is mapped read-only and shared on its first ReadAt (not at all when
+// it is empty or mapping fails), so that records are then served without a
+// system call. Another process that truncates a mapped data file makes a
+// later record read fault; Windows prevents that by opening data files with
+// writers denied.
+struct DiskFile : File {
+  DiskFile(const FileMethods* m, std::FILE* f, bool t) : File(m, t), stream(f) {}
   std::FILE* stream;
-  bool text;
-  const unsigned char* map = nullptr;
-  std::size_t mapSize = 0;
-  bool mapTried = false;
-#if XELATLAS_MEMORY_FILES
-  // A file of a folder held in memory: the bytes it reads (also its map)
-  // and its position, without a stream; or where what it writes goes.
-  std::shared_ptr<const std::string> memoryBytes{};
-  std::size_t memoryPosition{};
-  std::unique_ptr<memory::Writer> memoryWriter{};
-#endif
 };
 
-namespace {
+std::FILE* StreamOf(File* file) { return static_cast<DiskFile*>(file)->stream; }
 
 bool IsDrivePath(const std::string& p) {
   return p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';
@@ -126,44 +119,103 @@ bool ResolveExisting(const char* path, std::string* out) {
   return FindInDirectory(dir, name, out);
 }
 
-File* Wrap(std::FILE* f, bool text) {
-  if (f == nullptr) return nullptr;
-  File* file = new (std::nothrow) File{f, text};
-  if (file == nullptr) std::fclose(f);
-  return file;
+// Text mode as the Windows runtime reads it: CR LF is one LF, and a Ctrl-Z
+// ends the text.
+std::size_t ReadDisk(File* file, void* buffer, std::size_t size) {
+  std::FILE* stream = StreamOf(file);
+  if (!file->text) return std::fread(buffer, 1, size, stream);
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t n = 0;
+  while (n < size) {
+    int c = std::fgetc(stream);
+    if (c == EOF) break;
+    if (c == 0x1A) {
+      std::fseek(stream, 0, SEEK_END);
+      break;
+    }
+    if (c == '\r') {
+      int next = std::fgetc(stream);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        std::ungetc(next, stream);
+      }
+    }
+    out[n++] = static_cast<unsigned char>(c);
+  }
+  return n;
+}
+
+bool WriteDisk(File* file, const void* buffer, std::size_t size) {
+  return size == 0 || std::fwrite(buffer, 1, size, StreamOf(file)) == size;
+}
+
+bool SeekDisk(File* file, std::int64_t offset) {
+  return fseeko(StreamOf(file), static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::int64_t TellDisk(File* file) { return static_cast<std::int64_t>(ftello(StreamOf(file))); }
+
+std::int64_t SizeOnDisk(File* file) {
+  struct stat st;
+  if (fstat(fileno(StreamOf(file)), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 // Maps a binary file for reading; the file works without a map when this fails.
-void MapForReading(File* file) {
+void MapDisk(File* file) {
   file->mapTried = true;
+  const int fd = fileno(StreamOf(file));
   struct stat st;
-  if (fstat(fileno(file->stream), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
   if (static_cast<std::uint64_t>(st.st_size) > SIZE_MAX) return;
   const std::size_t size = static_cast<std::size_t>(st.st_size);
-  void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fileno(file->stream), 0);
+  void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return;
   file->map = static_cast<const unsigned char*>(p);
   file->mapSize = size;
 }
 
-#if XELATLAS_MEMORY_FILES
-// The native path of a library path that lies in a folder held in memory.
-bool MemoryPath(const char* path, std::string* native) {
-  return path != nullptr && NativePath(path, native) && memory::InMemory(*native);
+// What the map does not hold (a file that grew since it was opened, or one
+// without a map) is read with pread, which leaves the stream's position and
+// buffer alone as well.
+std::size_t ReadDiskPastMap(File* file, std::int64_t offset, void* buffer, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fileno(StreamOf(file)), out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
 }
 
-File* OpenMemoryForRead(const std::string& path, bool text) {
-  std::shared_ptr<const std::string> bytes = memory::Bytes(path);
-  if (bytes == nullptr) return nullptr;
-  File* file = new (std::nothrow) File{nullptr, text};
-  if (file == nullptr) return nullptr;
-  file->memoryBytes = std::move(bytes);
-  file->map = reinterpret_cast<const unsigned char*>(file->memoryBytes->data());
-  file->mapSize = file->memoryBytes->size();
-  file->mapTried = true;
+bool FlushDisk(File* file) { return std::fflush(StreamOf(file)) == 0; }
+
+void CloseDisk(File* file) {
+  if (file->map != nullptr) munmap(const_cast<unsigned char*>(file->map), file->mapSize);
+  std::fclose(StreamOf(file));
+  delete static_cast<DiskFile*>(file);
+}
+
+constexpr FileMethods kDiskMethods = {ReadDisk, WriteDisk,       SeekDisk,  TellDisk, SizeOnDisk,
+                                      MapDisk,  ReadDiskPastMap, FlushDisk, CloseDisk};
+
+File* Wrap(std::FILE* f, bool text) {
+  if (f == nullptr) return nullptr;
+  File* file = new (std::nothrow) DiskFile(&kDiskMethods, f, text);
+  if (file == nullptr) std::fclose(f);
   return file;
 }
-#endif
+
+// The memory folders (of a fuzz build) when one of them holds path, with
+// path's native form in *native; null otherwise.
+const MemoryFolders* MemoryHolding(const char* path, std::string* native) {
+  const MemoryFolders* memory = Memory();
+  if (memory == nullptr || path == nullptr || !NativePath(path, native)) return nullptr;
+  return memory->holds(*native) ? memory : nullptr;
+}
 
 }  // namespace
 
@@ -174,9 +226,7 @@ File* OpenMemoryForRead(const std::string& path, bool text) {
 // POSIX has no share modes: the deny-write open and the plain open are the same.
 File* OpenForRead(const char* path) try {
   std::string p;
-#if XELATLAS_MEMORY_FILES
-  if (MemoryPath(path, &p)) return OpenMemoryForRead(p, false);
-#endif
+  if (const MemoryFolders* memory = MemoryHolding(path, &p)) return memory->openForRead(p, false);
   if (path == nullptr || !ResolveExisting(path, &p)) return nullptr;
   return Wrap(std::fopen(p.c_str(), "rb"), false);
 } catch (...) {
@@ -185,9 +235,7 @@ File* OpenForRead(const char* path) try {
 
 File* OpenTextForRead(const char* path) try {
   std::string p;
-#if XELATLAS_MEMORY_FILES
-  if (MemoryPath(path, &p)) return OpenMemoryForRead(p, true);
-#endif
+  if (const MemoryFolders* memory = MemoryHolding(path, &p)) return memory->openForRead(p, true);
   if (path == nullptr || !ResolveExisting(path, &p)) return nullptr;
   return Wrap(std::fopen(p.c_str(), "rb"), true);
 } catch (...) {
@@ -197,14 +245,7 @@ File* OpenTextForRead(const char* path) try {
 File* OpenForWrite(const char* path) try {
   std::string p;
   if (path == nullptr) return nullptr;
-#if XELATLAS_MEMORY_FILES
-  if (MemoryPath(path, &p)) {
-    std::unique_ptr<memory::Writer> writer;
-    File* file = Wrap(memory::OpenWrite(p, &writer), false);
-    if (file != nullptr) file->memoryWriter = std::move(writer);
-    return file;
-  }
-#endif
+  if (const MemoryFolders* memory = MemoryHolding(path, &p)) return memory->openForWrite(p);
   std::string existing;
   if (ResolveExisting(path, &existing)) {
     p = existing;
@@ -217,125 +258,41 @@ File* OpenForWrite(const char* path) try {
 }
 
 void Close(File* file) {
-  if (file == nullptr) return;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr || file->memoryWriter != nullptr) {
-    if (file->stream != nullptr) std::fclose(file->stream);
-    if (file->memoryWriter != nullptr) memory::Commit(*file->memoryWriter);
-    delete file;
-    return;
-  }
-#endif
-  if (file->map != nullptr) munmap(const_cast<unsigned char*>(file->map), file->mapSize);
-  std::fclose(file->stream);
-  delete file;
+  if (file != nullptr) file->methods->close(file);
 }
-
-#if XELATLAS_MEMORY_FILES
-namespace {
-// Read of a memory file, binary or text mode as below.
-std::size_t ReadMemory(File* file, unsigned char* out, std::size_t size) {
-  const std::string& bytes = *file->memoryBytes;
-  std::size_t& at = file->memoryPosition;
-  std::size_t n = 0;
-  if (!file->text) {
-    if (at < bytes.size()) n = bytes.size() - at < size ? bytes.size() - at : size;
-    std::memcpy(out, bytes.data() + (n > 0 ? at : 0), n);
-    at += n;
-    return n;
-  }
-  while (n < size && at < bytes.size()) {
-    unsigned char c = static_cast<unsigned char>(bytes[at++]);
-    if (c == 0x1A) {
-      at = bytes.size();
-      break;
-    }
-    if (c == '\r' && at < bytes.size() && bytes[at] == '\n') {
-      c = '\n';
-      ++at;
-    }
-    out[n++] = c;
-  }
-  return n;
-}
-}  // namespace
-#endif
 
 std::size_t Read(File* file, void* buffer, std::size_t size) {
   if (file == nullptr || size == 0) return 0;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr) return ReadMemory(file, static_cast<unsigned char*>(buffer), size);
-#endif
-  if (!file->text) return std::fread(buffer, 1, size, file->stream);
-  // Text mode as the Windows runtime reads it: CR LF is one LF, and a
-  // Ctrl-Z ends the text.
-  auto* out = static_cast<unsigned char*>(buffer);
-  std::size_t n = 0;
-  while (n < size) {
-    int c = std::fgetc(file->stream);
-    if (c == EOF) break;
-    if (c == 0x1A) {
-      std::fseek(file->stream, 0, SEEK_END);
-      break;
-    }
-    if (c == '\r') {
-      int next = std::fgetc(file->stream);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, file->stream);
-      }
-    }
-    out[n++] = static_cast<unsigned char>(c);
-  }
-  return n;
+  return file->methods->read(file, buffer, size);
 }
 
 bool Write(File* file, const void* buffer, std::size_t size) {
-  if (file == nullptr || file->stream == nullptr) return false;
-  return size == 0 || std::fwrite(buffer, 1, size, file->stream) == size;
+  if (file == nullptr) return false;
+  return file->methods->write(file, buffer, size);
 }
 
 bool Seek(File* file, std::int64_t offset) {
   if (file == nullptr || offset < 0) return false;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr) {
-    // As with a stream, a position past the end is allowed; reads there get nothing.
-    file->memoryPosition = static_cast<std::size_t>(offset);
-    return true;
-  }
-#endif
-  return fseeko(file->stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+  return file->methods->seek(file, offset);
 }
 
 std::int64_t Tell(File* file) {
   if (file == nullptr) return -1;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr) return static_cast<std::int64_t>(file->memoryPosition);
-#endif
-  return static_cast<std::int64_t>(ftello(file->stream));
+  return file->methods->tell(file);
 }
 
 std::int64_t Size(File* file) {
   if (file == nullptr) return -1;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr) return static_cast<std::int64_t>(file->memoryBytes->size());
-  if (file->memoryWriter != nullptr) {
-    std::fflush(file->stream);
-    return static_cast<std::int64_t>(file->memoryWriter->length);
-  }
-#endif
-  struct stat st;
-  if (fstat(fileno(file->stream), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
+  return file->methods->size(file);
 }
 
-// Bytes the map holds are copied from it; the rest (a file that grew since
-// it was opened, or one without a map) is read with pread, which leaves the
-// stream's position and buffer alone as well.
+// Bytes the map holds are copied from it; the rest the backend reads.
 std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size) {
   if (file == nullptr || size == 0 || offset < 0 || file->text) return 0;
-  if (!file->mapTried) MapForReading(file);
+  if (!file->mapTried) {
+    file->mapTried = true;
+    file->methods->map(file);
+  }
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   if (static_cast<std::uint64_t>(offset) < file->mapSize) {
@@ -343,28 +300,15 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
     done = file->mapSize - at < size ? file->mapSize - at : size;
     std::memcpy(out, file->map + at, done);
   }
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr) return done;
-#endif
-  while (done < size) {
-    const ssize_t n = pread(fileno(file->stream), out + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  if (done < size) {
+    done += file->methods->readPastMap(file, offset + static_cast<std::int64_t>(done), out + done, size - done);
   }
   return done;
 }
 
 bool Flush(File* file) {
   if (file == nullptr) return false;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryBytes != nullptr) return true;
-#endif
-  if (std::fflush(file->stream) != 0) return false;
-#if XELATLAS_MEMORY_FILES
-  if (file->memoryWriter != nullptr) memory::Commit(*file->memoryWriter);
-#endif
-  return true;
+  return file->methods->flush(file);
 }
 
 bool FindFile(const char* pattern, std::uint64_t* size) try {
@@ -373,9 +317,9 @@ bool FindFile(const char* pattern, std::uint64_t* size) try {
   std::string dir, name, found;
   SplitPath(p, &dir, &name);
   if (name.empty()) return false;
-#if XELATLAS_MEMORY_FILES
-  if (memory::IsMemoryFolder(dir)) return memory::Find(dir, name, size);
-#endif
+  if (const MemoryFolders* memory = Memory(); memory != nullptr && memory->isFolder(dir)) {
+    return memory->find(dir, name, size);
+  }
   if (!FindInDirectory(dir, name, &found)) return false;
   if (size != nullptr) {
     struct stat st;
@@ -525,9 +469,9 @@ LocalDateTime GetLocalDateTime() {
 bool ReplaceFile(const char* source, const char* target) try {
   std::string s, t;
   if (source == nullptr || target == nullptr || !NativePath(source, &s) || !NativePath(target, &t)) return false;
-#if XELATLAS_MEMORY_FILES
-  if (memory::InMemory(s) || memory::InMemory(t)) return memory::Replace(s, t);
-#endif
+  if (const MemoryFolders* memory = Memory(); memory != nullptr && (memory->holds(s) || memory->holds(t))) {
+    return memory->replace(s, t);
+  }
   std::string existing;
   if (ResolveExisting(target, &existing)) t = existing;
   return std::rename(s.c_str(), t.c_str()) == 0;
@@ -537,9 +481,7 @@ bool ReplaceFile(const char* source, const char* target) try {
 
 bool RemoveFile(const char* path) try {
   std::string p;
-#if XELATLAS_MEMORY_FILES
-  if (MemoryPath(path, &p)) return memory::Remove(p);
-#endif
+  if (const MemoryFolders* memory = MemoryHolding(path, &p)) return memory->remove(p);
   if (path == nullptr || !ResolveExisting(path, &p)) return false;
   return std::remove(p.c_str()) == 0;
 } catch (...) {
