@@ -521,6 +521,11 @@ XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
  * complementary days, and the year is the year of the Republic.
  */
 
+/* Longest texts in of the dates, in bytes (a longer one is refused with
+ * XEL_TEXT_TOO_LONG). */
+#define XEL_LIMIT_DATE_TEXT 255   /* xel_parse_date texts */
+#define XEL_LIMIT_PLACE_CODE 15   /* ISO 3166-1 and 3166-2 codes of the dates */
+
 /* How a date without a calendar of its own is read (calendarMode). */
 #define XEL_CALENDAR_DEFAULT 0   /* GEDCOM dates: AUTO; ISO dates: GREGORIAN */
 #define XEL_CALENDAR_AUTO 1      /* the calendar the place used on that day */
@@ -625,9 +630,9 @@ typedef struct XelDate {
   char message[XEL_MESSAGE_CAPACITY]; /* one English sentence: the reason, the day read, or the warning */
 } XelDate;
 
-/* Reads a date text (at most 255 bytes of UTF-8) at a place given by its
- * ISO 3166-1 country code (alpha-2 or alpha-3, "GB", "GBR"; null or empty:
- * none) and optional ISO 3166-2 region ("GB-SCT" or "SCT"; for a US state
+/* Reads a date text (at most XEL_LIMIT_DATE_TEXT bytes of UTF-8) at a place
+ * given by its ISO 3166-1 country code (alpha-2 or alpha-3, "GB", "GBR"; null
+ * or empty: none) and optional ISO 3166-2 region ("GB-SCT" or "SCT"; for a US state
  * "US" and "IL"). calendarMode says how a date without its own calendar
  * (escape or keyword) is read. out->size must be set. Returns XEL_DATE_OK
  * for one day, XEL_DATE_NO_SINGLE_DAY with the parts for anything else that
@@ -687,7 +692,7 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_reform_count(void);
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform_at(int index, XelCalendarReform* out);
 /* The row that xel_parse_date uses for a place into *out (size set; index
  * -1 when no row applies and the rule of 1582 is used): 0, XEL_BAD_TEXT,
- * XEL_TEXT_TOO_LONG (a code beyond 15 bytes) or XEL_OUT_OF_RANGE. */
+ * XEL_TEXT_TOO_LONG (a code beyond XEL_LIMIT_PLACE_CODE bytes) or XEL_OUT_OF_RANGE. */
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, const char* regionCode,
                                                    XelCalendarReform* out);
 

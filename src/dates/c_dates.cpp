@@ -15,7 +15,7 @@ namespace {
 using namespace xel::dates;
 
 // Country and region codes are at most this long ("GBR", "GB-SCT").
-constexpr std::size_t kCodeLimit = 15;
+constexpr std::size_t kCodeLimit = XEL_LIMIT_PLACE_CODE;
 
 // Checks a code text: 0 (null counts as empty), XEL_BAD_TEXT or XEL_TEXT_TOO_LONG.
 int CheckCode(const char* code) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "dates/calendars.h"
+#include "xelatlas_c.h"
 
 namespace xel::dates {
 
@@ -26,7 +27,7 @@ struct WrittenDate {
   int dualYear = 0;                     // the later year of "1731/32"
 };
 
-constexpr std::size_t kDateTextLimit = 255;   // bytes of a date text
+constexpr std::size_t kDateTextLimit = XEL_LIMIT_DATE_TEXT;  // bytes of a date text
 constexpr std::size_t kPhraseCapacity = 256;  // bytes of a phrase with its NUL
 
 struct DateValue {
