@@ -546,10 +546,10 @@ XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 /* The result codes of the dates, each with one meaning beside those of the
  * result-code section (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE);
  * xel_parse_date leaves the reason of every one in message. */
-#define XEL_DATE_OK 0                  /* one day */
+#define XEL_DATE_OK 0                  /* one day (a day, or INT with a day: the record's reading) */
 #define XEL_DATE_NO_SINGLE_DAY (-40)   /* read, but it names no single day: a month, a year, a range, a
-                                          period, an approximate or interpreted date, a phrase; the parts
-                                          say what was given */
+                                          period, an approximate date, a phrase; the parts say what was
+                                          given */
 #define XEL_DATE_SYNTAX (-41)          /* not a date of any form read */
 #define XEL_DATE_NO_SUCH_DAY (-42)     /* its calendar has no such day (30 FEB, month 13) */
 #define XEL_DATE_NEVER_EXISTED (-43)   /* the place skipped that day when it changed calendar */
@@ -581,7 +581,7 @@ XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 #define XEL_PRECISION_MONTH 2
 #define XEL_PRECISION_DAY 3
 
-/* Warnings (bits of XelDate.warnings; message words the first). */
+/* Warnings (bits of XelDate.warnings; the message words each one set). */
 #define XEL_DATE_WARN_LOCAL_DIFFERS 0x01   /* the place wrote that day otherwise then (local) */
 #define XEL_DATE_WARN_OLD_STYLE_YEAR 0x02  /* a day of 1 January-24 March where the year began on
                                               25 March: its year may be the Old Style one */
