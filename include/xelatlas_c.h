@@ -496,6 +496,202 @@ typedef struct XelAnswersTables {
 /* 0, or XEL_OUT_OF_RANGE (null, or a size too small). */
 XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 
+/* ==== Dates ============================================================ */
+
+/*
+ * Dates as genealogical records write them (GEDCOM 5.5, 5.5.1 and 7.0) or
+ * as ISO 8601 "YYYY-MM-DD", with an optional time "HH:MM[:SS]", read in the
+ * calendar they are written in (Gregorian, Julian, French Republican,
+ * Hebrew) or in the calendar the place used on that day, and converted
+ * exactly to the proleptic Gregorian calendar and a day number. The table
+ * of calendar reforms behind the "calendar of the day" is the library's own
+ * (xel_calendar_reform_at lists it). docs/dates.md describes the forms read,
+ * the modes and the table.
+ *
+ * Years are astronomical: 1 BCE is year 0, 44 BCE is -43. A day number
+ * counts days from 1970-01-01 (Gregorian), as the UTC moments of the answers
+ * layer count seconds from it; add 2440588 for the Julian day number.
+ * Hebrew months are numbered as GEDCOM lists them: 1 Tishri ... 6 Adar
+ * (Adar I in a leap year), 7 Adar II (leap years only), 8 Nisan ... 13
+ * Elul; French Republican months 1 Vendemiaire ... 12 Fructidor, 13 the
+ * complementary days, and the year is the year of the Republic.
+ */
+
+/* Longest texts in of the dates, in bytes (a longer one is refused with
+ * XEL_TEXT_TOO_LONG). */
+#define XEL_LIMIT_DATE_TEXT 255   /* xel_parse_date texts */
+#define XEL_LIMIT_PLACE_CODE 15   /* ISO 3166-1 and 3166-2 codes of the dates */
+
+/* How a date without a calendar of its own is read (calendarMode). */
+#define XEL_CALENDAR_DEFAULT 0   /* GEDCOM dates: AUTO; ISO dates: GREGORIAN */
+#define XEL_CALENDAR_AUTO 1      /* the calendar the place used on that day */
+#define XEL_CALENDAR_JULIAN 2    /* the Julian calendar */
+#define XEL_CALENDAR_GREGORIAN 3 /* the (proleptic) Gregorian calendar */
+
+/* Calendars (XelCalendarDay.calendar). */
+#define XEL_CAL_NONE 0      /* no date, or a day no calendar here converts */
+#define XEL_CAL_GREGORIAN 1
+#define XEL_CAL_JULIAN 2
+#define XEL_CAL_FRENCH_R 3  /* French Republican */
+#define XEL_CAL_HEBREW 4
+#define XEL_CAL_ROMAN 5     /* GEDCOM @#DROMAN@ (read, never converted) */
+#define XEL_CAL_UNKNOWN 6   /* GEDCOM @#DUNKNOWN@ (read, never converted) */
+#define XEL_CAL_OTHER 7     /* a place's own calendar the library does not convert */
+#define XEL_CAL_SWEDISH 8   /* Sweden's calendar of 1700-1712 (not converted) */
+
+/* The result codes of the dates, each with one meaning beside those of the
+ * result-code section (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE);
+ * xel_parse_date leaves the reason of every one in message. */
+#define XEL_DATE_OK 0                  /* one day (a day, or INT with a day: the record's reading) */
+#define XEL_DATE_NO_SINGLE_DAY (-40)   /* read, but it names no single day: a month, a year, a range, a
+                                          period, an approximate date, a phrase; the parts say what was
+                                          given */
+#define XEL_DATE_SYNTAX (-41)          /* not a date of any form read */
+#define XEL_DATE_NO_SUCH_DAY (-42)     /* its calendar has no such day (30 FEB, month 13) */
+#define XEL_DATE_NEVER_EXISTED (-43)   /* the place skipped that day when it changed calendar */
+#define XEL_DATE_OTHER_CALENDAR (-44)  /* the place then used a calendar that is not converted */
+#define XEL_DATE_NOT_CONVERTED (-45)   /* @#DROMAN@, @#DUNKNOWN@, a French Republican day outside
+                                          the years it was used, a year beyond -9999..9999 */
+#define XEL_DATE_REGION_NEEDED (-46)   /* the country's parts changed calendar on different days:
+                                          give the region, or the calendar */
+
+/* The form of a date value (XelDate.kind). */
+#define XEL_DATE_EXACT 1        /* a day, a month or a year ("12 MAR 1890", "MAR 1890", "1890") */
+#define XEL_DATE_APPROXIMATE 2  /* ABT, CAL, EST (XelDate.approximation) */
+#define XEL_DATE_BEFORE 3       /* BEF date */
+#define XEL_DATE_AFTER 4        /* AFT date */
+#define XEL_DATE_BETWEEN 5      /* BET date AND date */
+#define XEL_DATE_PERIOD 6       /* FROM date [TO date], TO date */
+#define XEL_DATE_INTERPRETED 7  /* INT date (phrase) */
+#define XEL_DATE_PHRASE 8       /* (phrase) alone */
+
+/* XelDate.approximation */
+#define XEL_APPROX_NONE 0
+#define XEL_APPROX_ABOUT 1       /* ABT */
+#define XEL_APPROX_CALCULATED 2  /* CAL */
+#define XEL_APPROX_ESTIMATED 3   /* EST */
+
+/* How much of a date part was given (XelDatePart.precision). */
+#define XEL_PRECISION_NONE 0
+#define XEL_PRECISION_YEAR 1
+#define XEL_PRECISION_MONTH 2
+#define XEL_PRECISION_DAY 3
+
+/* Warnings (bits of XelDate.warnings; the message words each one set). */
+#define XEL_DATE_WARN_LOCAL_DIFFERS 0x01   /* the place wrote that day otherwise then (local) */
+#define XEL_DATE_WARN_OLD_STYLE_YEAR 0x02  /* a day of 1 January-24 March where the year began on
+                                              25 March: its year may be the Old Style one */
+#define XEL_DATE_WARN_NO_REFORM_ROW 0x04   /* no table row for the place: the reform of 1582 was used */
+#define XEL_DATE_WARN_AREA_NOTE 0x08       /* the table row's note concerns this date */
+#define XEL_DATE_WARN_DUAL_YEAR_GREGORIAN 0x10 /* a dual year under an explicit Gregorian calendar */
+#define XEL_DATE_WARN_LOCAL_UNKNOWN 0x20   /* the place's calendar of the day is not known for it */
+
+/* A day (or month, or year) in one calendar. */
+typedef struct XelCalendarDay {
+  int calendar; /* XEL_CAL_* */
+  int year;     /* astronomical */
+  int month;    /* 0 when not given */
+  int day;      /* 0 when not given */
+} XelCalendarDay;
+
+/* One date of a date value: the date, or each end of a range or period. */
+typedef struct XelDatePart {
+  int precision;                 /* XEL_PRECISION_*; NONE: this part is absent */
+  XelCalendarDay written;        /* as written, in the calendar it was read in */
+  int dualYear;                  /* the later year of "1731/32" (1732); 0 without one */
+  int converted;                 /* 1 when the fields below hold the conversion */
+  XelCalendarDay gregorian;      /* the first day the part covers, proleptic Gregorian */
+  XelCalendarDay gregorianLast;  /* its last day (a month's, a year's; the same day for a day) */
+  long long dayNumber;           /* days since 1970-01-01 of the first day */
+  long long lastDayNumber;       /* ... and of the last */
+  XelCalendarDay local;          /* the first day as the place wrote it then (calendar 0: unknown) */
+} XelDatePart;
+
+/* The reading of a date text. */
+typedef struct XelDate {
+  unsigned int size;             /* sizeof(XelDate), set by the caller */
+  int kind;                      /* XEL_DATE_EXACT ... _PHRASE */
+  int approximation;             /* XEL_APPROX_* */
+  int calendarMode;              /* the mode used (DEFAULT resolved to AUTO or GREGORIAN) */
+  int iso;                       /* 1 when the text was an ISO 8601 date */
+  XelDatePart first;             /* the date; the FROM or BET end */
+  XelDatePart last;              /* the TO or AND end (precision NONE otherwise) */
+  int hasTime;                   /* 1 when a time of day was given */
+  int hour, minute, second;      /* the time (second 0 when not given) */
+  int hasSeconds;                /* 1 when the seconds were written */
+  int utcTime;                   /* 1 when the time ended in "Z" */
+  int warnings;                  /* XEL_DATE_WARN_* bits */
+  char phrase[XEL_TEXT_CAPACITY];    /* the phrase of INT or (phrase), UTF-8 */
+  char area[64];                 /* the calendar table's area used ("Great Britain"), or empty */
+  char message[XEL_MESSAGE_CAPACITY]; /* one English sentence: the reason, the day read, or the warning */
+} XelDate;
+
+/* Reads a date text (at most XEL_LIMIT_DATE_TEXT bytes of UTF-8) at a place
+ * given by its ISO 3166-1 country code (alpha-2 or alpha-3, "GB", "GBR"; null
+ * or empty: none) and optional ISO 3166-2 region ("GB-SCT" or "SCT"; for a US state
+ * "US" and "IL"). calendarMode says how a date without its own calendar
+ * (escape or keyword) is read. out->size must be set. Returns XEL_DATE_OK
+ * for one day, XEL_DATE_NO_SINGLE_DAY with the parts for anything else that
+ * was read, or the reason it was not read (XEL_DATE_SYNTAX ...
+ * XEL_DATE_REGION_NEEDED, XEL_BAD_TEXT, XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE
+ * for a null out, a size too small or a mode not listed: nothing is written
+ * then). out is filled as far as the text was read, message always. */
+XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
+                                              const char* regionCode, XelDate* out);
+
+/* The day number (days since 1970-01-01) of year/month/day in calendar
+ * (XEL_CAL_GREGORIAN, _JULIAN, _FRENCH_R, _HEBREW): 0, XEL_DATE_NO_SUCH_DAY,
+ * XEL_DATE_NOT_CONVERTED (a calendar not converted, a French day outside its
+ * use) or XEL_OUT_OF_RANGE (null dayNumber). */
+XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
+                                                       long long* dayNumber);
+
+/* The date of dayNumber in calendar into *out: 0, XEL_DATE_NOT_CONVERTED
+ * (a calendar not converted, a French day outside its use, a day beyond the
+ * years read) or XEL_OUT_OF_RANGE (null out). */
+XELATLAS_API int XELATLAS_CALL xel_calendar_from_day_number(int calendar, long long dayNumber,
+                                                            XelCalendarDay* out);
+
+/* A stretch of days an area wrote in a calendar other than its reform's. */
+typedef struct XelCalendarEra {
+  int calendar;          /* XEL_CAL_SWEDISH or XEL_CAL_FRENCH_R */
+  XelCalendarDay from;   /* first day (Swedish: as Sweden wrote it; else Gregorian) */
+  XelCalendarDay until;  /* last day, included */
+} XelCalendarEra;
+
+/* A row of the calendar table. */
+typedef struct XelCalendarReform {
+  unsigned int size;               /* sizeof(XelCalendarReform), set by the caller */
+  int index;                       /* the row's index; -1 for the rule of 1582 used where no row applies */
+  char country[4];                 /* ISO 3166-1 alpha-2 ("GB"); empty for the rule of 1582 */
+  char country3[4];                /* alpha-3 ("GBR") */
+  char region[8];                  /* ISO 3166-2 ("GB-SCT"), or empty for the whole country */
+  char area[64];                   /* the area's English name */
+  int before;                      /* XEL_CAL_JULIAN, or XEL_CAL_OTHER */
+  char otherCalendar[64];          /* for XEL_CAL_OTHER, its name */
+  int exact;                       /* 1: lastOld was followed by firstNew; 0: the area's parts changed
+                                      on different days between them (dates between are refused) */
+  XelCalendarDay lastOld;          /* the last Julian day (calendar 0 for OTHER) */
+  XelCalendarDay firstNew;         /* the first Gregorian day */
+  int yearStartsJanuary;           /* first year begun on 1 January (25 March before); 0: always */
+  int eraCount;                    /* eras used */
+  XelCalendarEra eras[2];
+  char note[XEL_TEXT_CAPACITY];    /* a warning about parts of the area, or empty */
+  int noteUntil;                   /* the note concerns dates before this year */
+  char source[XEL_TEXT_CAPACITY];  /* where the row's facts come from */
+} XelCalendarReform;
+
+/* Rows of the calendar table. */
+XELATLAS_API int XELATLAS_CALL xel_calendar_reform_count(void);
+/* Row index (0 .. count - 1; -1 is the rule of 1582 used where no row
+ * applies) into *out (size set): 0, or XEL_OUT_OF_RANGE. */
+XELATLAS_API int XELATLAS_CALL xel_calendar_reform_at(int index, XelCalendarReform* out);
+/* The row that xel_parse_date uses for a place into *out (size set; index
+ * -1 when no row applies and the rule of 1582 is used): 0, XEL_BAD_TEXT,
+ * XEL_TEXT_TOO_LONG (a code beyond XEL_LIMIT_PLACE_CODE bytes) or XEL_OUT_OF_RANGE. */
+XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, const char* regionCode,
+                                                   XelCalendarReform* out);
+
 #ifdef __cplusplus
 }
 #endif

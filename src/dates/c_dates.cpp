@@ -1,0 +1,156 @@
+// The dates section of the C interface: xel_parse_date, the calendar day
+// numbers and the calendar table (xelatlas_c.h).
+#include <cstring>
+
+#include "c_api/struct_size.h"
+#include "common/text.h"
+#include "dates/calendars.h"
+#include "dates/date_reading.h"
+#include "dates/reform_table.h"
+#include "text/utf8_text.h"
+#include "xelatlas_c.h"
+
+namespace {
+
+using namespace xel::dates;
+
+// Country and region codes are at most this long ("GBR", "GB-SCT").
+constexpr std::size_t kCodeLimit = XEL_LIMIT_PLACE_CODE;
+
+// Checks a code text: 0 (null counts as empty), XEL_BAD_TEXT or XEL_TEXT_TOO_LONG.
+int CheckCode(const char* code) {
+  if (code == nullptr) return 0;
+  if (strnlen(code, kCodeLimit + 1) > kCodeLimit) return XEL_TEXT_TOO_LONG;
+  return xel::IsValidUtf8(code) ? 0 : XEL_BAD_TEXT;
+}
+
+bool Converted(int calendar) {
+  return calendar == XEL_CAL_GREGORIAN || calendar == XEL_CAL_JULIAN || calendar == XEL_CAL_FRENCH_R ||
+         calendar == XEL_CAL_HEBREW;
+}
+
+XelCalendarDay DayOf(Calendar calendar, const Ymd& date) {
+  return XelCalendarDay{static_cast<int>(calendar), date.year, date.month, date.day};
+}
+
+// Fills *out (zeroed by the caller) from row, numbered index.
+void FillReform(const ReformRow& row, int index, XelCalendarReform* out) {
+  out->index = index;
+  xel::CopyText(out->country, sizeof out->country, row.alpha2);
+  xel::CopyText(out->country3, sizeof out->country3, row.alpha3);
+  xel::CopyText(out->region, sizeof out->region, row.region);
+  xel::CopyText(out->area, sizeof out->area, row.area);
+  out->before = static_cast<int>(row.before);
+  xel::CopyText(out->otherCalendar, sizeof out->otherCalendar, row.otherCalendar);
+  out->exact = row.exact ? 1 : 0;
+  if (row.before == Calendar::kJulian) out->lastOld = DayOf(Calendar::kJulian, row.lastOld);
+  out->firstNew = DayOf(Calendar::kGregorian, row.firstNew);
+  out->yearStartsJanuary = row.yearStartsJanuary;
+  for (const CalendarEra& era : row.eras) {
+    if (era.calendar == Calendar::kNone) continue;
+    const Calendar written = era.calendar == Calendar::kSwedish ? Calendar::kSwedish : Calendar::kGregorian;
+    out->eras[out->eraCount++] = XelCalendarEra{static_cast<int>(era.calendar), DayOf(written, era.from),
+                                                DayOf(written, era.until)};
+  }
+  xel::CopyText(out->note, sizeof out->note, row.note);
+  out->noteUntil = row.noteUntil;
+  xel::CopyText(out->source, sizeof out->source, row.source);
+}
+
+bool HasText(const char* code) { return code != nullptr && *code != '\0'; }
+
+}  // namespace
+
+extern "C" {
+
+XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
+                                              const char* regionCode, XelDate* out) {
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
+  XelDate date{};
+  int status = 0;
+  if (text == nullptr) text = "";
+  if (calendarMode < XEL_CALENDAR_DEFAULT || calendarMode > XEL_CALENDAR_GREGORIAN) {
+    status = XEL_OUT_OF_RANGE;
+    xel::CopyText(date.message, sizeof date.message,
+                  "The calendar mode is not one of XEL_CALENDAR_DEFAULT, _AUTO, _JULIAN or _GREGORIAN.");
+  } else if (strnlen(text, kDateTextLimit + 1) > kDateTextLimit) {
+    status = XEL_TEXT_TOO_LONG;
+    xel::CopyText(date.message, sizeof date.message, "A date text is at most 255 bytes long.");
+  } else {
+    status = xel::IsValidUtf8(text) ? 0 : XEL_BAD_TEXT;
+    if (status == 0) status = CheckCode(countryCode);
+    if (status == 0) status = CheckCode(regionCode);
+    if (status != 0) {
+      xel::CopyText(date.message, sizeof date.message,
+                    status == XEL_BAD_TEXT ? "A text is not valid UTF-8." : "A country or region code is too long.");
+    } else {
+      const bool placeGiven = HasText(countryCode);
+      const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
+      status = ReadDate(text, calendarMode, row, placeGiven, HasText(regionCode), &date);
+    }
+  }
+  xel::c_api::Deliver(date, out, size);
+  return status;
+}
+
+XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
+                                                       long long* dayNumber) {
+  if (dayNumber == nullptr) return XEL_OUT_OF_RANGE;
+  if (!Converted(calendar)) return XEL_DATE_NOT_CONVERTED;
+  switch (DayNumberOf(static_cast<Calendar>(calendar), Ymd{year, month, day}, dayNumber)) {
+    case DayStatus::kOk: return 0;
+    case DayStatus::kOutOfUse: return XEL_DATE_NOT_CONVERTED;
+    default: return XEL_DATE_NO_SUCH_DAY;
+  }
+}
+
+XELATLAS_API int XELATLAS_CALL xel_calendar_from_day_number(int calendar, long long dayNumber,
+                                                            XelCalendarDay* out) {
+  if (out == nullptr) return XEL_OUT_OF_RANGE;
+  *out = XelCalendarDay{};
+  Ymd date;
+  if (!Converted(calendar) || !DateOf(static_cast<Calendar>(calendar), dayNumber, &date)) {
+    return XEL_DATE_NOT_CONVERTED;
+  }
+  *out = DayOf(static_cast<Calendar>(calendar), date);
+  return 0;
+}
+
+XELATLAS_API int XELATLAS_CALL xel_calendar_reform_count(void) {
+  std::size_t count = 0;
+  ReformRows(&count);
+  return static_cast<int>(count);
+}
+
+XELATLAS_API int XELATLAS_CALL xel_calendar_reform_at(int index, XelCalendarReform* out) {
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  std::size_t count = 0;
+  const ReformRow* rows = ReformRows(&count);
+  if (index < -1 || index >= static_cast<int>(count)) return XEL_OUT_OF_RANGE;
+  XelCalendarReform reform{};
+  FillReform(index == -1 ? DefaultReform() : rows[index], index, &reform);
+  xel::c_api::Deliver(reform, out, xel::c_api::CallerSize(out));
+  return 0;
+}
+
+XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, const char* regionCode,
+                                                   XelCalendarReform* out) {
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  int status = CheckCode(countryCode);
+  if (status == 0) status = CheckCode(regionCode);
+  if (status != 0) return status;
+  std::size_t count = 0;
+  const ReformRow* rows = ReformRows(&count);
+  const ReformRow* row = FindReform(countryCode, regionCode);
+  XelCalendarReform reform{};
+  if (row == nullptr) {
+    FillReform(DefaultReform(), -1, &reform);
+  } else {
+    FillReform(*row, static_cast<int>(row - rows), &reform);
+  }
+  xel::c_api::Deliver(reform, out, xel::c_api::CallerSize(out));
+  return 0;
+}
+
+}  // extern "C"

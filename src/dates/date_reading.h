@@ -1,0 +1,21 @@
+// Turning a date as written into days: the calendar it is read in (its
+// own, the mode's, or the place's calendar of the day), the proleptic
+// Gregorian days it covers and how the place wrote them then.
+#pragma once
+
+#include "dates/gedcom_date.h"
+#include "dates/reform_table.h"
+#include "xelatlas_c.h"
+
+namespace xel::dates {
+
+// Reads text at the place (row: its calendar table row, or nullptr when a
+// place was given that has none (the rule of 1582 is used with a warning);
+// placeGiven false: no place) into *out, which the caller has zeroed
+// (its size field is not used). A country row's note about its parts is
+// given only when no region was (regionGiven false).
+// Returns an XEL_DATE_* result with out->message set.
+int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
+             XelDate* out);
+
+}  // namespace xel::dates
