@@ -43,8 +43,4 @@ int GetCountyNameForCountry(int country, int number, char* name);
 // numberName is untouched. Either output may be null.
 int CountyNumberFromName(const char* name, char* numberName, bool* numberNameKnown);
 
-// Legacy county records ("county.bin", held whole as countyTable).
-inline constexpr int kLegacyCountyRecordSize = 26;
-inline constexpr int kLegacyCountyNameWidth = 24;
-
 }  // namespace xel

@@ -6,6 +6,7 @@
 #include "common/file_window.h"
 #include "common/le_reader.h"
 #include "common/text.h"
+#include "formats/legacy_format.h"
 #include "state/zezuv_state.h"
 #include "xelatlas.h"
 
@@ -95,8 +96,8 @@ class CountyCursor {
 
   bool NextLegacy(County* out) {
     const ZezuvState& s = State();
-    const std::int64_t start = static_cast<std::int64_t>(position_) * kLegacyCountyRecordSize;
-    if (s.countyTable == nullptr || position_ < 0 || start + kLegacyCountyRecordSize > s.countyTableSize) {
+    const std::int64_t start = static_cast<std::int64_t>(position_) * legacy_format::kCountyRecordSize;
+    if (s.countyTable == nullptr || position_ < 0 || start + legacy_format::kCountyRecordSize > s.countyTableSize) {
       return false;
     }
     const unsigned char* record = s.countyTable.get() + start;
@@ -105,9 +106,9 @@ class CountyCursor {
     if (state != nullptr) {
       CopyText(out->name, sizeof out->name, state);
     } else {
-      char field[kLegacyCountyNameWidth + 1];
-      for (int i = 0; i < kLegacyCountyNameWidth; ++i) field[i] = static_cast<char>(record[2 + i]);
-      field[kLegacyCountyNameWidth] = '\0';
+      char field[legacy_format::kCountyNameWidth + 1];
+      for (int i = 0; i < legacy_format::kCountyNameWidth; ++i) field[i] = static_cast<char>(record[2 + i]);
+      field[legacy_format::kCountyNameWidth] = '\0';
       CopyText(out->name, sizeof out->name, field);
       TrimTrailingBlanks(out->name);
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
-#include "cities/city_records.h"
+#include "formats/legacy_format.h"
 #include "common/le_reader.h"
 #include "common/text.h"
 #include "state/zezuv_state.h"
@@ -210,7 +210,7 @@ void BuildCityOffsetTable() {
 
   // Legacy records are fixed-size and contiguous. An offset past what a
   // signed 32-bit file offset can hold becomes -1, which no reader seeks to.
-  const std::int64_t size = cityRecordSize[entry->fileKind];
+  const std::int64_t size = legacy_format::kCityRecordSize[entry->fileKind];
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int64_t offset = static_cast<std::int64_t>(entry->cityTableOffset) + size * i;
     table[i] = offset >= 0 && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : -1;
@@ -229,7 +229,7 @@ std::int32_t CityRecordOffset(const CountryEntry& entry, int index) {
   if (s.cityOffsetTableCountry == s.currentCountry) return s.cityOffsetTable[index];
   if (!IsCurrentFormat()) {
     const std::int64_t offset =
-        static_cast<std::int64_t>(entry.cityTableOffset) + static_cast<std::int64_t>(cityRecordSize[entry.fileKind]) * index;
+        static_cast<std::int64_t>(entry.cityTableOffset) + static_cast<std::int64_t>(legacy_format::kCityRecordSize[entry.fileKind]) * index;
     return offset >= 0 && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : -1;
   }
   if (entry.cityTableOffset < 0) return 0;

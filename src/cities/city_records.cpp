@@ -91,7 +91,7 @@ bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dup
     *county = LoadI16(raw + 2 + length + 1);
     *dupFlag = raw[2 + length] & 3;
   } else {
-    const std::size_t width = static_cast<std::size_t>(cityNameLength[place.kind]);
+    const std::size_t width = static_cast<std::size_t>(legacy_format::kCityNameLength[place.kind]);
     if (platform::ReadAt(place.file, place.offset, raw, width + 2) != width + 2) return false;
     char field[61];
     for (std::size_t i = 0; i < width; ++i) field[i] = static_cast<char>(raw[i]);
@@ -106,8 +106,8 @@ bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dup
 }
 
 bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
-  const int width = cityNameLength[place.kind];
-  const bool hasSeconds = cityRecordSize[place.kind] - width > 10;
+  const int width = legacy_format::kCityNameLength[place.kind];
+  const bool hasSeconds = legacy_format::kCityRecordSize[place.kind] - width > 10;
   unsigned char raw[12];
   const std::size_t size = hasSeconds ? 12 : 10;
   if (platform::ReadAt(place.file, place.offset + width, raw, size) != size) return false;
@@ -119,7 +119,7 @@ bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
   fields[4] = LoadI16(raw + 8);
   if (hasSeconds) {
     const std::int16_t seconds = LoadI16(raw + 10);
-    if (seconds != kNoSeconds) {
+    if (seconds != legacy_format::kNoSeconds) {
       fields[1] += seconds / 100;
       fields[2] += seconds % 100;
     }
@@ -235,7 +235,7 @@ int CityNameReader::Read(int index, char* name) {
     name[i] = '\0';
     return raw[2 + length] & 3;
   }
-  const std::size_t width = static_cast<std::size_t>(cityNameLength[entry->fileKind]);
+  const std::size_t width = static_cast<std::size_t>(legacy_format::kCityNameLength[entry->fileKind]);
   const unsigned char* raw = Bytes(offset, width + 2);
   if (raw == nullptr) return -3;
   char field[61];

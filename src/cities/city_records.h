@@ -5,15 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/legacy_format.h"
 #include "platform/platform.h"
 
 namespace xel {
-
-// Legacy city records by FileKind 0-3: record size and name width. Kinds 0
-// and 3 carry a seconds word after the five numbers.
-inline constexpr int cityRecordSize[4] = {36, 34, 70, 72};
-inline constexpr int cityNameLength[4] = {24, 24, 60, 60};
-inline constexpr int kNoSeconds = 9999;
 
 // Name (64-byte buffer; current names as stored, legacy names without the
 // blanks that pad their field) and dupFlag 0-3 of city

@@ -14,6 +14,7 @@
 #include "common/file_window.h"
 #include "common/le_reader.h"
 #include "common/text.h"
+#include "formats/legacy_format.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 #include "xelatlas.h"
@@ -38,9 +39,8 @@ constexpr char kSoundexDigits[] = "01230120022455012623010202";
 constexpr std::size_t kSoundexTextSize = 104;
 constexpr int kMaxSoundexId = 32767;
 
-// Legacy city records by FileKind 0-3: record size and name width.
-constexpr int kLegacyRecordSize[4] = {36, 34, 70, 72};
-constexpr int kLegacyNameLength[4] = {24, 24, 60, 60};
+using legacy_format::kCityNameLength;
+using legacy_format::kCityRecordSize;
 
 // The fold table of the loaded data set (the ANSI table when none is loaded).
 const unsigned char* FoldTable() {
@@ -125,14 +125,14 @@ class RecordScanner {
       county_ = LoadI16(rec + 2 + length + 1) % 1000;
       next_ = offset + static_cast<std::int64_t>(length) + 17;
     } else {
-      const std::size_t width = static_cast<std::size_t>(kLegacyNameLength[kind_]);
+      const std::size_t width = static_cast<std::size_t>(kCityNameLength[kind_]);
       const unsigned char* rec = window_.Bytes(offset, width + 2);
       if (rec == nullptr) return false;
       name_ = reinterpret_cast<const char*>(rec);
       while (nameLength_ < width && name_[nameLength_] != '\0') ++nameLength_;
       while (nameLength_ > 0 && name_[nameLength_ - 1] == ' ') --nameLength_;
       county_ = LoadI16(rec + width) % 1000;
-      next_ = offset + kLegacyRecordSize[kind_];
+      next_ = offset + kCityRecordSize[kind_];
     }
     return next_ <= INT32_MAX;
   }

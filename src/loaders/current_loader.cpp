@@ -10,6 +10,7 @@
 #include "common/le_reader.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "formats/current_format.h"
 #include "loaders/loaders.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
@@ -18,9 +19,9 @@
 namespace xel {
 namespace {
 
-constexpr std::size_t kHeaderSize = 14;
-constexpr std::size_t kRevisionLength = 8;
-constexpr std::size_t kCityOffsetSize = 4;
+using current_format::kCityOffsetSize;
+using current_format::kHeaderSize;
+using current_format::kRevisionLength;
 
 // Decimal value of an 8-character revision text: leading white space, an
 // optional sign, then digits up to the first non-digit; 0 without digits.
@@ -55,9 +56,9 @@ bool ReadHeader(platform::File* f, FileHeader* h) {
   unsigned char b[kHeaderSize];
   if (!ReadBytes(f, b, sizeof b)) return false;
   h->version = LoadI16(b);
-  std::memcpy(h->revision, b + 2, kRevisionLength);
-  h->records = LoadI16(b + 10);
-  h->alternates = LoadI16(b + 12);
+  std::memcpy(h->revision, b + current_format::kHeaderRevisionAt, kRevisionLength);
+  h->records = LoadI16(b + current_format::kHeaderRecordsAt);
+  h->alternates = LoadI16(b + current_format::kHeaderAlternatesAt);
   return true;
 }
 
@@ -124,7 +125,7 @@ void LoadCurrentZezuv(const char* directory) {
   std::int32_t largestCityCount = 0;
 
   int usRecords = 0;
-  s.files[kUsFile].reset(OpenDataFile(directory, "xelua.dat"));
+  s.files[kUsFile].reset(OpenDataFile(directory, current_format::kUsFileName));
   if (s.files[kUsFile] != nullptr) {
     FileHeader h;
     // A header cut short contributes nothing, not even its version word. A
@@ -140,7 +141,7 @@ void LoadCurrentZezuv(const char* directory) {
 
   int internationalRecords = 0;
   int alternatesInFile = 0;
-  s.files[kInternationalFile].reset(OpenDataFile(directory, "xelia.dat"));
+  s.files[kInternationalFile].reset(OpenDataFile(directory, current_format::kInternationalFileName));
   if (s.files[kInternationalFile] != nullptr) {
     FileHeader h;
     if (ReadHeader(s.files[kInternationalFile].get(), &h)) {

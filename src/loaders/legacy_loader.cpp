@@ -10,6 +10,7 @@
 #include "common/le_reader.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "formats/legacy_format.h"
 #include "loaders/loaders.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
@@ -20,16 +21,12 @@ namespace {
 
 // Characters of a text line kept before its line feed; the rest of a longer
 // line is dropped (the line is cut, it does not run on into a next line).
-constexpr int kMaxLineLength = 103;
-constexpr int kIndexRecordSize = 32;
-constexpr int kUsHospitalRecordSize = 8;
-constexpr int kInternationalHospitalRecordSize = 10;
-constexpr int kCountyRecordSize = 26;
+using legacy_format::kMaxLineLength;
+using legacy_format::kIndexRecordSize;
+using legacy_format::kUsHospitalRecordSize;
+using legacy_format::kInternationalHospitalRecordSize;
+using legacy_format::kCountyRecordSize;
 constexpr std::int64_t kMaxOffset = 2147483647;
-constexpr char kLegacyRevision[] = "19961120";
-
-// City record size of each legacy city file, by FileKind.
-constexpr int kLegacyCityRecordSize[4] = {36, 34, 70, 72};
 
 struct Line {
   char text[kMaxLineLength + 1];
@@ -119,7 +116,7 @@ bool AppendEntry(const char* name, const char* abbrev, FileKind kind, std::int32
   CopyText(e.name, sizeof e.name, name);
   CopyText(e.abbrev, sizeof e.abbrev, abbrev);
   e.fileKind = kind;
-  std::int64_t size = kLegacyCityRecordSize[kind];
+  std::int64_t size = legacy_format::kCityRecordSize[kind];
   std::int64_t count = static_cast<std::int64_t>(last) - first + 1;
   if (first >= 0 && count >= 0 && (static_cast<std::int64_t>(first) + count) * size <= kMaxOffset) {
     e.cityTableOffset = static_cast<std::int32_t>(first * size);
@@ -145,8 +142,8 @@ bool AppendAlternate(const char* name, const char* abbrev, int country) {
 // US entries from "usandx.txt" and "usandx.bin". The list ends with the
 // shorter of the two files.
 void LoadUsEntries(const char* directory, Marks* marks) {
-  platform::FileHandle text(OpenTextFile(directory, "usandx.txt"));
-  platform::FileHandle binary(OpenDataFile(directory, "usandx.bin"));
+  platform::FileHandle text(OpenTextFile(directory, legacy_format::kUsIndexText));
+  platform::FileHandle binary(OpenDataFile(directory, legacy_format::kUsIndexBinary));
   if (!text || !binary) return;
   ZezuvState& s = State();
   Line line;
@@ -160,7 +157,7 @@ void LoadUsEntries(const char* directory, Marks* marks) {
     unsigned char record[kIndexRecordSize];
     if (!ReadBytes(binary.get(), record, sizeof record)) break;
     int index = s.countryCount;
-    AppendEntry(shown, abbrev, kUsFile, LoadI32(record + 24), LoadI32(record + 28));
+    AppendEntry(shown, abbrev, kUsFile, LoadI32(record + legacy_format::kIndexRangeAt), LoadI32(record + legacy_format::kIndexRangeAt + 4));
     if (std::strcmp(abbrev, "PR") == 0) marks->prEntry = index;
   }
 }
@@ -211,8 +208,8 @@ void ApplyNameFixUp(const char* abbrev, char* name, std::size_t size) {
 // not an entry and is skipped; a record number outside "intndx.bin" leaves
 // the entry without cities.
 void LoadInternationalEntries(const char* directory, Marks* marks) {
-  platform::FileHandle text(OpenTextFile(directory, "intndx.txt"));
-  platform::FileHandle binary(OpenDataFile(directory, "intndx.bin"));
+  platform::FileHandle text(OpenTextFile(directory, legacy_format::kInternationalIndexText));
+  platform::FileHandle binary(OpenDataFile(directory, legacy_format::kInternationalIndexBinary));
   if (!text || !binary) return;
   ZezuvState& s = State();
   std::int64_t binarySize = platform::Size(binary.get());
@@ -249,7 +246,7 @@ void LoadInternationalEntries(const char* directory, Marks* marks) {
     ApplyNameFixUp(abbrev, name, sizeof name);
 
     std::int32_t recordNumber;
-    int pos = 41;
+    int pos = legacy_format::kRecordNumberColumn;
     if (line.length < pos || !ParseInt(line.text, &pos, &recordNumber)) continue;
     std::int32_t first = 0;
     std::int32_t last = -1;
@@ -272,7 +269,7 @@ void LoadInternationalEntries(const char* directory, Marks* marks) {
 // One hospital entry per US entry, from "uhospndx.bin"; the list ends early
 // when the file does.
 void LoadUsHospitalEntries(const char* directory) {
-  platform::FileHandle binary(OpenDataFile(directory, "uhospndx.bin"));
+  platform::FileHandle binary(OpenDataFile(directory, legacy_format::kUsHospitalIndex));
   if (!binary) return;
   ZezuvState& s = State();
   for (int i = 0; i < s.usCountryCount; ++i) {
@@ -293,7 +290,7 @@ void LoadInternationalHospitalEntries(const char* directory) {
     const char* name;
     const char* abbrev;
   } kEntries[] = {{"Guam Hospitals", "GUAMHO"}, {"Pacific Islands Trust Terr. Hospitals", "PITTHO"}};
-  platform::FileHandle binary(OpenDataFile(directory, "ihospndx.bin"));
+  platform::FileHandle binary(OpenDataFile(directory, legacy_format::kInternationalHospitalIndex));
   if (!binary) return;
   for (const auto& entry : kEntries) {
     unsigned char record[kInternationalHospitalRecordSize];
@@ -307,16 +304,15 @@ void LoadInternationalHospitalEntries(const char* directory) {
 // Opens the four city files. An entry whose records reach beyond its open
 // city file is left without cities, so that no record is read past the file.
 void OpenCityFiles(const char* directory) {
-  static constexpr const char* kNames[4] = {"usaatl.bin", "intatl.bin", "ihospatl.bin", "uhospatl.bin"};
   static constexpr int kOpenOrder[4] = {kUsFile, kInternationalFile, kUsHospitals, kInternationalHospitals};
   ZezuvState& s = State();
-  for (int kind : kOpenOrder) s.files[kind].reset(OpenDataFile(directory, kNames[kind]));
+  for (int kind : kOpenOrder) s.files[kind].reset(OpenDataFile(directory, legacy_format::kCityFileName[kind]));
   for (int i = 0; i < s.countryCount; ++i) {
     CountryEntry& e = s.countries[i];
     if (e.fileKind > kUsHospitals || !s.files[e.fileKind]) continue;
     std::int64_t fileSize = platform::Size(s.files[e.fileKind].get());
     std::int64_t end =
-        static_cast<std::int64_t>(e.cityTableOffset) + static_cast<std::int64_t>(e.cityCount) * kLegacyCityRecordSize[e.fileKind];
+        static_cast<std::int64_t>(e.cityTableOffset) + static_cast<std::int64_t>(e.cityCount) * legacy_format::kCityRecordSize[e.fileKind];
     if (fileSize < 0 || end > fileSize) {
       e.cityTableOffset = 0;
       e.cityCount = 0;
@@ -338,13 +334,13 @@ void LoadCountyRanges(const char* directory) {
     s.countries[i].lastCounty = 0;
   }
   Line line;
-  if (platform::FileHandle us{OpenTextFile(directory, "cntyusa.txt")}) {
+  if (platform::FileHandle us{OpenTextFile(directory, legacy_format::kUsCountyText)}) {
     for (int i = 0; i < s.usCountryCount && ReadLine(us.get(), &line); ++i) {
       std::int32_t first, last;
       if (ParsePair(line, 1, &first, &last)) SetCountyRange(&s.countries[i], first, last);
     }
   }
-  if (platform::FileHandle international{OpenTextFile(directory, "cntyint.txt")}) {
+  if (platform::FileHandle international{OpenTextFile(directory, legacy_format::kInternationalCountyText)}) {
     while (ReadLine(international.get(), &line)) {
       std::int32_t first, last;
       if (!ParsePair(line, 1, &first, &last)) continue;
@@ -365,7 +361,7 @@ void LoadCountyRanges(const char* directory) {
 // allocation leaves it empty.
 void LoadCountyTable(const char* directory) {
   ZezuvState& s = State();
-  platform::FileHandle file(OpenDataFile(directory, "county.bin"));
+  platform::FileHandle file(OpenDataFile(directory, legacy_format::kCountyFile));
   if (!file) return;
   std::int64_t size = platform::Size(file.get());
   if (size <= 0 || size > kMaxOffset) return;
@@ -413,7 +409,7 @@ void AllocateCityOffsetTable() {
 void LoadLegacyZezuv(const char* directory) {
   ZezuvState& s = State();
   if (directory == nullptr) directory = "";
-  CopyText(s.revisionDate, sizeof s.revisionDate, kLegacyRevision);
+  CopyText(s.revisionDate, sizeof s.revisionDate, legacy_format::kRevision);
   s.mexicoCountry = -1;
   s.alternateCount = 0;
   s.foldTable = oemFoldTable;

@@ -30,6 +30,7 @@ using namespace xel;
 int SetPathsA(const char* dataDirectory, const char* personalDirectory) {
   ZezuvState& s = State();
   FreeZezuvData();
+  ++s.loadGeneration;
   s.countryCount = 0;
   s.usCountryCount = 0;
   s.alternateCount = 0;

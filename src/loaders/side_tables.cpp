@@ -11,86 +11,56 @@
 
 #include "answers/answers_text.h"
 #include "common/paths.h"
+#include "formats/other_names_format.h"
+#include "formats/side_table_format.h"
 #include "platform/platform.h"
+#include "state/side_table_data.h"
 #include "state/zezuv_state.h"
+#include "text/utf8_text.h"
 
 namespace xel::answers {
 namespace {
 
-// What the tables were read for: answers use them only while the same data
-// set is loaded (another SetPaths frees these blocks and makes new ones; the
-// catalogue count is no mark, as the personal atlas may add an entry).
-struct Owner {
-  const void* timeIndex = nullptr;
-  const void* changeTimes = nullptr;
-  int changeCount = 0;
-  bool operator==(const Owner&) const = default;
-};
+namespace format = xel::side_table_format;
+using Tables = SideTableData;
 
-Owner CurrentOwner() {
-  const ZezuvState& s = State();
-  return Owner{s.timeIndex.get(), s.changeTimes.get(), s.changeCount};
-}
+// The file name of each SideTableFile.
+constexpr const char* kFileNames[kSideTableFiles] = {format::kZones.fileName, format::kAbbreviations.fileName,
+                                                     format::kRanks.fileName, format::kSubdivisions.fileName,
+                                                     other_names_format::kFileName};
 
-struct Tables {
-  Owner owner;
-  std::vector<ZoneName> zones;
-  std::map<std::string, std::vector<AbbreviationEra>> eras;  // by canonical zone, by start
-  std::unordered_map<long long, Rank> ranks;                  // by country * 2^32 + city
-  std::vector<Subdivision> subdivisions;
-  // "othernames.dat": per catalogue entry a range of (other name, main
-  // name) city-index pairs, sorted by the other name's index.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> otherNames;
-  std::unordered_map<int, std::pair<std::size_t, std::size_t>> otherNameRange;  // entry -> first, count
-  int abbreviationRows = 0;
-};
+void ParseSideTables(Tables* t);
 
-// The one copy of the tables, replaced by each load. Separate from the
-// library state because that state knows nothing of the answers layer.
-std::unique_ptr<Tables>& Current() {
-  static std::unique_ptr<Tables> tables;
-  return tables;
-}
-
-// Where the loaded data set's tables are, remembered by the loader: the
-// tables are read on the first answer that needs them, so loading a data set
-// costs no time or memory for hosts that never use the answers layer.
-struct PendingLoad {
-  Owner owner;
-  std::string directory;
-  bool waiting = false;
-};
-
-PendingLoad& Pending() {
-  static PendingLoad pending;
-  return pending;
-}
-
-void ReadSideTables(const std::string& directory);
-
+// The tables of the loaded set, parsed on the first call after the load;
+// null when no set with tables is loaded. Tables opened for an earlier load
+// are never served (a new load replaces them and frees the old ones).
 const Tables* Live() {
-  if (State().countryCount == 0) return nullptr;
-  const Owner owner = CurrentOwner();
-  const auto& t = Current();
-  if (!t || !(t->owner == owner)) {
-    PendingLoad& p = Pending();
-    if (!p.waiting || !(p.owner == owner)) return nullptr;
-    p.waiting = false;
-    ReadSideTables(p.directory);
+  ZezuvState& s = State();
+  if (s.countryCount == 0) return nullptr;
+  Tables* t = s.sideTables.get();
+  if (t == nullptr || t->generation != s.loadGeneration) return nullptr;
+  if (!t->parsed) {
+    t->parsed = true;
+    ParseSideTables(t);
   }
-  if (!t || !(t->owner == owner)) return nullptr;
-  return t.get();
+  return t;
 }
 
-// Reads a whole table file; false when it is missing, empty or too long.
-bool ReadFile(const char* directory, const char* name, std::string* text) {
-  platform::FileHandle f(OpenDataFile(directory, name));
-  if (!f) return false;
-  const std::int64_t size = platform::Size(f.get());
-  if (size <= 0 || size > kMaxTableBytes) return false;
+// Reads the whole of an open table file; false when it is missing, empty
+// or too long.
+bool ReadFile(platform::File* f, std::string* text) {
+  if (f == nullptr) return false;
+  const std::int64_t size = platform::Size(f);
+  if (size <= 0 || size > format::kMaxTableBytes) return false;
   text->resize(static_cast<std::size_t>(size));
-  if (!platform::Seek(f.get(), 0)) return false;
-  return platform::Read(f.get(), text->data(), text->size()) == text->size();
+  if (!platform::Seek(f, 0)) return false;
+  return platform::Read(f, text->data(), text->size()) == text->size();
+}
+
+// True when text is well-formed UTF-8 without a zero byte.
+bool IsUtf8Line(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return false;
+  return IsValidUtf8(std::string(text).c_str());
 }
 
 // Splits a line into tab-separated fields; false when the count differs
@@ -102,7 +72,7 @@ bool SplitFields(std::string_view line, std::size_t count, std::vector<std::stri
     std::size_t j = line.find('\t', i);
     if (j == std::string_view::npos) j = line.size();
     const std::string_view f = line.substr(i, j - i);
-    if (f.empty() || f.size() > kMaxFieldBytes) return false;
+    if (f.empty() || f.size() > format::kMaxFieldBytes) return false;
     fields->push_back(f);
     if (j == line.size()) break;
     i = j + 1;
@@ -123,13 +93,15 @@ bool ParseInt(std::string_view text, long long low, long long high, long long* v
   return true;
 }
 
-// Calls row(fields) for every line after a valid header of this kind and
+// Calls row(fields) for every line after a valid header of this table and
 // revision; false when the header does not fit (the table is then left out).
 template <typename Row>
-bool ForEachRow(const std::string& text, const char* kind, std::size_t count, Row row) {
+bool ForEachRow(const std::string& text, const format::Table& table, Row row) {
+  const std::size_t count = table.fields;
   const std::size_t headerEnd = text.find('\n');
   if (headerEnd == std::string::npos) return false;
-  const std::string expected = std::string("xelatlas ") + kind + " 1 " + State().revisionDate;
+  const std::string expected = std::string(format::kHeaderWord) + ' ' + table.kind + ' ' +
+                               std::to_string(format::kVersion) + ' ' + State().revisionDate;
   if (std::string_view(text).substr(0, headerEnd) != expected) return false;
   std::vector<std::string_view> fields;
   for (std::size_t i = headerEnd + 1; i < text.size();) {
@@ -137,17 +109,17 @@ bool ForEachRow(const std::string& text, const char* kind, std::size_t count, Ro
     if (j == std::string::npos) j = text.size();
     const std::string_view line(text.data() + i, j - i);
     // A damaged line is passed over; the others still count.
-    if (IsUtf8(line) && SplitFields(line, count, &fields)) row(fields);
+    if (IsUtf8Line(line) && SplitFields(line, count, &fields)) row(fields);
     i = j + 1;
   }
   return true;
 }
 
-void ReadZones(const char* directory, Tables* t) {
+void ReadZones(platform::File* file, Tables* t) {
   std::string text;
-  if (!ReadFile(directory, "xelzones.txt", &text)) return;
+  if (!ReadFile(file, &text)) return;
   const int countries = State().countryCount;
-  ForEachRow(text, "zones", 6, [&](const std::vector<std::string_view>& f) {
+  ForEachRow(text, format::kZones, [&](const std::vector<std::string_view>& f) {
     long long zone, code, country, uses;
     if (!ParseInt(f[0], -32768, 32767, &zone) || !ParseInt(f[1], -32768, 32767, &code) ||
         !ParseInt(f[2], 0, countries - 1, &country) || !ParseInt(f[5], 1, 1LL << 30, &uses)) {
@@ -158,13 +130,13 @@ void ReadZones(const char* directory, Tables* t) {
   });
 }
 
-void ReadAbbreviations(const char* directory, Tables* t) {
+void ReadAbbreviations(platform::File* file, Tables* t) {
   std::string text;
-  if (!ReadFile(directory, "xelabbr.txt", &text)) return;
-  ForEachRow(text, "abbreviations", 4, [&](const std::vector<std::string_view>& f) {
+  if (!ReadFile(file, &text)) return;
+  ForEachRow(text, format::kAbbreviations, [&](const std::vector<std::string_view>& f) {
     long long start, offset;
     if (!ParseInt(f[1], -(1LL << 40), 1LL << 40, &start) || !ParseInt(f[2], -86400, 86400, &offset) ||
-        f[3].size() > 15) {
+        f[3].size() > format::kMaxAbbreviationBytes) {
       return;
     }
     t->eras[std::string(f[0])].push_back(AbbreviationEra{start, static_cast<int>(offset), std::string(f[3])});
@@ -178,11 +150,11 @@ void ReadAbbreviations(const char* directory, Tables* t) {
 
 long long RankKey(int country, int city) { return (static_cast<long long>(country) << 32) + city; }
 
-void ReadRanks(const char* directory, Tables* t) {
+void ReadRanks(platform::File* file, Tables* t) {
   std::string text;
-  if (!ReadFile(directory, "xelrank.txt", &text)) return;
+  if (!ReadFile(file, &text)) return;
   const int countries = State().countryCount;
-  ForEachRow(text, "ranks", 4, [&](const std::vector<std::string_view>& f) {
+  ForEachRow(text, format::kRanks, [&](const std::vector<std::string_view>& f) {
     long long country, city, rank, population;
     if (!ParseInt(f[0], 0, countries - 1, &country) || !ParseInt(f[1], 0, 1LL << 30, &city) ||
         !ParseInt(f[2], 1, 1LL << 30, &rank) || !ParseInt(f[3], 0, 1LL << 40, &population)) {
@@ -193,14 +165,14 @@ void ReadRanks(const char* directory, Tables* t) {
   });
 }
 
-void ReadSubdivisions(const char* directory, Tables* t) {
+void ReadSubdivisions(platform::File* file, Tables* t) {
   std::string text;
-  if (!ReadFile(directory, "xelsubd.txt", &text)) return;
+  if (!ReadFile(file, &text)) return;
   const int countries = State().countryCount;
-  ForEachRow(text, "subdivisions", 5, [&](const std::vector<std::string_view>& f) {
+  ForEachRow(text, format::kSubdivisions, [&](const std::vector<std::string_view>& f) {
     long long country, county, level;
     if (!ParseInt(f[0], 0, countries - 1, &country) || !ParseInt(f[1], 1, 32767, &county) ||
-        !ParseInt(f[4], 1, 2, &level) || f[2].size() > 8) {
+        !ParseInt(f[4], 1, 2, &level) || f[2].size() > format::kMaxCodeBytes) {
       return;
     }
     Subdivision d;
@@ -219,28 +191,29 @@ std::uint32_t Le32(const unsigned char* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// "othernames.dat" of a data set whose other names are city records of
-// their own: "XELOTH1\0", a directory count D, D records (catalogue index
-// uint16, 2 bytes of 0, first pair uint32, pair count uint32), then the
-// pairs (other name's city index, main name's city index; uint32 each).
-// Any record out of range leaves the whole file out.
-void ReadOtherNames(const char* directory, Tables* t) {
+// "othernames.dat" (formats/other_names_format.h). Any record out of range
+// leaves the whole file out.
+void ReadOtherNames(platform::File* file, Tables* t) {
+  namespace other = other_names_format;
+  constexpr std::size_t kHeader = other::kHeaderSize, kRecord = other::kDirectoryRecordSize, kPair = other::kPairSize;
   std::string text;
-  if (!ReadFile(directory, "othernames.dat", &text)) return;
+  if (!ReadFile(file, &text)) return;
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  if (size < 12 || std::memcmp(b, "XELOTH1\0", 8) != 0) return;
-  const std::uint32_t records = Le32(b + 8);
-  if (records > static_cast<std::uint32_t>(kMaxCountries) || 12 + 12ull * records > size) return;
-  const std::size_t pairsAt = 12 + 12 * static_cast<std::size_t>(records);
-  if ((size - pairsAt) % 8 != 0) return;
-  const std::size_t pairCount = (size - pairsAt) / 8;
+  if (size < kHeader || std::memcmp(b, other::kMagic, other::kMagicSize) != 0) return;
+  const std::uint32_t records = Le32(b + other::kMagicSize);
+  if (records > static_cast<std::uint32_t>(kMaxCountries) || kHeader + std::uint64_t{kRecord} * records > size) return;
+  const std::size_t pairsAt = kHeader + kRecord * static_cast<std::size_t>(records);
+  if ((size - pairsAt) % kPair != 0) return;
+  const std::size_t pairCount = (size - pairsAt) / kPair;
   const ZezuvState& s = State();
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs(pairCount);
-  for (std::size_t k = 0; k < pairCount; ++k) pairs[k] = {Le32(b + pairsAt + 8 * k), Le32(b + pairsAt + 8 * k + 4)};
+  for (std::size_t k = 0; k < pairCount; ++k) {
+    pairs[k] = {Le32(b + pairsAt + kPair * k), Le32(b + pairsAt + kPair * k + 4)};
+  }
   std::unordered_map<int, std::pair<std::size_t, std::size_t>> ranges;
   for (std::uint32_t r = 0; r < records; ++r) {
-    const unsigned char* d = b + 12 + 12 * static_cast<std::size_t>(r);
+    const unsigned char* d = b + kHeader + kRecord * static_cast<std::size_t>(r);
     const int entry = d[0] | d[1] << 8;
     const std::uint32_t first = Le32(d + 4), count = Le32(d + 8);
     if (entry >= s.countryCount || first > pairCount || count > pairCount - first) return;
@@ -270,37 +243,36 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-void ReadSideTables(const std::string& directoryText) {
-  auto& current = Current();
-  current.reset();
+// Parses every open table into t and closes the files. Without memory every
+// table is left out, and the answers do without them.
+void ParseSideTables(Tables* t) {
+  using Reader = void (*)(platform::File*, Tables*);
+  constexpr Reader kReaders[kSideTableFiles] = {ReadZones, ReadAbbreviations, ReadRanks, ReadSubdivisions,
+                                                ReadOtherNames};
   try {
-    const char* directory = directoryText.c_str();
-    auto t = std::make_unique<Tables>();
-    t->owner = CurrentOwner();
-    ReadZones(directory, t.get());
-    ReadAbbreviations(directory, t.get());
-    ReadRanks(directory, t.get());
-    ReadSubdivisions(directory, t.get());
-    ReadOtherNames(directory, t.get());
-    current = std::move(t);
+    for (int k = 0; k < kSideTableFiles; ++k) kReaders[k](t->files[k].get(), t);
   } catch (const std::bad_alloc&) {
-    current.reset();  // no memory: the answers do without the tables
+    t->zones = {};
+    t->eras = {};
+    t->abbreviationRows = 0;
+    t->ranks = {};
+    t->subdivisions = {};
+    t->otherNames = {};
+    t->otherNameRange = {};
   }
+  for (auto& f : t->files) f.reset();
 }
 
 }  // namespace
 
 void LoadSideTables(const char* directory) {
-  Current().reset();
-  PendingLoad& p = Pending();
-  p.waiting = false;
-  try {
-    p.directory = directory;
-    p.owner = CurrentOwner();
-    p.waiting = true;
-  } catch (const std::bad_alloc&) {
-    // no memory for the folder's name: the answers do without the tables
-  }
+  ZezuvState& s = State();
+  s.sideTables.reset();
+  auto t = std::unique_ptr<Tables>(new (std::nothrow) Tables);
+  if (t == nullptr) return;  // no memory: the answers do without the tables
+  t->generation = s.loadGeneration;
+  for (int k = 0; k < kSideTableFiles; ++k) t->files[k].reset(OpenDataFile(directory, kFileNames[k]));
+  s.sideTables = std::move(t);
 }
 
 SideTableCounts CountSideTables() {

@@ -5,8 +5,8 @@
 // ("xelsubd.txt"), and, where the set stores other names of places as
 // records of their own, which record holds each place's main name
 // ("othernames.dat"). The open-data builder writes them beside the atlas
-// files. Each is read whole on the first answer that needs it after a
-// current-format data set loads (loading itself reads none of them); a
+// files. They are opened when a current-format set loads (loading reads none
+// of them) and each is read whole on the first answer that needs it; a
 // missing, over-long or damaged table, or one written for another revision,
 // is left out and the answers that need it fall back to the library's own.
 #pragma once
@@ -16,44 +16,20 @@
 #include <string_view>
 #include <vector>
 
+#include "state/side_table_data.h"
+
 namespace xel::answers {
 
-// Largest table file read, and longest field kept.
-inline constexpr std::int64_t kMaxTableBytes = 16 * 1024 * 1024;
-inline constexpr std::size_t kMaxFieldBytes = 64;
+// The rows as the state holds them (state/side_table_data.h).
+using xel::AbbreviationEra;
+using xel::Rank;
+using xel::Subdivision;
+using xel::ZoneName;
 
-struct ZoneName {
-  int zone = 0;
-  int code = 0;
-  int country = 0;        // catalogue index whose places use it
-  std::string shown;      // the name shown ("Europe/Luxembourg")
-  std::string canonical;  // the zone whose periods hold ("Europe/Brussels")
-  int uses = 0;           // places of that entry with this zone
-};
-
-struct AbbreviationEra {
-  long long start = 0;  // UTC seconds since 1970 from which the era holds
-  int offset = 0;       // seconds east of UTC
-  std::string abbreviation;
-};
-
-struct Subdivision {
-  int country = 0;       // catalogue index
-  int county = 0;        // county number
-  std::string code;      // "QC", upper case
-  std::string name;      // UTF-8
-  std::string key;       // folded name, kind words removed
-  int level = 1;         // 1: the county itself; 2: a part of it
-};
-
-struct Rank {
-  int rank = 0;
-  long long population = -1;
-};
-
-// Notes the data directory text (a prefix to which file names are appended)
-// of the data set just loaded; the loader calls it. The tables themselves are
-// read on the first answer that needs them.
+// Opens the side tables of the data set just loaded from a directory text (a
+// prefix to which file names are appended) and keeps them open in the state
+// for this load; the loader calls it. The tables are parsed on the first
+// answer that needs them.
 void LoadSideTables(const char* directory);
 
 // Counts of the rows read per table, 0 for a table left out.

@@ -4,24 +4,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/personal_format.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 
 namespace xel {
 
 inline constexpr int kPersonalNameMax = 60;        // bytes of a personal place name
-inline constexpr int kLegacyPersonalRecordSize = 36;
-inline constexpr int kLegacyPersonalNameWidth = 24;
-inline constexpr int kCurrentPersonalHeaderSize = 16;
-inline constexpr int kPersonalHeaderTextSize = 10;
-// The current file counts its places in 16 bits; both formats stop there so
-// a file never holds more places than it can count.
-inline constexpr int kMaxPersonalPlaces = 32767;
-// A rewrite goes to personalPath + this suffix first and then replaces the file.
-inline constexpr char kPersonalTempSuffix[] = ".tmp";
-
-inline constexpr char kPersonalFileCurrent[] = "xelpa.dat";
-inline constexpr char kPersonalFileLegacy[] = "PSLATL.BIN";
 inline constexpr char kPersonalEntryName[] = "Personal Zezuv";
 inline constexpr char kPersonalEntryAbbrev[] = "Prsnl";
 

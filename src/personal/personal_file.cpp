@@ -15,10 +15,6 @@ namespace {
 
 using RecordArray = std::unique_ptr<std::unique_ptr<PersonalRecord>[]>;
 
-// Smallest current record: length byte, NUL, flag, county, two coordinates,
-// code and zone with an empty name.
-constexpr std::int64_t kCurrentRecordMinSize = 17;
-
 void StoreI16(unsigned char* p, std::int32_t v) {
   std::uint32_t u = static_cast<std::uint32_t>(v);
   p[0] = static_cast<unsigned char>(u);
@@ -61,7 +57,7 @@ void DecodeLegacyRecord(const unsigned char* b, PersonalRecord* r) {
   r->timeTableCode = LoadI16(b + 30);
   r->zone = LoadI16(b + 32);
   std::int32_t seconds = LoadI16(b + 34);
-  if (seconds != 9999) {
+  if (seconds != legacy_format::kNoSeconds) {
     r->latitude += seconds / 100;
     r->longitude += seconds % 100;
   }
@@ -92,7 +88,7 @@ std::size_t EncodeCurrentRecord(const PersonalRecord& r, unsigned char* b) {
   StoreI32(b + 9 + len, r.longitude);
   StoreI16(b + 13 + len, r.timeTableCode);
   StoreI16(b + 15 + len, r.zone);
-  return len + kCurrentRecordMinSize;
+  return len + kCurrentPersonalRecordMinSize;
 }
 
 // Reads the whole 36-byte records of a legacy file into records; returns
@@ -137,9 +133,9 @@ int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* record
   }
   if (n < 0 || listOffset < 0 || listOffset > size) {
     n = 0;
-  } else if (n > (size - listOffset) / (4 + kCurrentRecordMinSize)) {
+  } else if (n > (size - listOffset) / (4 + kCurrentPersonalRecordMinSize)) {
     // Every place takes its list slot and at least a minimal record.
-    n = (size - listOffset) / (4 + kCurrentRecordMinSize);
+    n = (size - listOffset) / (4 + kCurrentPersonalRecordMinSize);
   }
   records->reset(new (std::nothrow) std::unique_ptr<PersonalRecord>[n]);
   if (*records == nullptr) {
@@ -150,10 +146,10 @@ int ReadCurrentRecords(platform::File* f, std::int64_t size, RecordArray* record
   for (std::int64_t i = 0; i < n; ++i) {
     std::int32_t offset;
     if (!platform::Seek(f, listOffset + 4 * i) || !ReadI32(f, &offset)) break;
-    if (offset < 0 || offset > size - kCurrentRecordMinSize) continue;
+    if (offset < 0 || offset > size - kCurrentPersonalRecordMinSize) continue;
     std::uint8_t len;
     if (!platform::Seek(f, offset) || !ReadU8(f, &len)) continue;
-    if (offset + len + kCurrentRecordMinSize > size) continue;
+    if (offset + len + kCurrentPersonalRecordMinSize > size) continue;
     std::unique_ptr<PersonalRecord> r(new (std::nothrow) PersonalRecord{});
     if (r == nullptr) {
       *refused = true;
@@ -192,11 +188,11 @@ bool WriteCurrentFile(platform::File* f, const std::unique_ptr<PersonalRecord>* 
     unsigned char b[4];
     StoreI32(b, offset);
     if (!platform::Write(f, b, sizeof b)) return false;
-    offset += static_cast<std::int32_t>(BoundedLength(records[i]->name, kPersonalNameMax) + kCurrentRecordMinSize);
+    offset += static_cast<std::int32_t>(BoundedLength(records[i]->name, kPersonalNameMax) + kCurrentPersonalRecordMinSize);
   }
   for (int i = 0; i < count; ++i) {
     if (i == skip) continue;
-    unsigned char b[kPersonalNameMax + kCurrentRecordMinSize];
+    unsigned char b[kPersonalNameMax + kCurrentPersonalRecordMinSize];
     std::size_t len = EncodeCurrentRecord(*records[i], b);
     if (!platform::Write(f, b, len)) return false;
   }

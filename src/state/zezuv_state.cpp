@@ -1,5 +1,7 @@
 #include "state/zezuv_state.h"
 
+#include "state/side_table_data.h"
+
 namespace xel {
 
 namespace {
@@ -75,6 +77,7 @@ void FreeZezuvData() {
   s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.
   s.personalRecords.reset();
+  s.sideTables.reset();
   while (s.soundexSessions != nullptr) {
     SoundexSession* next = s.soundexSessions->next;
     delete s.soundexSessions;

@@ -9,6 +9,8 @@
 
 namespace xel {
 
+struct SideTableData;  // state/side_table_data.h
+
 // Where a catalogue entry's cities come from; kinds 0-3 also index files.
 enum FileKind : std::uint8_t {
   kUsFile = 0,
@@ -196,6 +198,13 @@ struct ZezuvState {
   std::int32_t changeRunEndsCount{};
   char personalPath[kDirectoryBufferSize]{};
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
+
+  // Counts the loads of the process (SetPathsA); what is derived from a
+  // loaded set records the load it belongs to, since a later load may put
+  // its blocks at the same addresses. ResetZezuvState leaves it as it is.
+  std::uint64_t loadGeneration{};
+  // The side tables of the loaded current-format set, or null.
+  std::unique_ptr<SideTableData> sideTables{};
 
   // Settings, sessions and results.
   std::int32_t returnAbbreviations{};

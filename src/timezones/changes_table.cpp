@@ -365,11 +365,9 @@ void ExpandUsRule(Rows& rows, int lastYear) {
   }
 }
 
-int DaysInMonth(int month, int year) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 31;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
+// The days of a packed date's month; a packed month outside 1-12 (month 0
+// can be packed) counts 31 days.
+int PackedMonthDays(int year, int month) { return month < 1 || month > 12 ? 31 : DaysInMonth(year, month); }
 
 // Minutes to add to a local time of this row's clock to reach universal time.
 int OffsetMinutes(const ChangeEntry& row) {
@@ -394,7 +392,7 @@ void ConvertToUniversal(Rows& rows) {
     long long minute = static_cast<long long>(PackedMinuteOfDay(time)) + offset;
     if (minute >= 1440) {
       minute -= 1440;
-      if (++day > DaysInMonth(month, year)) {
+      if (++day > PackedMonthDays(year, month)) {
         day = 1;
         if (++month > 12) {
           month = 1;
@@ -408,7 +406,7 @@ void ConvertToUniversal(Rows& rows) {
           month = 12;
           --year;
         }
-        day = DaysInMonth(month, year);
+        day = PackedMonthDays(year, month);
       }
     }
     // A zone far outside the real range may leave the minute beyond one

@@ -31,16 +31,6 @@ struct LookupResult {
   int marker = 0;
 };
 
-// Days from 1970-01-01 to year-month-day in the Gregorian calendar.
-long long DaysFromCivil(long long year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  long long era = (year >= 0 ? year : year - 399) / 400;
-  long long yoe = year - era * 400;
-  long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // The moment asked about; out-of-range fields never wrap around: anything
 // before year 0 is 0, anything past the last supported year lies just
 // before the closing entries of the tables.
@@ -263,12 +253,9 @@ bool Uses1996Switch(int timeTableCode) {
 }
 
 int FirstSunday(int month, int year) {
-  long long days = DaysFromCivil(year, month, 1);
-  int weekday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 0 = Sunday; 1970-01-01 was a Thursday
+  const int weekday = WeekdayFromDays(DaysFromCivil(year, month, 1));  // 0 = Sunday
   return weekday == 0 ? 1 : 8 - weekday;
 }
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int UsAprilChangeDay(int year) {
   int first = FirstSunday(4, year);

@@ -9,16 +9,18 @@
 
 #include "common/le_reader.h"
 #include "common/paths.h"
+#include "formats/current_format.h"
+#include "formats/legacy_format.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 
 namespace xel {
 namespace {
 
-constexpr std::size_t kTimeHeaderSize = 24;
-constexpr std::size_t kEntrySize = 6;
-constexpr std::int32_t kLegacyIndexPositions = 3200;
-constexpr std::size_t kLegacyRecordSize = 8;
+using current_format::kTimeHeaderSize;
+constexpr std::size_t kEntrySize = current_format::kTimeEntrySize;
+constexpr std::int32_t kLegacyIndexPositions = legacy_format::kTimeIndexPositions;
+constexpr std::size_t kLegacyRecordSize = legacy_format::kTimeRecordSize;
 
 void DropTables() {
   ZezuvState& s = State();
@@ -88,18 +90,18 @@ std::int32_t ReadIndexPositions(platform::File* file, std::uint16_t* index, std:
 bool LoadTimeTables(const char* directory, char revision[9]) {
   ZezuvState& s = State();
   DropTables();
-  platform::FileHandle file(OpenDataFile(directory, "xeltt.dat"));
+  platform::FileHandle file(OpenDataFile(directory, current_format::kTimeTableFileName));
   if (file == nullptr) return false;
 
   unsigned char header[kTimeHeaderSize] = {};
   std::size_t got = platform::Read(file.get(), header, sizeof header);
-  std::memcpy(revision, header + 2, 8);
-  revision[8] = '\0';
+  std::memcpy(revision, header + current_format::kHeaderRevisionAt, current_format::kRevisionLength);
+  revision[current_format::kRevisionLength] = '\0';
   if (got < sizeof header) return true;
 
-  std::int32_t indexOffset = LoadI32(header + 12);
-  std::int16_t indexLength = LoadI16(header + 16);
-  std::int16_t entryCount = LoadI16(header + 22);
+  std::int32_t indexOffset = LoadI32(header + current_format::kTimeIndexOffsetAt);
+  std::int16_t indexLength = LoadI16(header + current_format::kTimeIndexLengthAt);
+  std::int16_t entryCount = LoadI16(header + current_format::kTimeEntryCountAt);
   if (indexLength < 0 || entryCount < 0) return true;
   if (!platform::Seek(file.get(), indexOffset)) return true;
 
@@ -137,7 +139,7 @@ void LoadLegacyTimeTables(const char* directory) {
   ZezuvState& s = State();
   DropTables();
 
-  platform::FileHandle indexFile(OpenDataFile(directory, "timndx.bin"));
+  platform::FileHandle indexFile(OpenDataFile(directory, legacy_format::kTimeIndexFile));
   if (indexFile != nullptr) {
     const std::int32_t positions = RecordsLeft(indexFile.get(), kLegacyIndexPositions, 2);
     s.timeIndex.reset(new (std::nothrow) std::uint16_t[positions > 0 ? positions : 1]());
@@ -146,7 +148,7 @@ void LoadLegacyTimeTables(const char* directory) {
     indexFile.reset();
   }
 
-  platform::FileHandle entryFile(OpenDataFile(directory, "timtab.bin"));
+  platform::FileHandle entryFile(OpenDataFile(directory, legacy_format::kTimeEntryFile));
   if (entryFile == nullptr) return;
   std::int64_t size = platform::Size(entryFile.get());
   if (size <= 0) return;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/calendar.h"
+
 namespace xel {
 
 inline constexpr int kZoneRowCount = 47;
@@ -56,8 +58,6 @@ bool Uses1996Switch(int timeTableCode);
 
 // Day of the month (1-7) of the first Sunday of month in year (Gregorian).
 int FirstSunday(int month, int year);
-// Gregorian leap year rule.
-bool IsLeapYear(int year);
 // Day of the change in April of year: the first Sunday from 1987 on, the
 // last Sunday before.
 int UsAprilChangeDay(int year);

@@ -229,8 +229,8 @@ std::string LegacyCityBytes(int kind, const std::vector<LegacyCity>& cities) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>((v >> 8) & 0xFF);
   };
-  const int width = xel::cityNameLength[kind];
-  const bool seconds = xel::cityRecordSize[kind] - width > 10;
+  const int width = xel::legacy_format::kCityNameLength[kind];
+  const bool seconds = xel::legacy_format::kCityRecordSize[kind] - width > 10;
   for (const LegacyCity& c : cities) {
     out += (c.name + std::string(width, ' ')).substr(0, width);
     i16(c.countyWord);
@@ -258,7 +258,7 @@ class LegacyCities : public ::testing::Test {
     e = xel::CountryEntry{};
     std::snprintf(e.name, sizeof e.name, "%s", fileName);
     e.fileKind = static_cast<std::uint8_t>(kind);
-    e.cityTableOffset = xel::cityRecordSize[kind];
+    e.cityTableOffset = xel::legacy_format::kCityRecordSize[kind];
     e.cityCount = static_cast<std::int32_t>(cities.size());
     e.firstCounty = 1;
     if (e.cityCount > s.cityOffsetTableLength) {

@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cities/collation.h"
+#include "formats/current_format.h"
+#include "state/zezuv_state.h"
 #include "names.h"
 #include "other_names.h"
 #include "side_tables.h"
@@ -29,11 +31,11 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kCatalogueLimit = 349;  // one of the 350 entries stays free for the personal atlas
-constexpr int kAlternateLimit = 350;
-constexpr std::size_t kCityNameLimit = 63;
-constexpr std::size_t kCountyNameLimit = 62;
-constexpr std::size_t kCountryNameLimit = 60;
+constexpr int kCatalogueLimit = xel::kMaxCountries - 1;  // one entry stays free for the personal atlas
+constexpr int kAlternateLimit = xel::kMaxAlternates;
+constexpr std::size_t kCityNameLimit = xel::current_format::kMaxCityNameLength;
+constexpr std::size_t kCountyNameLimit = xel::current_format::kMaxCountyNameLength;
+constexpr std::size_t kCountryNameLimit = xel::current_format::kMaxCountryNameLength;
 
 const char* const kStates[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID",
                                "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO",
@@ -691,41 +693,20 @@ int main(int argc, char** argv) {
     }
   }
   {
-    // The other names and the main name each leads to, "othernames.dat"
-    // (the format is in the README's data-set section): a directory of the
-    // catalogue entries that have other names, then per entry the pairs
-    // (index of the other name, index of its place's main name) in city
-    // order. Little-endian throughout.
-    std::string directory, pairs;
-    auto put16 = [](std::string* out, unsigned v) {
-      out->push_back(static_cast<char>(v & 0xFF));
-      out->push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto put32 = [](std::string* out, unsigned long v) {
-      for (int b = 0; b < 4; ++b) out->push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
-    };
-    unsigned long entries = 0;
-    unsigned long countriesWithOthers = 0;
+    // The other names and the main name each leads to, "othernames.dat":
+    // per catalogue entry that has other names, the pairs (index of the
+    // other name, index of its place's main name) in city order.
+    std::vector<xelw::OtherNames> otherNames;
     for (std::size_t c = 0; c < set.countries.size(); ++c) {
-      const unsigned long first = entries;
+      xelw::OtherNames entry;
+      entry.country = static_cast<int>(c);
       for (std::size_t k = 0; k < set.countries[c].cities.size(); ++k) {
         if (cityMain[c][k]) continue;
-        put32(&pairs, static_cast<unsigned long>(k));
-        put32(&pairs, static_cast<unsigned long>(mainIndex[c][k]));
-        ++entries;
+        entry.pairs.emplace_back(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(mainIndex[c][k]));
       }
-      if (entries == first) continue;
-      put16(&directory, static_cast<unsigned>(c));
-      put16(&directory, 0);
-      put32(&directory, first);
-      put32(&directory, entries - first);
-      ++countriesWithOthers;
+      if (!entry.pairs.empty()) otherNames.push_back(std::move(entry));
     }
-    std::string header("XELOTH1", 8);  // the magic text and its NUL
-    put32(&header, countriesWithOthers);
-    std::ofstream t(opt.output + "/othernames.dat", std::ios::binary);
-    t << header << directory << pairs;
-    if (!t) return fail("cannot write " + opt.output + "/othernames.dat");
+    if (!xelw::WriteOtherNames(otherNames, opt.output, &error)) return fail(error);
   }
   {
     // The answers layer's side tables (side_tables.cpp).

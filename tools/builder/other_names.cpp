@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "cities/collation.h"
+#include "formats/current_format.h"
 #include "names.h"
 
 namespace xelb {
 
 namespace {
 
-constexpr std::size_t kCityNameLimit = 63;
+constexpr std::size_t kCityNameLimit = xel::current_format::kMaxCityNameLength;
 
 bool SameName(const std::string& a, const std::string& b) {
   return xel::CompareNamesIn(xel::CodePage::Ansi, a.c_str(), b.c_str()) == 0;

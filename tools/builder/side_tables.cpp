@@ -10,6 +10,8 @@
 
 #include "answers/answers_text.h"
 #include "cities/collation.h"
+#include "formats/side_table_format.h"
+#include "writer/side_table_writer.h"
 
 namespace xelb {
 namespace {
@@ -102,17 +104,6 @@ std::string Field(std::string s) {
   return s;
 }
 
-struct Writer {
-  std::ofstream out;
-  std::string path;
-  bool Open(const std::string& directory, const char* name, const char* kind, const std::string& revision) {
-    path = directory + "/" + name;
-    out.open(path, std::ios::binary | std::ios::trunc);
-    out << "xelatlas " << kind << " 1 " << revision << '\n';
-    return static_cast<bool>(out);
-  }
-};
-
 struct IsoSubdivision {
   std::string code;    // "QC"
   std::string name;    // UTF-8
@@ -186,8 +177,8 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
         ++uses[{cities[k].zone, cities[k].timeTableCode, static_cast<int>(c)}][(*in.cityZone)[c][k]];
       }
     }
-    Writer w;
-    if (!w.Open(directory, "xelzones.txt", "zones", in.revision)) return *error = "cannot write " + w.path, false;
+    xelw::SideTableWriter w(directory, xel::side_table_format::kZones, in.revision);
+    if (!w.ok()) return *error = "cannot write " + w.path(), false;
     for (const auto& [key, zones] : uses) {
       std::vector<std::pair<int, std::string>> byUse;
       for (const auto& [zone, n] : zones) byUse.emplace_back(-n, zone);
@@ -205,11 +196,10 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
             }
           }
         }
-        w.out << std::get<0>(key) << '\t' << std::get<1>(key) << '\t' << std::get<2>(key) << '\t' << shown << '\t'
-              << canonical << '\t' << -negativeUses << '\n';
+        w.Row(std::get<0>(key), std::get<1>(key), std::get<2>(key), shown, canonical, -negativeUses);
       }
     }
-    if (!w.out) return *error = "cannot write " + w.path, false;
+    if (!w.ok()) return *error = "cannot write " + w.path(), false;
   }
 
   // Abbreviations: per zone, eras in which each UTC offset has one
@@ -217,9 +207,9 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
   {
     std::set<std::string> zones;
     for (const auto& list : *in.cityZone) zones.insert(list.begin(), list.end());
-    Writer w;
-    if (!w.Open(directory, "xelabbr.txt", "abbreviations", in.revision)) {
-      return *error = "cannot write " + w.path, false;
+    xelw::SideTableWriter w(directory, xel::side_table_format::kAbbreviations, in.revision);
+    if (!w.ok()) {
+      return *error = "cannot write " + w.path(), false;
     }
     int eras = 0;
     for (const std::string& zone : zones) {
@@ -227,7 +217,7 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
       std::map<int, std::string> era;
       auto flush = [&]() {
         for (const auto& [offset, abbreviation] : era) {
-          w.out << zone << '\t' << start << '\t' << offset << '\t' << Field(abbreviation) << '\n';
+          w.Row(zone, start, offset, Field(abbreviation));
         }
         ++eras;
       };
@@ -245,13 +235,13 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
     }
     log->push_back("side tables: " + std::to_string(zones.size()) + " zones, " + std::to_string(eras) +
                    " abbreviation eras");
-    if (!w.out) return *error = "cannot write " + w.path, false;
+    if (!w.ok()) return *error = "cannot write " + w.path(), false;
   }
 
   // Population ranks of places that share a name within their entry.
   {
-    Writer w;
-    if (!w.Open(directory, "xelrank.txt", "ranks", in.revision)) return *error = "cannot write " + w.path, false;
+    xelw::SideTableWriter w(directory, xel::side_table_format::kRanks, in.revision);
+    if (!w.ok()) return *error = "cannot write " + w.path(), false;
     for (std::size_t c = 0; c < countries; ++c) {
       const auto& cities = set.countries[c].cities;
       const auto& pops = (*in.population)[c];
@@ -275,13 +265,13 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
             return pops[x] > pops[y];
           });
           for (std::size_t r = 0; r < order.size(); ++r) {
-            w.out << c << '\t' << order[r] << '\t' << r + 1 << '\t' << pops[order[r]] << '\n';
+            w.Row(c, order[r], r + 1, pops[order[r]]);
           }
         }
         a = b;
       }
     }
-    if (!w.out) return *error = "cannot write " + w.path, false;
+    if (!w.ok()) return *error = "cannot write " + w.path(), false;
   }
 
   // ISO 3166-2 subdivisions of each international entry, mapped to its
@@ -290,9 +280,9 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
   {
     const auto iso = ReadSubdivisions(in.subdivisions);
     if (iso.empty()) log->push_back("side tables: no ISO 3166-2 subdivisions read from " + in.subdivisions);
-    Writer w;
-    if (!w.Open(directory, "xelsubd.txt", "subdivisions", in.revision)) {
-      return *error = "cannot write " + w.path, false;
+    xelw::SideTableWriter w(directory, xel::side_table_format::kSubdivisions, in.revision);
+    if (!w.ok()) {
+      return *error = "cannot write " + w.path(), false;
     }
     std::map<std::string, std::vector<std::pair<int, std::string>>> countiesOf;  // alpha-2 -> (number, name)
     for (const auto& [key, number] : *in.countyNumber) {
@@ -383,14 +373,13 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
         std::set<std::string> written;
         for (const std::string& form : NameForms(d.name)) {
           if (!written.insert(form).second) continue;
-          w.out << entry << '\t' << number->second << '\t' << d.code << '\t' << Field(form) << '\t'
-                << (number->first == d.code ? 1 : 2) << '\n';
+          w.Row(entry, number->second, d.code, Field(form), number->first == d.code ? 1 : 2);
         }
       }
     }
     log->push_back("side tables: " + std::to_string(mapped) + " ISO 3166-2 subdivisions mapped to counties, " +
                    std::to_string(unmapped) + " not");
-    if (!w.out) return *error = "cannot write " + w.path, false;
+    if (!w.ok()) return *error = "cannot write " + w.path(), false;
   }
   return true;
 }

@@ -117,21 +117,14 @@ bool ParseDay(const std::string& text, DaySpec* day) {
   return day->day >= 1 && day->day <= 31;
 }
 
-int Weekday(std::int64_t days) { return static_cast<int>(((days % 7) + 11) % 7); }  // 1970-01-01: Thursday
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int MonthLength(int y, int m) {
-  static const int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kLengths[m - 1];
-}
+int Weekday(std::int64_t days) { return xel::WeekdayFromDays(days); }
 
 std::int64_t ResolveDay(int year, int month, const DaySpec& day) {
   switch (day.kind) {
     case DaySpec::Fixed:
       return DaysFromCivil(year, month, day.day);
     case DaySpec::Last: {
-      std::int64_t d = DaysFromCivil(year, month, MonthLength(year, month));
+      std::int64_t d = DaysFromCivil(year, month, xel::DaysInMonth(year, month));
       while (Weekday(d) != day.weekday) --d;
       return d;
     }
@@ -182,29 +175,6 @@ struct RuleChange {
 };
 
 }  // namespace
-
-std::int64_t DaysFromCivil(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = static_cast<int>(y - era * 400);
-  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int* year, int* month, int* day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int doe = static_cast<int>(z - era * 146097);
-  const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int mp = (5 * doy + 2) / 153;
-  const int d = doy - (153 * mp + 2) / 5 + 1;
-  const int m = mp < 10 ? mp + 3 : mp - 9;
-  *year = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-  *month = m;
-  *day = d;
-}
 
 bool TzDatabase::Load(const std::string& path, std::string* error) {
   std::ifstream in(path);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/calendar.h"
+
 namespace xelb {
 
 // A day of a month as zic writes it: a fixed day, the last weekday, or the
@@ -84,7 +86,7 @@ class TzDatabase {
 };
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t DaysFromCivil(int year, int month, int day);
-void CivilFromDays(std::int64_t days, int* year, int* month, int* day);
+using xel::CivilFromDays;
+using xel::DaysFromCivil;
 
 }  // namespace xelb

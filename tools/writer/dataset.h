@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xelw {
@@ -103,6 +104,20 @@ bool WriteCurrentDataSet(const DataSet& set, const std::string& directory, std::
 // CR LF. False with a message, and no file written, when the set does not
 // fit the format.
 bool WriteLegacyDataSet(const DataSet& set, const std::string& directory, std::string* error);
+
+// The other names of one catalogue entry that stores them as city records
+// of their own: (city index of the other name, city index of its place's
+// main name) pairs, in city order.
+struct OtherNames {
+  int country = 0;  // catalogue index
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+};
+
+// Writes "othernames.dat" into directory (a POSIX folder): one directory
+// record per entry that has pairs, in the order given, then the pairs.
+// False with a message, and no file written, when an entry's catalogue
+// index does not fit 16 bits or the counts do not fit 32 bits.
+bool WriteOtherNames(const std::vector<OtherNames>& entries, const std::string& directory, std::string* error);
 
 // Sorts every country's cities in the collation order of the current
 // (ANSI) or legacy (OEM) format, equal names keeping their order.

@@ -1,12 +1,11 @@
 #include <stdexcept>
 
+#include "timezones/time_tables.h"
 #include "writer/dataset.h"
 
 namespace xelw {
 
-namespace {
-constexpr std::uint32_t kEndOfTable = 2147483647u;
-}
+using xel::kEndOfTable;
 
 // Entry 0 is a placeholder so that no table starts at position 0, which
 // the index reserves for "no table".

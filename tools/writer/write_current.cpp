@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "cities/collation.h"
+#include "formats/current_format.h"
 #include "writer/bytes.h"
 #include "writer/dataset.h"
 
 namespace xelw {
 namespace {
 
-constexpr std::size_t kHeaderSize = 14;
-constexpr std::size_t kMaxNameLength = 60;
-constexpr std::size_t kMaxAbbrevLength = 6;
-constexpr std::size_t kMaxCityNameLength = 63;
-constexpr std::size_t kMaxCountyNameLength = 62;
-constexpr std::size_t kRevisionLength = 8;
-constexpr std::size_t kTimeHeaderSize = 24;
+namespace format = xel::current_format;
+using format::kHeaderSize;
+using format::kMaxAbbrevLength;
+using format::kMaxCityNameLength;
+using format::kMaxCountyNameLength;
+using format::kRevisionLength;
+using format::kTimeHeaderSize;
+constexpr std::size_t kMaxNameLength = format::kMaxCountryNameLength;
 
 // True when text holds no zero byte (the readers stop at the first one).
 bool NoZeroByte(const std::string& s) { return s.find('\0') == std::string::npos; }
@@ -58,11 +60,15 @@ bool CheckCountry(const Country& c, std::string* error) {
 
 // Bytes of one directory record, one alternate record, one county entry and
 // one city record.
-std::size_t DirectoryRecordSize(const Country& c) { return c.abbrev.size() + c.name.size() + 18; }
-std::size_t AlternateRecordSize(const Alternate& a) { return a.abbrev.size() + a.name.size() + 6; }
+std::size_t DirectoryRecordSize(const Country& c) {
+  return c.abbrev.size() + c.name.size() + format::kDirectoryRecordFixedSize;
+}
+std::size_t AlternateRecordSize(const Alternate& a) {
+  return a.abbrev.size() + a.name.size() + format::kAlternateRecordFixedSize;
+}
 std::size_t CountySectionSize(const Country& c) {
   std::size_t n = 0;
-  for (const County& k : c.counties) n += k.name.size() + 4;
+  for (const County& k : c.counties) n += k.name.size() + format::kCountyEntryFixedSize;
   return n;
 }
 
@@ -102,8 +108,8 @@ bool BuildCityFile(const DataSet& set, const std::vector<const Country*>& countr
     p.countySection = position;
     position += CountySectionSize(*c);
     p.offsetList = position;
-    position += 4 * c->cities.size();
-    for (const City& city : c->cities) position += city.name.size() + 17;
+    position += format::kCityOffsetSize * c->cities.size();
+    for (const City& city : c->cities) position += city.name.size() + format::kCityRecordFixedSize;
     places.push_back(p);
   }
   if (position > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -135,10 +141,10 @@ bool BuildCityFile(const DataSet& set, const std::vector<const Country*>& countr
       out->I16(k.number);
       out->Counted(k.name);
     }
-    std::size_t record = places[i].offsetList + 4 * c.cities.size();
+    std::size_t record = places[i].offsetList + format::kCityOffsetSize * c.cities.size();
     for (const City& city : c.cities) {
       out->U32(static_cast<std::uint32_t>(record));
-      record += city.name.size() + 17;
+      record += city.name.size() + format::kCityRecordFixedSize;
     }
     for (const City& city : c.cities) WriteCityRecord(out, city);
   }
@@ -158,7 +164,7 @@ bool BuildTimeFile(const DataSet& set, Bytes* out, std::string* error) {
   out->U16(0);
   out->I32(static_cast<std::int64_t>(kTimeHeaderSize));
   out->I16(static_cast<int>(t.index.size()));
-  out->I32(static_cast<std::int64_t>(kTimeHeaderSize + 2 * t.index.size()));
+  out->I32(static_cast<std::int64_t>(kTimeHeaderSize + format::kTimeIndexPositionSize * t.index.size()));
   out->I16(static_cast<int>(t.entries.size()));
   for (std::uint16_t v : t.index) out->U16(v);
   for (const TimeEntry& e : t.entries) {
@@ -230,9 +236,9 @@ bool WriteCurrentDataSet(const DataSet& input, const std::string& directory, std
 
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
-  if (!SaveFile(base + "xelua.dat", usFile.data(), error)) return false;
-  if (!SaveFile(base + "xelia.dat", internationalFile.data(), error)) return false;
-  if (set.writeTimeTables && !SaveFile(base + "xeltt.dat", timeFile.data(), error)) return false;
+  if (!SaveFile(base + format::kUsFileName, usFile.data(), error)) return false;
+  if (!SaveFile(base + format::kInternationalFileName, internationalFile.data(), error)) return false;
+  if (set.writeTimeTables && !SaveFile(base + format::kTimeTableFileName, timeFile.data(), error)) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/legacy_format.h"
 #include "timezones/time_tables.h"
 #include "writer/bytes.h"
 #include "writer/dataset.h"
@@ -13,16 +14,17 @@
 namespace xelw {
 namespace {
 
-constexpr std::size_t kUsAbbrevLength = 2;
-constexpr std::size_t kUsNameLength = 18;
-constexpr std::size_t kInternationalAbbrevLength = 6;
-constexpr std::size_t kInternationalNameLength = 17;
-constexpr std::size_t kAlternateNameLength = 14;
-constexpr std::size_t kCountyNameLength = 24;
-constexpr std::size_t kCountyNumbersWidth = 11;
-constexpr std::size_t kRecordNumberColumn = 41;
-constexpr std::size_t kTimeIndexPositions = 3200;
-constexpr int kNoSeconds = 9999;
+namespace format = xel::legacy_format;
+using format::kAlternateNameLength;
+using format::kCountyNumbersWidth;
+using format::kInternationalAbbrevLength;
+using format::kInternationalNameLength;
+using format::kNoSeconds;
+using format::kUsAbbrevLength;
+using format::kUsNameLength;
+constexpr std::size_t kCountyNameLength = format::kCountyNameWidth;
+constexpr std::size_t kRecordNumberColumn = format::kRecordNumberColumn;
+constexpr std::size_t kTimeIndexPositions = format::kTimeIndexPositions;
 constexpr const char* kLineEnd = "\r\n";
 
 // Record size and name width of the four city files, by Source.
@@ -32,10 +34,15 @@ struct CityFileLayout {
   std::size_t nameLength;
   bool secondsWord;
 };
-constexpr CityFileLayout kUsLayout{"usaatl.bin", 36, 24, true};
-constexpr CityFileLayout kInternationalLayout{"intatl.bin", 34, 24, false};
-constexpr CityFileLayout kInternationalHospitalLayout{"ihospatl.bin", 70, 60, false};
-constexpr CityFileLayout kUsHospitalLayout{"uhospatl.bin", 72, 60, true};
+constexpr CityFileLayout Layout(int kind, bool secondsWord) {
+  return CityFileLayout{format::kCityFileName[kind], static_cast<std::size_t>(format::kCityRecordSize[kind]),
+                        static_cast<std::size_t>(format::kCityNameLength[kind]), secondsWord};
+}
+// By FileKind: US places, international places, international hospitals, US hospitals.
+constexpr CityFileLayout kUsLayout = Layout(0, true);
+constexpr CityFileLayout kInternationalLayout = Layout(1, false);
+constexpr CityFileLayout kInternationalHospitalLayout = Layout(2, false);
+constexpr CityFileLayout kUsHospitalLayout = Layout(3, true);
 
 // Names that the loader replaces by abbreviation, so their stored text may be cut.
 bool RenamedOnLoad(const std::string& abbrev) {
@@ -222,8 +229,8 @@ bool WriteLegacyDataSet(const DataSet& input, const std::string& directory, std:
     usText.Fixed("", 4, ' ');
     usText.Fixed(c->name, kUsNameLength, ' ');
     usText.Raw(kLineEnd);
-    usIndex.Fixed(c->abbrev, 6, ' ');
-    usIndex.Fixed(c->name, kUsNameLength, ' ');
+    usIndex.Fixed(c->abbrev, format::kIndexAbbrevSize, ' ');
+    usIndex.Fixed(c->name, format::kIndexLabelSize, ' ');
     usIndex.I32(first);
     usIndex.I32(last);
     if (!WriteCounties(c, &countyFile, &nextCounty, &countyFirst, &countyLast, error)) return false;
@@ -260,8 +267,8 @@ bool WriteLegacyDataSet(const DataSet& input, const std::string& directory, std:
   }
   for (std::size_t n = international.size(); n > 0; --n) {
     const Country* c = international[n - 1];
-    intIndex.Fixed(c->abbrev, 6, ' ');
-    intIndex.Fixed(c->name, kUsNameLength, ' ');  // 24 label bytes, not read
+    intIndex.Fixed(c->abbrev, format::kIndexAbbrevSize, ' ');
+    intIndex.Fixed(c->name, format::kIndexLabelSize, ' ');  // the label is not read
     intIndex.I32(intRanges[n - 1].first);
     intIndex.I32(intRanges[n - 1].second);
   }
@@ -301,19 +308,26 @@ bool WriteLegacyDataSet(const DataSet& input, const std::string& directory, std:
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::pair<const char*, const Bytes*> files[] = {
-      {"usandx.txt", &usText},       {"usandx.bin", &usIndex},          {"intndx.txt", &intText},
-      {"intndx.bin", &intIndex},     {kUsLayout.fileName, &usCities},   {kInternationalLayout.fileName, &intCities},
-      {kUsHospitalLayout.fileName, &usHospCities}, {kInternationalHospitalLayout.fileName, &intHospCities},
-      {"cntyusa.txt", &cntyusa},     {"cntyint.txt", &cntyint},         {"county.bin", &countyFile},
+      {format::kUsIndexText, &usText},
+      {format::kUsIndexBinary, &usIndex},
+      {format::kInternationalIndexText, &intText},
+      {format::kInternationalIndexBinary, &intIndex},
+      {kUsLayout.fileName, &usCities},
+      {kInternationalLayout.fileName, &intCities},
+      {kUsHospitalLayout.fileName, &usHospCities},
+      {kInternationalHospitalLayout.fileName, &intHospCities},
+      {format::kUsCountyText, &cntyusa},
+      {format::kInternationalCountyText, &cntyint},
+      {format::kCountyFile, &countyFile},
   };
   for (const auto& f : files) {
     if (!SaveFile(base + f.first, f.second->data(), error)) return false;
   }
-  if (!usHospitals.empty() && !SaveFile(base + "uhospndx.bin", usHospIndex.data(), error)) return false;
-  if (!internationalHospitals.empty() && !SaveFile(base + "ihospndx.bin", intHospIndex.data(), error)) return false;
+  if (!usHospitals.empty() && !SaveFile(base + format::kUsHospitalIndex, usHospIndex.data(), error)) return false;
+  if (!internationalHospitals.empty() && !SaveFile(base + format::kInternationalHospitalIndex, intHospIndex.data(), error)) return false;
   if (set.writeTimeTables) {
-    if (!SaveFile(base + "timndx.bin", timeIndex.data(), error)) return false;
-    if (!SaveFile(base + "timtab.bin", timeEntries.data(), error)) return false;
+    if (!SaveFile(base + format::kTimeIndexFile, timeIndex.data(), error)) return false;
+    if (!SaveFile(base + format::kTimeEntryFile, timeEntries.data(), error)) return false;
   }
   return true;
 }
