@@ -189,7 +189,7 @@ TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XelPlaceReading r;
+    XelPlaceReading r{sizeof(XelPlaceReading)};
     ASSERT_EQ(xel_read_place(c.text, &r), 0) << r.message;
     EXPECT_STREQ(r.place.city, c.city);
     EXPECT_STREQ(r.place.county, c.county);
@@ -199,7 +199,7 @@ TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
 }
 
 TEST_F(AnswersTest, SeveralEntriesFitTheCountryPartAndEachIsTried) {
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   ASSERT_EQ(xel_read_place("Tbilisi, Georgia", &r), 0);
   ASSERT_EQ(r.candidateCount, 2);
   EXPECT_EQ(r.candidates[0], kGA);
@@ -238,13 +238,13 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XelPlaceReading r;
+    XelPlaceReading r{sizeof(XelPlaceReading)};
     EXPECT_EQ(xel_read_place(c.text, &r), c.result);
     EXPECT_EQ(r.missPart, c.part);
     EXPECT_STREQ(r.missText, c.missText);
     EXPECT_GT(std::strlen(r.message), 0u);
   }
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   // A city in several states: the miss names them.
   ASSERT_EQ(xel_read_place("Frankfort, USA", &r), XEL_PLACE_NO_COUNTRY);
   EXPECT_NE(std::string(r.message).find("2 states have a place named \"Frankfort\": KY, GA"), std::string::npos)
@@ -257,7 +257,7 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
 TEST_F(AnswersTest, APersonalAtlasMissSaysOnlyItWasSearched) {
   const int fields[5] = {0, 100, 200, 51, 4500};
   ASSERT_GE(AddToPersonalA("Grandma's farm", fields), 0);
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   ASSERT_EQ(xel_read_place("Grandma's farm", &r), 0);
   EXPECT_STREQ(r.place.city, "Grandma's farm");
   EXPECT_EQ(xel_read_place("Chicago", &r), XEL_PLACE_NO_CITY);
@@ -266,14 +266,14 @@ TEST_F(AnswersTest, APersonalAtlasMissSaysOnlyItWasSearched) {
 
 TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   // Morehead: the most populous (Muhlenberg) is taken; Rowan is the other.
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   ASSERT_EQ(xel_read_place("Morehead, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Muhlenberg");
   EXPECT_EQ(r.place.populationRank, 1);
   EXPECT_EQ(r.place.population, 7000);
   EXPECT_EQ(r.place.sameNameCount, 2);
   ASSERT_EQ(r.alternativeCount, 1);
-  XelPlace others[4];
+  XelPlace others[4] = {{sizeof(XelPlace)}};
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
   EXPECT_STREQ(others[0].city, "Morehead");
   EXPECT_STREQ(others[0].county, "Rowan");
@@ -337,14 +337,14 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
 }
 
 XelPlace Chicago() {
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   EXPECT_EQ(xel_read_place("Chicago, IL", &r), 0);
   return r.place;
 }
 
 TEST_F(AnswersTest, FallBackHourHasTwoReadings) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t{sizeof(XelLocalTime)};
   ASSERT_EQ(xel_place_time(&chicago, 2023, 11, 5, 1, 30, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
   EXPECT_EQ(t.readings[0].offset, -5 * 3600);
@@ -371,7 +371,7 @@ TEST_F(AnswersTest, FallBackHourHasTwoReadings) {
 
 TEST_F(AnswersTest, SpringForwardHourHasNoReading) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t{sizeof(XelLocalTime)};
   ASSERT_EQ(xel_place_time(&chicago, 2023, 3, 12, 2, 30, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_SKIPPED);
   EXPECT_EQ(t.readings[0].offset, -6 * 3600);
@@ -391,7 +391,7 @@ TEST_F(AnswersTest, SpringForwardHourHasNoReading) {
 
 TEST_F(AnswersTest, LocalMeanTimeFollowsTheLongitude) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t{sizeof(XelLocalTime)};
   ASSERT_EQ(xel_place_time(&chicago, 1870, 6, 1, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_ONCE);
   EXPECT_EQ(t.readings[0].clockType, 4);
@@ -409,7 +409,7 @@ TEST_F(AnswersTest, LocalMeanTimeFollowsTheLongitude) {
 
 TEST_F(AnswersTest, BadTimesAreRefused) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t{sizeof(XelLocalTime)};
   EXPECT_EQ(xel_place_time(&chicago, 2023, 2, 30, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
   EXPECT_EQ(xel_place_time(&chicago, 2023, 13, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
   EXPECT_EQ(xel_place_time(&chicago, 2023, 1, 1, 24, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
@@ -457,14 +457,14 @@ TEST_F(AnswersTest, ZoneTextsInOneConvention) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XelZone z;
+    XelZone z{sizeof(XelZone)};
     ASSERT_EQ(xel_parse_zone(c.text, &z), 0);
     EXPECT_EQ(z.kind, c.kind);
     EXPECT_EQ(z.zone, c.zone);
     EXPECT_EQ(z.offset, c.offset);
     EXPECT_STREQ(z.name, c.name);
   }
-  XelZone z;
+  XelZone z{sizeof(XelZone)};
   ASSERT_EQ(xel_parse_zone("America/Chicago", &z), 0);
   EXPECT_EQ(z.timeTableCode, 50);
   for (const char* bad : {"5", "05:00", "Mars/Olympus", "+25:00", "+05:75", "", "IST?"}) {
@@ -498,7 +498,7 @@ TEST_F(AnswersTest, OffsetsAreFormattedEastPositive) {
 }
 
 TEST_F(AnswersTest, DamagedLinesArePassedOver) {
-  XelAnswersTables counts;
+  XelAnswersTables counts{sizeof(XelAnswersTables)};
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones, 4);  // the damaged fifth line is left out
   EXPECT_EQ(counts.abbreviations, 4);
@@ -519,19 +519,19 @@ TEST_F(AnswersTest, AnyTextGetsADocumentedAnswer) {
     std::string text;
     const int count = static_cast<int>(next() % 9);
     for (int k = 0; k < count; ++k) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
-    XelPlaceReading r;
+    XelPlaceReading r{sizeof(XelPlaceReading)};
     const int result = xel_read_place(text.c_str(), &r);
     ASSERT_TRUE(result == 0 || (result >= XEL_NO_DATA_SET && result <= -1) ||
                 result == XEL_TEXT_TOO_LONG)
         << text;
     ASSERT_LT(std::strlen(r.message), sizeof r.message);
     if (result == 0) {
-      XelLocalTime t;
+      XelLocalTime t{sizeof(XelLocalTime)};
       ASSERT_EQ(xel_place_time(&r.place, 1900 + static_cast<int>(next() % 200), 1 + static_cast<int>(next() % 12), 1,
                                static_cast<int>(next() % 24), 0, XEL_FOLD_LATER, &t), 0)
           << text;
     }
-    XelZone z;
+    XelZone z{sizeof(XelZone)};
     const int parsed = xel_parse_zone(text.c_str(), &z);
     ASSERT_TRUE(parsed == 0 || parsed == XEL_UNKNOWN || parsed == XEL_BAD_TEXT || parsed == XEL_TEXT_TOO_LONG)
         << text;
@@ -561,13 +561,13 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
     xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 7));
   }
   ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 20);
-  XelAnswersTables counts;
+  XelAnswersTables counts{sizeof(XelAnswersTables)};
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones + counts.abbreviations + counts.ranks + counts.subdivisions + counts.otherNames, 0);
 
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   ASSERT_EQ(xel_read_place("Chicago, IL", &r), 0);
-  XelLocalTime t;
+  XelLocalTime t{sizeof(XelLocalTime)};
   ASSERT_EQ(xel_place_time(&r.place, 2023, 11, 5, 1, 30, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
   EXPECT_EQ(t.ianaAbbreviations, 0);
@@ -588,11 +588,11 @@ INSTANTIATE_TEST_SUITE_P(MissingStaleOrDamaged, AnswersWithoutTablesTest, ::test
 TEST(AnswersNoDataSet, EveryAnswerSaysSo) {
   xeltest::TempDir empty;
   ASSERT_EQ(SetPathsA(empty.dir().c_str(), ""), 0);
-  XelPlaceReading r;
+  XelPlaceReading r{sizeof(XelPlaceReading)};
   EXPECT_EQ(xel_read_place("Chicago, IL", &r), XEL_NO_DATA_SET);
-  XelLocalTime t;
+  XelLocalTime t{sizeof(XelLocalTime)};
   EXPECT_EQ(xel_local_time(5400, 50, 0, -1, 2023, 1, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_NO_DATA_SET);
-  XelPlace p;
+  XelPlace p{sizeof(XelPlace)};
   EXPECT_EQ(xel_place_at(0, 0, &p), XEL_NO_DATA_SET);
 }
 

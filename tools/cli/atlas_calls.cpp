@@ -2,6 +2,8 @@
 
 #include <xelatlas_c.h>
 
+#include <algorithm>
+
 #include "cli/options.h"
 
 namespace xelcli::atlas {
@@ -92,6 +94,16 @@ std::optional<std::pair<std::string, int>> CityAt(int index) {
 
 bool CityFields(int index, int fields[6]) { return xel_city_fields(index, fields) >= 0; }
 
+std::map<int, int> OtherNames(int entry) {
+  std::map<int, int> others;
+  const int n = xel_other_names(entry, nullptr, nullptr, 0);
+  if (n <= 0) return others;
+  std::vector<int> cities(static_cast<std::size_t>(n)), mains(static_cast<std::size_t>(n));
+  const int written = std::min(n, xel_other_names(entry, cities.data(), mains.data(), n));
+  for (int k = 0; k < written; ++k) others.emplace(cities[static_cast<std::size_t>(k)], mains[static_cast<std::size_t>(k)]);
+  return others;
+}
+
 FoundCity FindCity(const std::string& text) {
   FoundCity f;
   Buffer city, county, country;
@@ -127,17 +139,6 @@ int PersonalDelete(const std::string& name) {
 }
 
 int PersonalDeleteAt(int index) { return xel_personal_delete_at(index); }
-
-Lookup TimeChange(int year, int month, int day, int hour, int minute, int zone, int timeTableCode) {
-  Lookup l;
-  char abbreviation[16] = {};
-  l.result = xel_time_change_lookup(static_cast<short>(year), static_cast<short>(month), static_cast<short>(day),
-                                    static_cast<short>(hour), static_cast<short>(minute), static_cast<short>(zone),
-                                    static_cast<short>(timeTableCode), &l.zone, &l.clockType, &l.illinoisMarker,
-                                    abbreviation, sizeof abbreviation);
-  l.abbreviation = abbreviation;
-  return l;
-}
 
 int ZoneCount() { return xel_zone_count(); }
 

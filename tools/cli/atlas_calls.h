@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +55,11 @@ std::optional<std::pair<std::string, int>> CityAt(int index);
 // The six CityFields of city `index`; false for a bad index.
 bool CityFields(int index, int fields[6]);
 
+// The other-name records of catalogue entry `entry` (xel_other_names):
+// city index to the index of the place's main-name record; empty for an
+// entry without any or a data set without the table.
+std::map<int, int> OtherNames(int entry);
+
 // FindCity on a "city, county, country" text: the library's result (the
 // city's index, or a negative answer), the names it wrote and the fields.
 struct FoundCity {
@@ -76,15 +82,6 @@ SoundexMatches Soundex(const std::string& text, std::size_t limit = static_cast<
 int PersonalAdd(const std::string& name, const int fields[5]);
 int PersonalDelete(const std::string& name);
 int PersonalDeleteAt(int index);
-
-// Time: the clock in force at a local moment (xel_time_change_lookup; hour
-// -32768 when the time of day is unknown).
-struct Lookup {
-  int result = 0;
-  short zone = 0, clockType = 0, illinoisMarker = 0;
-  std::string abbreviation;  // as the library gives it, trailing blanks too
-};
-Lookup TimeChange(int year, int month, int day, int hour, int minute, int zone, int timeTableCode);
 
 int ZoneCount();
 // Row `row` of the zone table: (ZoneValue, name).
