@@ -692,6 +692,68 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_reform_at(int index, XelCalendarRefo
 XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, const char* regionCode,
                                                    XelCalendarReform* out);
 
+/* ==== World search ===================================================== */
+
+/* A name, a prefix or a misspelt name looked up in every catalogue entry at
+ * once, or in one. Names are compared folded: compatibility forms
+ * (full-width letters, ligatures) as plain letters, case ignored, Latin,
+ * Greek and Cyrillic accents optional, blanks and punctuation ignored. The
+ * index of every name is built on the first call after a load (loading
+ * itself costs nothing); the personal atlas is not searched. */
+
+/* Kinds of the name that matched. */
+#define XEL_NAME_MAIN 0         /* the place's own (main) name */
+#define XEL_NAME_OTHER 1        /* another name the set stores for it */
+#define XEL_NAME_OTHER_SCRIPT 2 /* a name only the world index holds */
+
+/* One place found. */
+typedef struct XelWorldMatch {
+  unsigned int size;                   /* sizeof(XelWorldMatch): out[0].size is the stride */
+  XelPlace place;                      /* the place, its main name's record, as xel_place_at fills it */
+  char matchedName[XEL_TEXT_CAPACITY]; /* the name that matched (UTF-8) */
+  int matchedCityIndex;                /* the record holding that name (the main record's index for XEL_NAME_OTHER_SCRIPT) */
+  int matchedKind;                     /* XEL_NAME_MAIN, XEL_NAME_OTHER or XEL_NAME_OTHER_SCRIPT */
+  int distance;                        /* edits from the typed text, folded (0 for exact and prefix matches) */
+} XelWorldMatch;
+
+/* The three searches share their arguments and results. text: UTF-8, at
+ * most 255 bytes. country: a catalogue entry's name or abbreviation as
+ * xel_select_country_by_name takes it, or null or empty for every entry.
+ * out: capacity matches laid out with the stride out[0].size (at least
+ * sizeof the first version of XelWorldMatch); each place appears once.
+ * Returns the number of places found in all (at most capacity are
+ * written), or XEL_NO_DATA_SET, XEL_BAD_TEXT, XEL_TEXT_TOO_LONG,
+ * XEL_PLACE_NO_COUNTRY (the country text names no entry), XEL_OUT_OF_RANGE
+ * (a size too small, capacity below 0, or a null out with capacity above 0)
+ * or XEL_OUT_OF_MEMORY. Each may change the selected entry. */
+
+/* The places with a name equal to text, best first: by population, a place
+ * found only through another name counting a tenth of its people (so a main
+ * name wins between places of comparable size, and "Bombay" still takes
+ * Mumbai over a village called Bombay). */
+XELATLAS_API int XELATLAS_CALL xel_world_find(const char* text, const char* country, XelWorldMatch* out,
+                                              int capacity);
+/* The places with a name beginning with text: names equal to the whole text
+ * first, then by population (for a short text over many names, the total
+ * counts the places met until capacity was filled). */
+XELATLAS_API int XELATLAS_CALL xel_world_complete(const char* text, const char* country, XelWorldMatch* out,
+                                                  int capacity);
+/* The places whose folded name is within one edit of text (up to 4
+ * characters) or two edits (longer): insertions, deletions, substitutions
+ * and swaps of neighbouring characters; by distance, then population. */
+XELATLAS_API int XELATLAS_CALL xel_world_suggest(const char* text, const char* country, XelWorldMatch* out,
+                                                 int capacity);
+
+/* The world index of the loaded set. */
+typedef struct XelWorldIndexInfo {
+  unsigned int size; /* sizeof(XelWorldIndexInfo), set by the caller */
+  int places;        /* places indexed */
+  int names;         /* names indexed (entries) */
+  int fromFile;      /* 1: read from xelworld.idx; 0: built from the city records */
+} XelWorldIndexInfo;
+/* 0, XEL_NO_DATA_SET, XEL_OUT_OF_RANGE (null, or a size too small) or XEL_OUT_OF_MEMORY. */
+XELATLAS_API int XELATLAS_CALL xel_world_index_info(XelWorldIndexInfo* out);
+
 #ifdef __cplusplus
 }
 #endif

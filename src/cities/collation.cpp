@@ -108,6 +108,16 @@ inline int Folded(const unsigned char* fold, const unsigned char* p) {
   return static_cast<signed char>(fold[*p]);
 }
 
+// The next character the comparison reads from p on: ignored characters
+// skipped, a terminator taken as the end of the text (its NUL).
+inline const unsigned char* NextCompared(const unsigned char* cls, const unsigned char* p) {
+  while (cls[*p] == kIgnored) ++p;
+  if (cls[*p] == kTerminator) {
+    while (*p != 0) ++p;
+  }
+  return p;
+}
+
 int Compare(const unsigned char* fold, const unsigned char* cls, const unsigned char* k,
             const unsigned char* s) {
   for (;;) {
@@ -125,16 +135,22 @@ int Compare(const unsigned char* fold, const unsigned char* cls, const unsigned 
     if (a != b) return a - b;
     const bool kExpands = cls[*k] == kExpanding;
     const bool sExpands = cls[*s] == kExpanding;
+    // An expanding letter against its plain first letter: its E meets the
+    // other side's next compared character, found as the loop finds one
+    // (ignored characters skipped, a terminator read as the end), so that
+    // "Lœuilly" sorts as "Loeuilly" against "Lo Peatge" and "Lognes" alike.
     // Equal folds mean the other character is a letter, never the end, so
     // the byte after it exists (it may be the terminating NUL).
     if (kExpands && !sExpands && *s != 0) {
-      const int n = Folded(fold, s + 1);
+      const unsigned char* t = NextCompared(cls, s + 1);
+      const int n = Folded(fold, t);
       if (n != kLetterE) return kLetterE - n;
-      ++s;
+      s = t;
     } else if (sExpands && !kExpands && *k != 0) {
-      const int n = Folded(fold, k + 1);
+      const unsigned char* t = NextCompared(cls, k + 1);
+      const int n = Folded(fold, t);
       if (n != kLetterE) return n - kLetterE;
-      ++k;
+      k = t;
     }
     if (*k != 0) ++k;
     if (*s != 0) ++s;
@@ -187,13 +203,15 @@ int PreparedKey::Compare(const char* stored) const {
     const bool kExpands = expands_[k];
     const bool sExpands = cls[*s] == kExpanding;
     if (kExpands && !sExpands && *s != 0) {
-      const int n = static_cast<signed char>(fold[s[1]]);
+      const unsigned char* t = NextCompared(cls, s + 1);
+      const int n = static_cast<signed char>(fold[*t]);
       if (n != kLetterE) return kLetterE - n;
-      ++s;
+      s = t;
     } else if (sExpands && !kExpands && text_[k] != 0) {
-      const int n = folded_[k + 1];
+      const std::size_t t = resume_[k + 1];
+      const int n = folded_[t];
       if (n != kLetterE) return n - kLetterE;
-      ++k;
+      k = t;
     }
     if (text_[k] != 0) ++k;
     if (*s != 0) ++s;

@@ -135,6 +135,43 @@ TEST(Collation, NullTextComparesAsEmpty) {
 // made of the bytes the tables treat apart: letters, accented and
 // expanding letters, ignored bytes, terminators, digits, bytes that fold to
 // a blank, any high byte; keys longer than 63 bytes are cut.
+// A binary search over a sorted list needs a total order: around an
+// expanding letter the E must meet the same next character whatever blanks,
+// punctuation or terminators stand before it.
+TEST(Collation, IsTransitiveAroundExpandingLetters) {
+  // In order: "Loeuilly", "Lognes", "LoPeatge...".
+  const char* const lognes[] = {"L\x9C" "uilly", "Lognes", "Lo Peatge de Pisancon"};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_EQ(Sign(CompareNamesIn(CodePage::Ansi, lognes[i], lognes[j])), Sign(i - j)) << lognes[i] << " " << lognes[j];
+      EXPECT_EQ(Sign(xel::PreparedKey(CodePage::Ansi, lognes[i]).Compare(lognes[j])), Sign(i - j))
+          << lognes[i] << " " << lognes[j];
+    }
+  }
+
+  // Every triple of short texts over letters that meet an expansion.
+  const std::string alphabet = std::string("oOeEgp '-(,") + "\x9C\x8C\xE6\xC6aA";
+  unsigned seed = 11;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto text = [&] {
+    std::string t = "L";
+    const std::size_t n = next() % 5;
+    for (std::size_t i = 0; i < n; ++i) t += alphabet[next() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 200000; ++round) {
+    const std::string a = text(), b = text(), c = text();
+    const int ab = Sign(CompareNamesIn(CodePage::Ansi, a.c_str(), b.c_str()));
+    const int bc = Sign(CompareNamesIn(CodePage::Ansi, b.c_str(), c.c_str()));
+    if (ab <= 0 && bc <= 0) {
+      ASSERT_LE(CompareNamesIn(CodePage::Ansi, a.c_str(), c.c_str()), 0)
+          << "'" << a << "' <= '" << b << "' <= '" << c << "'";
+    }
+    ASSERT_EQ(Sign(xel::PreparedKey(CodePage::Ansi, a.c_str()).Compare(b.c_str())), ab)
+        << "'" << a << "' vs '" << b << "'";
+  }
+}
+
 TEST(Collation, PreparedKeyComparesAsThePlainComparison) {
   const std::string alphabet = std::string("aAeEzZ01 -',(>.") + "\xC6\xE6\x8C\x9C\xC9\xE9\x92\x80\x83\xA0\xDF\xFF\x01\x9B";
   unsigned seed = 5;

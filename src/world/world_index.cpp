@@ -1,0 +1,119 @@
+#include "world/world_index.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <unordered_map>
+
+#include "answers/answers_text.h"
+#include "loaders/side_tables.h"
+#include "state/zezuv_state.h"
+#include "world/world_fold.h"
+#include "xelatlas.h"
+
+namespace xel::world {
+namespace {
+
+// The index of the last load that needed one. Rebuilt when the load
+// generation changes; the personal atlas is not part of it.
+std::unique_ptr<WorldIndex>& Held() {
+  static std::unique_ptr<WorldIndex> index;
+  return index;
+}
+
+void AddKey(WorldIndex* index, const std::string& key, IndexEntry* entry) {
+  entry->keyOffset = static_cast<std::uint32_t>(index->keys.size());
+  index->keys.push_back(static_cast<char>(key.size()));
+  index->keys += key;
+}
+
+std::unique_ptr<WorldIndex> BuildFromRecords() {
+  auto index = std::unique_ptr<WorldIndex>(new (std::nothrow) WorldIndex);
+  if (index == nullptr) return nullptr;
+  ZezuvState& s = State();
+  index->generation = s.loadGeneration;
+  const int selected = s.currentCountry;
+  const CountryEntry* personal = PersonalEntry();
+  std::string key;
+  for (int c = 0; c < s.countryCount; ++c) {
+    if (&s.countries[c] == personal) continue;
+    if (SetCountryByIndex(c) < 0) continue;
+    const int count = GetCityCount();
+    // Places first (one per main-name record), then every record's name.
+    std::unordered_map<int, std::uint32_t> placeOfMain;
+    std::vector<int> mains(static_cast<std::size_t>(std::max(count, 0)));
+    for (int k = 0; k < count; ++k) {
+      const int main = answers::MainNameOf(c, k);
+      mains[k] = main < 0 ? k : main;
+    }
+    for (int k = 0; k < count; ++k) {
+      if (mains[k] != k) continue;
+      const answers::Rank rank = answers::FindRank(c, k);
+      placeOfMain[k] = static_cast<std::uint32_t>(index->places.size());
+      index->places.push_back(IndexPlace{c, k, rank.population > 0 ? rank.population : 0});
+    }
+    for (int k = 0; k < count; ++k) {
+      char name[64];
+      if (GetCityAtIndexA(name, k, "") < 0) continue;
+      const auto p = placeOfMain.find(mains[k]);
+      if (p == placeOfMain.end()) continue;
+      if (!FoldName(answers::Utf8From1252(name), &key) || key.empty()) continue;
+      IndexEntry e;
+      e.place = p->second;
+      e.kind = mains[k] == k ? world_index_format::kMain : world_index_format::kOther;
+      e.reference = static_cast<std::uint32_t>(k);
+      AddKey(index.get(), key, &e);
+      index->entries.push_back(e);
+    }
+  }
+  if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);
+  SortWorldIndex(index.get());
+  return index;
+}
+
+}  // namespace
+
+std::string_view WorldIndex::Key(std::size_t entry) const {
+  const std::size_t at = entries[entry].keyOffset;
+  if (at >= keys.size()) return {};
+  const std::size_t n = static_cast<unsigned char>(keys[at]);
+  return std::string_view(keys).substr(at + 1, n);
+}
+
+void SortWorldIndex(WorldIndex* index) {
+  const auto& places = index->places;
+  std::vector<IndexEntry>& entries = index->entries;
+  std::sort(entries.begin(), entries.end(), [&](const IndexEntry& a, const IndexEntry& b) {
+    const std::string_view ka(index->keys.data() + a.keyOffset + 1, static_cast<unsigned char>(index->keys[a.keyOffset]));
+    const std::string_view kb(index->keys.data() + b.keyOffset + 1, static_cast<unsigned char>(index->keys[b.keyOffset]));
+    if (ka != kb) return ka < kb;
+    if (places[a.place].population != places[b.place].population) {
+      return places[a.place].population > places[b.place].population;
+    }
+    if (a.place != b.place) return a.place < b.place;
+    return a.kind < b.kind;
+  });
+  index->byPopulation.resize(entries.size());
+  std::iota(index->byPopulation.begin(), index->byPopulation.end(), 0u);
+  std::stable_sort(index->byPopulation.begin(), index->byPopulation.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return places[entries[a].place].population > places[entries[b].place].population;
+  });
+}
+
+const WorldIndex* CurrentWorldIndex() {
+  const ZezuvState& s = State();
+  if (s.countryCount == 0) return nullptr;
+  auto& held = Held();
+  if (!held || held->generation != s.loadGeneration) {
+    held.reset();
+    try {
+      held = BuildFromRecords();
+    } catch (const std::bad_alloc&) {
+      held.reset();
+    }
+  }
+  return held.get();
+}
+
+}  // namespace xel::world

@@ -1,0 +1,45 @@
+// The world search: a name, a prefix or a misspelt name looked up in every
+// catalogue entry at once (or in one), through the world index.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xel::world {
+
+struct WorldMatch {
+  int country = 0;           // catalogue index
+  int mainCity = 0;          // the place's main-name record
+  int matchedCity = 0;       // the record whose name matched
+  int kind = 0;              // world_index_format::NameKind of that name
+  int distance = 0;          // edits between the folded texts (0 unless a suggestion)
+  long long population = 0;  // 0 unknown
+};
+
+// A country of -1 searches every catalogue entry. Each place appears once.
+// Results are cut to limit (limit <= 0: none kept) and the count of all
+// places found is returned in *total when total is not null.
+
+// The places with a name equal to text after folding. Ranking: population,
+// where a place found only through another name counts a tenth of its
+// people, so that a main name wins between places of comparable size and a
+// far larger place wins through its other name ("Bombay" takes Mumbai).
+std::vector<WorldMatch> FindExact(std::string_view utf8, int country, int limit, int* total);
+
+// The places with a name beginning with text after folding: those whose
+// name is the whole text first, then by population; each place through its
+// best name.
+std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, int* total);
+
+// The places whose folded name is within a few edits of the folded text
+// (insertions, deletions, substitutions and swaps of neighbouring
+// characters: one edit for texts of up to 4 characters, two beyond), by
+// distance, then population.
+std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, int* total);
+
+// Edits between two UTF-8 texts, counted in characters (optimal string
+// alignment: a swap of neighbours is one edit).
+int EditDistance(std::string_view a, std::string_view b);
+
+}  // namespace xel::world

@@ -1,0 +1,9 @@
+# Tests of the world search and of finding every place on the bundled
+# open-data set (built once by the answers_dataset test).
+if(NOT WIN32 AND TARGET xelatlas-build)
+  add_executable(every_place_found ${CMAKE_CURRENT_LIST_DIR}/every_place_found.cpp)
+  target_link_libraries(every_place_found PRIVATE xelatlas_static)
+  add_test(NAME world_every_place_found
+    COMMAND every_place_found ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
+  set_tests_properties(world_every_place_found PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
+endif()

@@ -1,0 +1,127 @@
+// The world search through the C interface on a writer-made set: places
+// of one name in several countries, a place found through another name, a
+// small place whose main name is a large place's other name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+#include "writer/dataset.h"
+#include "writer/side_table_writer.h"
+#include "xelatlas_c.h"
+
+namespace {
+
+using xeltest::MakeCity;
+using xeltest::MakeCountry;
+
+// Catalogue: 0 Canada, 1 India, 2 United Kingdom.
+class WorldSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xelw::DataSet set;
+    set.timeTables = xeltest::SmallTimeTables();
+    set.keepCityOrder = true;
+    set.countries.push_back(MakeCountry("Canada", "CAN", xelw::Source::International, {},
+                                        {MakeCity("London", 0, 0, 154800, 292800, 51, 4500)}));
+    set.countries.push_back(MakeCountry("India", "IND", xelw::Source::International, {},
+                                        {MakeCity("Bombay", 0, 0, 68400, -262800, 51, 4500),
+                                         MakeCity("Mumbai", 0, 0, 68400, -262800, 51, 4500)}));
+    set.countries.push_back(MakeCountry("United Kingdom", "GBR", xelw::Source::International, {},
+                                        {MakeCity("Bombay", 0, 0, 190800, 3600, 51, 4500),
+                                         MakeCity("London", 0, 0, 185400, 0, 51, 4500),
+                                         MakeCity("Londonderry", 0, 0, 198000, 25200, 51, 4500)}));
+    std::string error;
+    ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir_.path(), &error)) << error;
+    xelw::OtherNames india;
+    india.country = 1;
+    india.pairs = {{0u, 1u}};
+    ASSERT_TRUE(xelw::WriteOtherNames({india}, dir_.path(), &error)) << error;
+    xelw::SideTableWriter ranks(dir_.path(), xel::side_table_format::kRanks, "20261216");
+    ranks.Row(0, 0, 1, 383822LL);
+    ranks.Row(1, 1, 1, 12691836LL);
+    ranks.Row(2, 0, 1, 500LL);
+    ranks.Row(2, 1, 1, 8961989LL);
+    ranks.Row(2, 2, 1, 93512LL);
+    ASSERT_TRUE(ranks.ok());
+    ASSERT_GE(xel_set_paths((dir_.path() + "/").c_str(), ""), 0);
+  }
+
+  // "city (abbreviation) via matched name, distance" of each match.
+  static std::vector<std::string> Run(int (*search)(const char*, const char*, XelWorldMatch*, int),
+                                      const char* text, const char* country, int* result = nullptr) {
+    XelWorldMatch out[8];
+    for (auto& m : out) m.size = sizeof m;
+    const int n = search(text, country, out, 8);
+    if (result != nullptr) *result = n;
+    std::vector<std::string> shown;
+    for (int i = 0; i < n && i < 8; ++i) {
+      shown.push_back(std::string(out[i].place.city) + " (" + out[i].place.countryAbbreviation + ")" +
+                      (out[i].matchedKind != XEL_NAME_MAIN ? std::string(" via ") + out[i].matchedName : "") +
+                      (out[i].distance != 0 ? ", " + std::to_string(out[i].distance) : ""));
+    }
+    return shown;
+  }
+
+  xeltest::TempDir dir_;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(WorldSearch, AnswersEachQuestionWorldwideOrInOneCountry) {
+  struct Case {
+    int (*search)(const char*, const char*, XelWorldMatch*, int);
+    const char* text;
+    const char* country;
+    V expected;
+  };
+  const Case cases[] = {
+      // Exact: population decides, a main name beats another name only between comparable places.
+      {xel_world_find, "London", nullptr, {"London (GBR)", "London (CAN)"}},
+      {xel_world_find, "Bombay", nullptr, {"Mumbai (IND) via Bombay", "Bombay (GBR)"}},
+      {xel_world_find, "bombay", "GBR", {"Bombay (GBR)"}},
+      {xel_world_find, "\xEF\xBC\xAC\xEF\xBD\x8F\xEF\xBD\x8E\xEF\xBD\x84\xEF\xBD\x8F\xEF\xBD\x8E", "", {"London (GBR)", "London (CAN)"}},
+      {xel_world_find, "L-O N.D'ON", nullptr, {"London (GBR)", "London (CAN)"}},
+      {xel_world_find, "Lond", nullptr, {}},
+      // Prefix: the whole name first, then population; each place once.
+      {xel_world_complete, "lon", nullptr, {"London (GBR)", "London (CAN)", "Londonderry (GBR)"}},
+      {xel_world_complete, "Londonderr", nullptr, {"Londonderry (GBR)"}},
+      {xel_world_complete, "lon", "Canada", {"London (CAN)"}},
+      {xel_world_complete, "bo", nullptr, {"Mumbai (IND) via Bombay", "Bombay (GBR)"}},
+      {xel_world_complete, "x", nullptr, {}},
+      // Typos: distance, then population.
+      {xel_world_suggest, "Lodnon", nullptr, {"London (GBR), 1", "London (CAN), 1"}},
+      {xel_world_suggest, "Mumbia", nullptr, {"Mumbai (IND), 1"}},
+      {xel_world_suggest, "Londn", "CAN", {"London (CAN), 1"}},
+      {xel_world_suggest, "Londondery", nullptr, {"Londonderry (GBR), 1"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.search, c.text, c.country), c.expected) << c.text << " in " << (c.country ? c.country : "the world");
+  }
+}
+
+TEST_F(WorldSearch, RefusesWhatItCannotRead) {
+  int result = 0;
+  Run(xel_world_find, "\xFF", nullptr, &result);
+  EXPECT_EQ(result, XEL_BAD_TEXT);
+  Run(xel_world_find, std::string(256, 'a').c_str(), nullptr, &result);
+  EXPECT_EQ(result, XEL_TEXT_TOO_LONG);
+  Run(xel_world_complete, "lon", "Atlantis", &result);
+  EXPECT_EQ(result, XEL_PLACE_NO_COUNTRY);
+  XelWorldMatch small;
+  small.size = sizeof small - 1;
+  EXPECT_EQ(xel_world_suggest("lon", nullptr, &small, 1), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_world_suggest("lon", nullptr, nullptr, 1), XEL_OUT_OF_RANGE);
+  // Only the count is asked for.
+  EXPECT_EQ(xel_world_find("London", nullptr, nullptr, 0), 2);
+  XelWorldIndexInfo info;
+  info.size = sizeof info;
+  ASSERT_EQ(xel_world_index_info(&info), 0);
+  EXPECT_EQ(info.places, 5);
+  EXPECT_EQ(info.names, 6);
+  EXPECT_EQ(info.fromFile, 0);
+}
+
+}  // namespace
