@@ -111,7 +111,7 @@ Answer Read(const GedcomPlace& p, const std::string& form) {
   char iana[64] = {};
   r.zone = xel_iana_zone(x.fields[4], x.fields[3], x.fields[5], iana, sizeof iana) == 0 && iana[0] != '\0'
                ? std::string(iana)
-               : ZoneName(x.fields[4]);
+               : ZoneLabel(ZoneName(x.fields[4]));
   for (const std::string& alt : x.alternatives) r.alternatives += (r.alternatives.empty() ? "" : "; ") + alt;
   return a;
 }
@@ -244,6 +244,12 @@ int RunGedcom(const Options& o) {
         r.check = "agrees (within 30 km)";
       }
     }
+    // A 5.5 file has no MAP structure: the row says what was done about it.
+    if (noMapInFormat && answers[k].place && r.occurrences > r.withMap) {
+      const std::string note = strict ? "no MAP written: GEDCOM 5.5 has none (--strict)"
+                                      : "MAP written, though GEDCOM 5.5 has none";
+      r.check += (r.check.empty() ? "" : "; ") + note;
+    }
     rows.push_back(r);
   }
 
@@ -268,6 +274,7 @@ int RunGedcom(const Options& o) {
     j["version"] = file.version;
     j["encoding"] = file.EncodingName();
     j["placeForm"] = file.placeForm;
+    j["notes"] = file.notes;
     j["places"] = ReportJson(rows);
     Print(o.json, j, ReportCsv(rows));
   }
