@@ -4,7 +4,7 @@
 
 namespace xelcli {
 
-const char* const kSubcommands[] = {"find",      "time",     "changes", "batch", "near",     "soundex",
+const char* const kSubcommands[] = {"find",      "time",     "changes", "batch", "gedcom", "near", "soundex",
                                     "countries", "counties", "cities",  "zones", "personal", "info",
                                     nullptr};
 
@@ -19,6 +19,7 @@ const char* OverviewHelp() {
          "  changes PLACE            every clock change, with the offset from UTC\n"
          "  batch [FILE]             a CSV, TSV or JSON Lines file of places and local\n"
          "                           date-times converted to UTC\n"
+         "  gedcom FILE              a GEDCOM file's places given coordinates (MAP)\n"
          "  near LAT LON             the nearest places to a position\n"
          "  soundex \"NAME | COUNTRY\" places whose names sound alike\n"
          "  countries, counties COUNTRY, cities COUNTRY, zones, info\n"
@@ -126,6 +127,33 @@ const Page kPages[] = {
      "  --later       take the later reading of a repeated or skipped local time\n"
      "                e.g. xelatlas batch --later examples/births.csv\n"
      "  e.g. xelatlas batch examples/births.csv > births-utc.csv\n"},
+    {"gedcom",
+     "Usage: xelatlas gedcom FILE [-o OUT] [--report CSV] [--overwrite] [--strict]\n"
+     "Reads the places (PLAC) of a GEDCOM 5.5, 5.5.1 or 7.0 file (UTF-8, UTF-16 with\n"
+     "its byte-order mark, or ASCII, as the header's CHAR says; ANSEL is refused:\n"
+     "save such a file as UTF-8 first) with the reader of find, each distinct text\n"
+     "once, CONC and CONT lines joined. The header's PLAC.FORM (or a PLAC's own FORM)\n"
+     "is the hint of what each part is: parts it names street, address, house,\n"
+     "building, farm, cemetery, church, hospital or township are left out.\n"
+     "Writes the file again with a MAP (LATI N41.8500, LONG W87.6500) as the last\n"
+     "substructure of every PLAC found that has none, in the file's own encoding and\n"
+     "line ends, every other line kept byte for byte. A PLAC that has a MAP is\n"
+     "checked, not changed: the report flags one more than 30 km from the atlas's\n"
+     "place. The report (CSV, or JSON with --json) has one row per place text: form,\n"
+     "the text read, the reading, the place taken, its position and zone, the other\n"
+     "places it may mean, why it was not found, and the check; a summary goes to\n"
+     "standard error. Exit status 1 when some place was not found.\n"
+     "  -o OUT        write the file to OUT (- for standard output); an OUT that\n"
+     "                exists is replaced only with --overwrite\n"
+     "                e.g. xelatlas gedcom family.ged -o family-map.ged\n"
+     "  --overwrite   change FILE itself (written to a temporary file, then renamed)\n"
+     "                e.g. xelatlas gedcom family.ged --overwrite --report places.csv\n"
+     "  --report CSV  the report to CSV instead of standard output\n"
+     "                e.g. xelatlas gedcom family.ged --report places.csv\n"
+     "  --strict      keep to the file's version: no MAP in a GEDCOM 5.5 file (5.5 has\n"
+     "                none; without --strict it is written, as most programs read it)\n"
+     "                e.g. xelatlas gedcom old.ged -o old-map.ged --strict\n"
+     "Without -o or --overwrite no file is written: the report alone.\n"},
     {"near",
      "Usage: xelatlas near LATITUDE LONGITUDE [--limit N]\n"
      "The places nearest to a position (degrees; longitude east, negative west), with\n"

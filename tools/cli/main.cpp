@@ -28,6 +28,7 @@ int Dispatch(const Options& o) {
   if (cmd == "personal") return RunPersonal(o);
   if (cmd == "batch") return RunBatch(o);
   if (cmd == "near") return RunNear(o);
+  if (cmd == "gedcom") return RunGedcom(o);
   if (cmd == "info") return RunInfo(o);
   throw UsageError("unknown command \"" + cmd + "\" (try --help)");
 }

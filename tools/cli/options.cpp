@@ -7,8 +7,10 @@ namespace xelcli {
 namespace {
 
 const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit", "--lat", "--lon",
-                                     "--zone", "--code", "--county", "--like", "--index", "--svg", "--format"};
-const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force"};
+                                     "--zone", "--code", "--county", "--like", "--index", "--svg", "--format",
+                                     "-o", "--report"};
+const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force",
+                                    "--overwrite", "--strict"};
 
 }  // namespace
 

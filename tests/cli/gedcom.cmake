@@ -1,0 +1,16 @@
+# xelatlas gedcom, run as a process on the GEDCOM files of tests/cli/gedcom/.
+# The test reads the tool's CSV report with the tool's own CSV reader.
+if(TARGET gedcom_test AND TARGET xelatlas_cli)
+  find_package(nlohmann_json 3 REQUIRED)
+  target_sources(gedcom_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/cli/delimited_reader.cpp)
+  target_include_directories(gedcom_test PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+  target_link_libraries(gedcom_test PRIVATE nlohmann_json::nlohmann_json)
+  add_dependencies(gedcom_test xelatlas_cli)
+  # The same test binary on the bundled open-data set, once that is built
+  # (answers.cmake's fixture); its discovered twin skips without it.
+  if(TARGET xelatlas-build AND NOT WIN32 AND NOT XELATLAS_SANITIZE)
+    add_test(NAME cli_gedcom_bundled COMMAND gedcom_test --gtest_filter=GedcomBundled.*)
+    set_tests_properties(cli_gedcom_bundled PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 300
+      ENVIRONMENT "XELATLAS_GEDCOM_BUNDLED_DATA=${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset")
+  endif()
+endif()
