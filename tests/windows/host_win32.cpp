@@ -57,14 +57,28 @@ _xelCallOnStack4:
 )");
 
 // Every argument of the exports is an integer of at most 32 bits or a
-// pointer, passed in one 32-bit stack word (cdecl).
+// pointer, passed in one 32-bit stack word (cdecl); a 64-bit integer of the
+// C interface takes two, the low word first.
 template <typename T>
-std::uint32_t Word(T value) {
+constexpr std::size_t WordsOf() {
   if constexpr (std::is_pointer_v<T>) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(value));
+    return 1;
   } else {
-    static_assert(std::is_integral_v<T> && sizeof(T) <= 4);
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+    static_assert(std::is_integral_v<T> && (sizeof(T) <= 4 || sizeof(T) == 8));
+    return sizeof(T) == 8 ? 2 : 1;
+  }
+}
+
+template <typename T>
+void PushWords(std::uint32_t*& out, T value) {
+  if constexpr (std::is_pointer_v<T>) {
+    *out++ = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(value));
+  } else if constexpr (sizeof(T) == 8) {
+    const auto u = static_cast<std::uint64_t>(value);
+    *out++ = static_cast<std::uint32_t>(u);
+    *out++ = static_cast<std::uint32_t>(u >> 32);
+  } else {
+    *out++ = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
   }
 }
 
@@ -78,8 +92,11 @@ struct Stack4<Member, R (*)(A...)> {
   static inline bool called = false;
   static R Call(A... args) {
     called = true;
-    std::uint32_t words[sizeof...(A) + 1] = {Word(args)..., 0};
-    std::uint32_t eax = xelCallOnStack4(reinterpret_cast<void*>(g_dll.*Member), words, sizeof...(A) * 4);
+    constexpr std::size_t n = (WordsOf<A>() + ... + 0);
+    std::uint32_t words[n + 1] = {};
+    std::uint32_t* next = words;
+    (PushWords(next, args), ...);
+    std::uint32_t eax = xelCallOnStack4(reinterpret_cast<void*>(g_dll.*Member), words, n * 4);
     if constexpr (!std::is_void_v<R>) {
       static_assert(std::is_integral_v<R> && sizeof(R) <= 4);
       return static_cast<R>(eax);
