@@ -25,9 +25,30 @@
  * - The library keeps one process-wide state and takes no locks: call it
  *   from one thread at a time.
  *
- * Sections: the core layer (one function per capability of the 58
- * exports), then the answers layer (place reading that forgives what
- * people type, alternatives, repeated and skipped local times, IANA names).
+ * Growing without breaking
+ * - Every struct starts with a field `unsigned int size` that the caller
+ *   sets to sizeof the struct it passes (unsigned int: four bytes on every
+ *   platform, so the fields after it keep their places on 32 and 64 bits).
+ *   A size smaller than the struct's first version (the one in this
+ *   header) is refused with XEL_OUT_OF_RANGE and nothing is written; a
+ *   larger size (a host built against a later header) is accepted, and the
+ *   library never writes past `size` bytes nor past its own version of the
+ *   struct, so the bytes of fields it does not know stay as the caller left
+ *   them. The size field of a struct the caller passes is left as the caller
+ *   set it.
+ * - A struct nested in another (XelPlace in XelPlaceReading, XelClockReading
+ *   in XelLocalTime) is filled by the library, its own size field included
+ *   (sizeof its first version).
+ * - An array of structs (xel_place_alternatives, xel_place_changes) is laid
+ *   out with the stride the caller set in out[0].size; the library sets the
+ *   size field of every element it fills to that stride.
+ * - New fields are only appended to a struct, new functions only added, and
+ *   no function changes its meaning.
+ *
+ * Sections: the result codes, the core layer (one function per capability
+ * of the 58 exports), then the answers layer (place reading that forgives
+ * what people type, alternatives, repeated and skipped local times, IANA
+ * names, offsets, clock types, clock changes and other names).
  */
 #ifndef XELATLAS_C_H
 #define XELATLAS_C_H
@@ -57,20 +78,56 @@
 extern "C" {
 #endif
 
-/* Result codes of this interface beyond those of the exports. */
-#define XEL_BAD_TEXT (-20)         /* an input text is not valid UTF-8 */
-#define XEL_BUFFER_TOO_SMALL (-21) /* an output buffer cannot hold the answer */
-#define XEL_TEXT_TOO_LONG (-22)    /* an input text is longer than its limit */
+/* ==== Result codes ===================================================== */
+
+/* Every result code of this interface, each with one meaning. The core layer
+ * passes the exports' own results through beside these (their tables are in
+ * docs/api.md); the answers layer returns 0 or one of these. */
+#define XEL_PLACE_NO_CITY (-1)      /* the city part names no place (of that county) */
+#define XEL_PLACE_NO_COUNTRY (-2)   /* the country part names no catalogue entry */
+#define XEL_PLACE_NO_PERSONAL (-3)  /* no comma, and no personal atlas to search */
+#define XEL_PLACE_NO_COUNTY (-4)    /* the county part names no county of the entry */
+#define XEL_NO_DATA_SET (-5)        /* no data set loaded (for times: no time tables) */
+#define XEL_BAD_TEXT (-20)          /* an input text is not valid UTF-8 */
+#define XEL_BUFFER_TOO_SMALL (-21)  /* an output buffer cannot hold the answer */
+#define XEL_TEXT_TOO_LONG (-22)     /* an input text is longer than its limit */
+#define XEL_OUT_OF_RANGE (-30)      /* a null pointer, a struct size too small, a date or value out of range */
+#define XEL_UNKNOWN (-31)           /* no such zone, IANA name, clock type or catalogue place */
+#define XEL_OUT_OF_MEMORY (-32)     /* memory ran out */
+#define XEL_TIME_NO_ANSWER (-33)    /* the time tables give no answer for the place */
+
 #define XEL_TEXT_CAPACITY 256      /* bytes that hold any text answer */
+
+/* The years a local date may name in this interface's time answers, for
+ * every host (xel_year_range gives them to a host that cannot read macros). */
+#define XEL_FIRST_YEAR 1
+#define XEL_LAST_YEAR 3000
+
+/* The ZoneValue of "no zone" (CityFields [4], and the zone under local mean
+ * time). Some other ZoneValues name a history of zones (a zone link) rather
+ * than one zone: xel_zone_link_table tells them apart. */
+#define XEL_NO_ZONE 30000
+
+/* Rows the changes table holds (xel_build_changes_table, xel_make_changes_table). */
+#define XEL_CHANGE_ROWS 300
 
 /* ==== Core layer ======================================================= */
 
 /* One function for each capability of the 58 exports, with the export's
  * results (16-bit results and soundex ids as int; the time-change lookup
- * takes its export's 16-bit numbers). Limits of the texts in, in
- * characters: names 63, personal place names 60, FindCity texts 255,
- * soundex texts 103, zone texts 63, markers 63 bytes, the data folder 242
- * and the personal folder 244 bytes. */
+ * takes its export's 16-bit numbers). Limits of the texts in are below. */
+
+/* Longest texts in, in characters (one per UTF-16 code unit) unless bytes
+ * are said: a longer one is refused with XEL_TEXT_TOO_LONG. */
+#define XEL_LIMIT_NAME 63          /* country, county and city names */
+#define XEL_LIMIT_PERSONAL_NAME 60 /* personal place names */
+#define XEL_LIMIT_FIND_CITY 255    /* xel_find_city texts */
+#define XEL_LIMIT_SOUNDEX 103      /* soundex texts */
+#define XEL_LIMIT_ZONE_TEXT 63     /* xel_zone_from_name texts */
+#define XEL_LIMIT_MARKER 63        /* xel_city_at markers, in bytes */
+#define XEL_LIMIT_DATA_DIR 242     /* the data folder, in bytes */
+#define XEL_LIMIT_PERSONAL_DIR 244 /* the personal folder, in bytes */
+#define XEL_LIMIT_PLACE_TEXT 1023  /* xel_read_place texts, in bytes */
 
 /* -- Set-up and settings -- */
 
@@ -181,16 +238,7 @@ XELATLAS_API int XELATLAS_CALL xel_change_at(int index, int* zone, int* kind);
  * fall back to the library's own names and say so (xel_answers_tables).
  */
 
-/* Results of this layer beyond XEL_BAD_TEXT and XEL_BUFFER_TOO_SMALL. */
-#define XEL_PLACE_NO_CITY (-1)      /* the city part names no place (of that county) */
-#define XEL_PLACE_NO_COUNTRY (-2)   /* the country part names no catalogue entry */
-#define XEL_PLACE_NO_PERSONAL (-3)  /* no comma, and no personal atlas to search */
-#define XEL_PLACE_NO_COUNTY (-4)    /* the county part names no county of the entry */
-#define XEL_NO_DATA_SET (-5)        /* no data set loaded (for times: no time tables) */
-#define XEL_TIME_NO_ANSWER (-1)     /* the time tables give no answer for the place */
-#define XEL_OUT_OF_RANGE (-30)      /* a null pointer, a date or value out of range */
-#define XEL_UNKNOWN (-31)           /* no such zone, IANA name or catalogue place */
-#define XEL_OUT_OF_MEMORY (-32)     /* memory ran out */
+/* The results of this layer are listed with every other code at the top. */
 
 #define XEL_MESSAGE_CAPACITY 512 /* bytes that hold any message of this layer */
 
@@ -202,6 +250,7 @@ XELATLAS_API int XELATLAS_CALL xel_change_at(int index, int* zone, int* kind);
 
 /* A place of the catalogue. */
 typedef struct XelPlace {
+  unsigned int size;                 /* sizeof(XelPlace), set by the caller (or the library when nested) */
   char city[XEL_TEXT_CAPACITY];      /* the stored name ("Frankfurt (Oder)") */
   char county[XEL_TEXT_CAPACITY];    /* the county's stored name, or empty */
   char country[XEL_TEXT_CAPACITY];   /* the catalogue entry's name */
@@ -221,6 +270,7 @@ typedef struct XelPlace {
 
 /* The reading of a place text. */
 typedef struct XelPlaceReading {
+  unsigned int size;                 /* sizeof(XelPlaceReading), set by the caller */
   XelPlace place;                    /* the place taken (when the result is 0) */
   int alternativeCount;              /* other places xel_place_alternatives lists */
   int candidateCount;                /* catalogue entries that the country part fitted */
@@ -246,7 +296,7 @@ typedef struct XelPlaceReading {
  * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
  * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
  * missText and message saying what was not understood; XEL_BAD_TEXT for text
- * that is not UTF-8, XEL_TEXT_TOO_LONG beyond 1023 bytes. Leaves the entry tried last
+ * that is not UTF-8, XEL_TEXT_TOO_LONG beyond XEL_LIMIT_PLACE_TEXT bytes. Leaves the entry tried last
  * selected, as FindCityA does. */
 XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading* out);
 
@@ -254,7 +304,8 @@ XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading*
 XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);
 
 /* The other places that a person may have meant by the place at
- * (countryIndex, cityIndex): the others of the same name in its entry
+ * (countryIndex, cityIndex), laid out with the stride out[0].size (at least
+ * sizeof the first version of XelPlace) when capacity is above 0: the others of the same name in its entry
  * (equal under the name comparison of the searches, by rank); never a
  * longer name that begins with it ("Chicago Heights" for "Chicago"). An
  * other name stored as a record of its own stands for its place's main
@@ -276,6 +327,7 @@ XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int city
 
 /* One reading of a local time. */
 typedef struct XelClockReading {
+  unsigned int size;            /* sizeof(XelClockReading), set by the library */
   int offset;                   /* seconds east of UTC, LMT included */
   int clockType;                /* 0 standard, 1 daylight, 2 war, 3 double, 4 LMT, 5 half-hour */
   int zone;                     /* ZoneValue in force (30000 under LMT) */
@@ -289,12 +341,16 @@ typedef struct XelClockReading {
 
 /* The answer for a local time at a place. */
 typedef struct XelLocalTime {
+  unsigned int size;            /* sizeof(XelLocalTime), set by the caller */
   int kind;                     /* XEL_TIME_ONCE, _REPEATED or _SKIPPED */
   int chosen;                   /* index into readings of the answer given */
   int library;                  /* index of the reading the library's rule gives */
   XelClockReading readings[2];  /* [0] earlier offset, [1] later; equal when ONCE */
   char ianaZone[64];            /* the place's IANA zone ("America/Chicago"), or empty */
   int ianaAbbreviations;        /* 1 when the abbreviations come from the IANA tables */
+  int lookupAnswer;             /* the time-change lookup's own answer at the time asked: the clock
+                                   type, or its negative answer (see XEL_TIME_NO_ANSWER below) */
+  int illinoisMarker;           /* the lookup's Illinois marker (0 or -1) */
 } XelLocalTime;
 
 /* Reads a local date and time at a place given by its zone and time-table
@@ -303,7 +359,12 @@ typedef struct XelLocalTime {
  * unknown; it picks the IANA zone name where two zones share a table).
  * hour < 0 means the time of day is unknown (noon is used, as the library
  * does). fold chooses the reading of a repeated or skipped time. Returns 0,
- * XEL_NO_DATA_SET, XEL_TIME_NO_ANSWER or XEL_OUT_OF_RANGE. */
+ * XEL_NO_DATA_SET, XEL_TIME_NO_ANSWER or XEL_OUT_OF_RANGE. On
+ * XEL_TIME_NO_ANSWER, lookupAnswer holds the lookup's answer: negative when
+ * it had none; a clock type (0 or more) when it answered with a clock that
+ * gives no offset (no zone, or a code that is no clock type), readings[0]
+ * then holding that clock type, the zone, the library's abbreviation and zone
+ * name, with offset and UTC moment 0 and their texts empty. */
 XELATLAS_API int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int longitude, int countryIndex,
                                                int year, int month, int day, int hour, int minute, int fold,
                                                XelLocalTime* out);
@@ -324,6 +385,7 @@ XELATLAS_API int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int co
 #define XEL_ZONE_NAME 3   /* the library's zone names and standard abbreviations ("EST") */
 
 typedef struct XelZone {
+  unsigned int size; /* sizeof(XelZone), set by the caller */
   int kind;
   int zone;          /* ZoneValue for CityFields [4] (may be a zone link for IANA) */
   int timeTableCode; /* for an IANA name, its places' code; 0 otherwise */
@@ -347,12 +409,96 @@ XELATLAS_API int XELATLAS_CALL xel_zone_fits_longitude(int zone, int longitude, 
  * seconds) into out. 0 or XEL_BUFFER_TOO_SMALL. */
 XELATLAS_API int XELATLAS_CALL xel_format_offset(int offset, char* out, size_t size);
 
+/* -- Years, offsets and clock types -- */
+
+/* XEL_FIRST_YEAR and XEL_LAST_YEAR into *first and *last (either may be null). */
+XELATLAS_API void XELATLAS_CALL xel_year_range(int* first, int* last);
+
+/* The offset east of UTC, in seconds, of a clock of clockType on a ZoneValue:
+ * the zone's standard offset, plus one hour for daylight and war time, two
+ * for double daylight time, half an hour for half-hour daylight time. Local
+ * mean time (clockType 4) is the mean solar time of the longitude (seconds of
+ * arc, east positive), to the nearest second, whatever the zone. Returns 0
+ * with *offset set; XEL_UNKNOWN (*offset 0) for XEL_NO_ZONE, a zone link or a
+ * code that is no clock type; XEL_OUT_OF_RANGE for a null offset or a
+ * longitude beyond 180 degrees. */
+XELATLAS_API int XELATLAS_CALL xel_clock_offset(int zone, int clockType, int longitude, int* offset);
+
+/* The name of a clock type into out: "standard time", "daylight time", "war
+ * time", "double daylight time", "local mean time", "half-hour daylight
+ * time". 0; XEL_UNKNOWN (out holds "") for a code that is no clock type;
+ * XEL_BUFFER_TOO_SMALL; XEL_OUT_OF_RANGE for a null out or size 0. */
+XELATLAS_API int XELATLAS_CALL xel_clock_type_name(int clockType, char* out, size_t size);
+
+/* The number of the zone-history table a zone link names (1 or more; the
+ * library's zone names call it "zone history table N"), or 0 for a ZoneValue
+ * that is no link (a standard zone, XEL_NO_ZONE). */
+XELATLAS_API int XELATLAS_CALL xel_zone_link_table(int zone);
+
+/* -- Other names -- */
+
+/* The other-name records of catalogue entry countryIndex, in city order: a
+ * data set may store a former, foreign or differently spelled name of a place
+ * as a record of its own, and "othernames.dat" leads from it to the record of
+ * the place's main name. cities[k] is such a record's city index, mains[k]
+ * the index of its main-name record. Writes at most capacity pairs (the
+ * arrays may be null when capacity is 0) and returns how many there are in
+ * all: 0 for an entry without other names or a set without the table;
+ * XEL_NO_DATA_SET, XEL_UNKNOWN (no such entry) or XEL_OUT_OF_RANGE. The
+ * selected entry does not change. */
+XELATLAS_API int XELATLAS_CALL xel_other_names(int countryIndex, int* cities, int* mains, int capacity);
+
+/* -- Clock changes -- */
+
+/* The code of a changes-table row that follows the US daylight rule (one the
+ * table could not expand, beyond its last year). */
+#define XEL_CHANGE_US_RULE 10
+
+/* One clock change of a place. */
+typedef struct XelChange {
+  unsigned int size;           /* the stride of the array, set by the caller in out[0] */
+  int beginning;               /* 1: in force from the beginning (no date: the first row) */
+  int year, month, day;        /* the local date and time of the change, on the clock */
+  int hour, minute;            /* in force before it; all 0 when beginning */
+  int zone;                    /* ZoneValue from the change on (XEL_NO_ZONE under local mean time) */
+  int clockType;               /* clock type from the change on, or a code the changes table
+                                  passes through (XEL_CHANGE_US_RULE, XEL_NO_ZONE: no information) */
+  int offsetKnown;             /* 1 when offset holds; 0 when the clock gives none */
+  int offset;                  /* seconds east of UTC in force from the change on */
+  char offsetText[16];         /* "UTC-05:00", "UTC+00:09:21"; empty when unknown */
+  int utcKnown;                /* 1 when utc holds (never for the first row) */
+  long long utc;               /* the instant of the change: its local time read on the clock in
+                                  force just before it (local mean time before the first change),
+                                  seconds since 1970-01-01T00:00:00Z */
+  char utcText[32];            /* the same as ISO 8601, "1883-11-18T18:00:00Z"; empty when unknown */
+  char abbreviation[16];       /* the IANA abbreviation where the data set carries the IANA tables
+                                  and they agree on the offset; else the library's */
+  char libraryAbbreviation[16];/* the library's own, trailing blanks removed */
+} XelChange;
+
+/* Every clock change of the place at (countryIndex, cityIndex) up to the end
+ * of lastYear, the US daylight rule expanded (the changes table of
+ * xel_make_changes_table with convert 0 and expand 1, which it leaves built):
+ * first a row of local mean time when the place's table starts at a moment,
+ * then one row per row of the changes table. Writes at most capacity rows
+ * with the stride out[0].size (at least sizeof the first version of XelChange)
+ * and returns how many there are in all (at most XEL_CHANGE_ROWS + 1); *complete (may be null) receives 0
+ * when the changes table was full (XEL_CHANGE_ROWS rows), so that later
+ * changes are missing, else 1. XEL_NO_DATA_SET, XEL_UNKNOWN (no such place,
+ * or no changes table for it), XEL_OUT_OF_RANGE (lastYear outside
+ * XEL_FIRST_YEAR..XEL_LAST_YEAR, a size too small, capacity below 0 or a null
+ * out with capacity above 0) or XEL_OUT_OF_MEMORY. Selects the entry. */
+XELATLAS_API int XELATLAS_CALL xel_place_changes(int countryIndex, int cityIndex, int lastYear, XelChange* out,
+                                                  int capacity, int* complete);
+
 /* Rows read from the data set's side tables (0 for a table left out). */
 typedef struct XelAnswersTables {
+  unsigned int size; /* sizeof(XelAnswersTables), set by the caller */
   int zones, abbreviations, ranks, subdivisions;
   int otherNames; /* pairs of "othernames.dat" (other name, main name) */
 } XelAnswersTables;
-XELATLAS_API void XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
+/* 0, or XEL_OUT_OF_RANGE (null, or a size too small). */
+XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 
 #ifdef __cplusplus
 }

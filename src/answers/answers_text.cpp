@@ -171,6 +171,11 @@ std::string FoldKey(std::string_view utf8) {
   });
 }
 
+std::string TrimmedRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
 std::string FoldKey1252(std::string_view text) {
   std::size_t i = 0;
   return Fold([&](char32_t* c) {

@@ -23,6 +23,9 @@ std::string Utf8From1252(std::string_view text);
 // it had to cut.
 bool CopyUtf8(char* out, std::size_t size, std::string_view text);
 
+// The text without the blanks at its end (the library pads abbreviations).
+std::string TrimmedRight(std::string_view text);
+
 // Folded key of a UTF-8 text: letters lower-case ASCII without accents (ß
 // as "ss", æ as "ae"), digits kept, apostrophes and periods dropped, every
 // other run of characters one blank, no blank at either end. Characters

@@ -1,7 +1,6 @@
 // The reading of a local time at a place: whether it occurred once, twice
 // (clocks set back) or never (clocks set forward), each reading with its
 // offset east of UTC, its UTC moment and its IANA abbreviation.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,7 +8,9 @@
 #include <vector>
 
 #include "loaders/side_tables.h"
+#include "answers/answers_clock.h"
 #include "answers/answers_text.h"
+#include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
 #include "timezones/zones.h"
 #include "xelatlas_c.h"
@@ -22,30 +23,6 @@ constexpr int kMinutesPerDay = 1440;
 // largest jump of a clock (a day, across the date line) and a margin.
 constexpr int kWindowMinutes = 26 * 60;
 constexpr int kSampleStep = 30;
-constexpr int kLastYear = 3000;
-
-long long DaysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(long long z, int* y, int* m, int* d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
-}
-
-long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -53,7 +30,9 @@ int DaysInMonth(int year, int month) {
 }
 
 struct Clock {
-  int status = 0;  // 0, or the lookup's negative answer
+  int status = 0;  // 0, or XEL_TIME_NO_ANSWER
+  int lookup = 0;  // the lookup's own answer: a clock type, or its negative answer
+  int marker = 0;  // the lookup's Illinois marker
   int clockType = 0;
   int zone = 0;
   int offset = 0;  // seconds east
@@ -69,27 +48,18 @@ Clock Ask(long long localMinute, int zone, int code, int longitude) {
   std::int16_t zoneOut = static_cast<std::int16_t>(zone);
   std::int16_t marker = 0;
   const int answer = TimeChangeLookup(y, m, d, minuteOfDay / 60, minuteOfDay % 60, zone, code, &zoneOut, &marker);
-  if (answer < 0) {
-    c.status = answer;
-    return c;
-  }
-  c.clockType = answer;
+  c.lookup = answer;
+  c.marker = marker;
   c.zone = zoneOut;
-  if (answer == 4) {
-    // Local mean time: the longitude's own time, 15 seconds of arc to a
-    // second of time.
-    c.offset = static_cast<int>(std::lround(longitude / 15.0));
-    c.zone = kNoZone;
-    return c;
-  }
-  if (zoneOut >= kNoZone || zoneOut <= -kNoZone) {
+  if (answer < 0) {
     c.status = XEL_TIME_NO_ANSWER;
     return c;
   }
-  c.offset = -zoneOut * 4;
-  if (answer == 1 || answer == 2) c.offset += 3600;
-  if (answer == 3) c.offset += 7200;
-  if (answer == 5) c.offset += 1800;
+  c.clockType = answer;
+  if (answer == kLocalMeanTime) c.zone = kNoZone;
+  // A clock without an offset (no zone, a code that is no clock type) is no
+  // answer; the lookup's answer stays known.
+  if (!ClockOffset(zoneOut, answer, longitude, &c.offset)) c.status = XEL_TIME_NO_ANSWER;
   return c;
 }
 
@@ -99,12 +69,6 @@ struct Segment {
   long long change;  // first local minute the library answers with this clock
   Clock clock;
 };
-
-std::string Trimmed(const char* s) {
-  std::string out = s;
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
 
 // "+05", "-0330": the form the IANA database gives zones without a letter
 // abbreviation.
@@ -120,48 +84,31 @@ std::string NumericAbbreviation(int offset) {
   return buffer;
 }
 
-void FormatUtc(long long utc, char* out, std::size_t size) {
-  const long long days = FloorDiv(utc, 86400);
-  const long long second = utc - days * 86400;
-  int y, m, d;
-  CivilFromDays(days, &y, &m, &d);
-  std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, static_cast<int>(second / 3600),
-                static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
-}
-
-}  // namespace
-
-// Shared with answers_zone.cpp.
-void FormatOffset(int offset, char* out, std::size_t size) {
-  const int a = offset < 0 ? -offset : offset;
-  const char sign = offset < 0 ? '-' : '+';
-  if (a % 60 != 0) {
-    std::snprintf(out, size, "UTC%c%02d:%02d:%02d", sign, a / 3600, a / 60 % 60, a % 60);
-  } else {
-    std::snprintf(out, size, "UTC%c%02d:%02d", sign, a / 3600, a / 60 % 60);
-  }
-}
-
-namespace {
-
+// Fills a reading of local second localSecond on clock c. Without an
+// offset (c.status < 0) only the clock type, the zone and the library's
+// names are known: the offset and the moment stay 0 and their texts empty.
 void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, XelClockReading* r) {
   std::memset(r, 0, sizeof *r);
-  r->offset = c.offset;
+  r->size = sizeof *r;
   r->clockType = c.clockType;
   r->zone = c.zone;
-  r->utc = localSecond - c.offset;
-  FormatUtc(r->utc, r->utcText, sizeof r->utcText);
-  FormatOffset(c.offset, r->offsetText, sizeof r->offsetText);
+  const bool timed = c.status == 0;
+  if (timed) {
+    r->offset = c.offset;
+    r->utc = localSecond - c.offset;
+    FormatUtc(r->utc, r->utcText, sizeof r->utcText);
+    FormatOffset(c.offset, r->offsetText, sizeof r->offsetText);
+  }
   char text[kZoneNameSize + 8];
   const int type = c.clockType >= 0 && c.clockType <= 5 ? c.clockType : 0;
   FormatZoneAbbreviation(text, sizeof text, c.zone, type);
-  CopyUtf8(r->libraryAbbreviation, sizeof r->libraryAbbreviation, Trimmed(text));
+  CopyUtf8(r->libraryAbbreviation, sizeof r->libraryAbbreviation, TrimmedRight(text));
   GetZoneNameA(text, c.zone);
   CopyUtf8(r->libraryZoneName, sizeof r->libraryZoneName, text);
   std::string abbreviation;
-  if (c.clockType == 4) {
+  if (c.clockType == kLocalMeanTime) {
     abbreviation = "LMT";
-  } else if (iana != nullptr) {
+  } else if (iana != nullptr && timed) {
     abbreviation = FindAbbreviation(iana->canonical, r->utc, c.offset);
     if (abbreviation.empty()) abbreviation = NumericAbbreviation(c.offset);
   } else {
@@ -170,19 +117,28 @@ void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, Xe
   CopyUtf8(r->abbreviation, sizeof r->abbreviation, abbreviation);
 }
 
+}  // namespace
+
 int LocalTime(int zone, int code, int longitude, int country, int year, int month, int day, int hour, int minute,
               int fold, XelLocalTime* out) {
   std::memset(out, 0, sizeof *out);
+  out->size = sizeof *out;
   if (hour < 0) hour = 12, minute = 0;  // time of day unknown: noon, as the lookup does
-  if (year < 1 || year > kLastYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour > 23 || minute < 0 || minute > 59 || fold < -1 || fold > 1 || longitude < -648000 ||
-      longitude > 648000) {
+  if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+      hour > 23 || minute < 0 || minute > 59 || fold < -1 || fold > 1 || longitude < -kLongitudeLimit ||
+      longitude > kLongitudeLimit) {
     return XEL_OUT_OF_RANGE;
   }
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
   const Clock here = Ask(t, zone, code, longitude);
-  if (here.status < 0) return here.status;
+  out->lookupAnswer = here.lookup;
+  out->illinoisMarker = here.marker;
+  if (here.status < 0) {
+    // A clock without an offset: its names, for a host that shows them.
+    if (here.lookup >= 0) FillReading(here, 0, nullptr, &out->readings[0]);
+    return here.status;
+  }
 
   // The clocks around the time asked, and the exact minute of each change.
   std::vector<Segment> segments;
@@ -251,24 +207,29 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   return 0;
 }
 
-}  // namespace
 }  // namespace xel::answers
 
 using namespace xel::answers;
 
 int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int longitude, int countryIndex, int year,
                                  int month, int day, int hour, int minute, int fold, XelLocalTime* out) {
-  if (out == nullptr) return XEL_OUT_OF_RANGE;
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
+  XelLocalTime answer;
+  int result;
   try {
-    return LocalTime(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, fold, out);
+    result = LocalTime(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, fold, &answer);
   } catch (const std::bad_alloc&) {
-    return XEL_OUT_OF_MEMORY;
+    std::memset(&answer, 0, sizeof answer);
+    result = XEL_OUT_OF_MEMORY;
   }
+  xel::c_api::Deliver(answer, out, size);
+  return result;
 }
 
 int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, int month, int day, int hour, int minute,
                                  int fold, XelLocalTime* out) {
-  if (place == nullptr || out == nullptr) return XEL_OUT_OF_RANGE;
+  if (!xel::c_api::SizeAccepted(place) || out == nullptr) return XEL_OUT_OF_RANGE;
   return xel_local_time(place->fields[4], place->fields[3], place->longitude, place->countryIndex, year, month,
                         day, hour, minute, fold, out);
 }

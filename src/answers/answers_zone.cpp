@@ -7,16 +7,15 @@
 #include <string>
 
 #include "loaders/side_tables.h"
+#include "answers/answers_clock.h"
 #include "answers/answers_text.h"
+#include "c_api/struct_size.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 #include "timezones/zones.h"
 #include "xelatlas_c.h"
 
 namespace xel::answers {
-
-void FormatOffset(int offset, char* out, std::size_t size);
-
 namespace {
 
 constexpr int kLargestOffset = 15 * 3600;
@@ -98,6 +97,7 @@ int ResolveLink(int zone, int code) {
 
 int ParseZone(const char* text, XelZone* out) {
   std::memset(out, 0, sizeof *out);
+  out->size = sizeof *out;
   const std::size_t length = strnlen(text, 256);
   if (length > 255) return XEL_TEXT_TOO_LONG;
   if (!IsUtf8(std::string_view(text, length))) return XEL_BAD_TEXT;
@@ -172,23 +172,28 @@ int ParseZone(const char* text, XelZone* out) {
 using namespace xel::answers;
 
 int XELATLAS_CALL xel_parse_zone(const char* text, XelZone* out) {
-  if (text == nullptr || out == nullptr) return XEL_OUT_OF_RANGE;
+  if (text == nullptr || !xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
+  XelZone zone;
+  int result;
   try {
-    return ParseZone(text, out);
+    result = ParseZone(text, &zone);
   } catch (const std::bad_alloc&) {
-    return XEL_OUT_OF_MEMORY;
+    std::memset(&zone, 0, sizeof zone);
+    result = XEL_OUT_OF_MEMORY;
   }
+  xel::c_api::Deliver(zone, out, size);
+  return result;
 }
 
 int XELATLAS_CALL xel_zone_fits_longitude(int zone, int longitude, int* minutes) {
   if (minutes != nullptr) *minutes = 0;
-  if (longitude < -648000 || longitude > 648000) return XEL_OUT_OF_RANGE;
-  const int standard = ResolveLink(zone, 0);
-  if (standard >= xel::kNoZone || standard <= -xel::kNoZone || standard > xel::kZoneLinkBase) {
-    return XEL_OUT_OF_RANGE;
-  }
+  if (longitude < -kLongitudeLimit || longitude > kLongitudeLimit) return XEL_OUT_OF_RANGE;
+  int standardOffset = 0, solarOffset = 0;
+  if (!ClockOffset(ResolveLink(zone, 0), 0, longitude, &standardOffset)) return XEL_OUT_OF_RANGE;
+  ClockOffset(xel::kNoZone, kLocalMeanTime, longitude, &solarOffset);
   // Distance of the zone's offset from mean solar time, across the date line.
-  long long distance = -static_cast<long long>(standard) * 4 - std::lround(longitude / 15.0);
+  long long distance = static_cast<long long>(standardOffset) - solarOffset;
   distance = ((distance % 86400) + 86400) % 86400;
   if (distance > 43200) distance -= 86400;
   if (minutes != nullptr) *minutes = static_cast<int>(distance / 60);
@@ -225,12 +230,15 @@ int XELATLAS_CALL xel_iana_zone(int zone, int timeTableCode, int countryIndex, c
   }
 }
 
-void XELATLAS_CALL xel_answers_tables(XelAnswersTables* out) {
-  if (out == nullptr) return;
+int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out) {
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   const SideTableCounts c = CountSideTables();
-  out->zones = c.zones;
-  out->abbreviations = c.abbreviations;
-  out->ranks = c.ranks;
-  out->subdivisions = c.subdivisions;
-  out->otherNames = c.otherNames;
+  XelAnswersTables tables{};
+  tables.zones = c.zones;
+  tables.abbreviations = c.abbreviations;
+  tables.ranks = c.ranks;
+  tables.subdivisions = c.subdivisions;
+  tables.otherNames = c.otherNames;
+  xel::c_api::Deliver(tables, out, xel::c_api::CallerSize(out));
+  return 0;
 }

@@ -10,14 +10,14 @@ namespace xel::c_api {
 
 // Limits of texts in, in 8-bit characters (without the NUL), as far as the
 // A entry point behind them reads.
-constexpr std::size_t kNameLimit = 63;
-constexpr std::size_t kPersonalNameLimit = 60;
-constexpr std::size_t kFindCityLimit = 255;
-constexpr std::size_t kSoundexLimit = 103;
-constexpr std::size_t kZoneTextLimit = 63;
-constexpr std::size_t kMarkerLimit = 63;
-constexpr std::size_t kDataDirLimit = 242;
-constexpr std::size_t kPersonalDirLimit = 244;
+constexpr std::size_t kNameLimit = XEL_LIMIT_NAME;
+constexpr std::size_t kPersonalNameLimit = XEL_LIMIT_PERSONAL_NAME;
+constexpr std::size_t kFindCityLimit = XEL_LIMIT_FIND_CITY;
+constexpr std::size_t kSoundexLimit = XEL_LIMIT_SOUNDEX;
+constexpr std::size_t kZoneTextLimit = XEL_LIMIT_ZONE_TEXT;
+constexpr std::size_t kMarkerLimit = XEL_LIMIT_MARKER;
+constexpr std::size_t kDataDirLimit = XEL_LIMIT_DATA_DIR;
+constexpr std::size_t kPersonalDirLimit = XEL_LIMIT_PERSONAL_DIR;
 
 // The A form's output buffers: 64 bytes hold every name, 12 an abbreviation.
 constexpr std::size_t kNarrowOut = 64;

@@ -4,6 +4,8 @@
 // and what happens without the side tables or with damaged ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +16,14 @@
 #include "xelatlas_c.h"
 
 namespace {
+
+// A struct of the C interface with its leading size set, as a host passes it.
+template <class T>
+T Sized() {
+  T t{};
+  t.size = sizeof t;
+  return t;
+}
 
 using xeltest::MakeCity;
 using xeltest::MakeCountry;
@@ -189,7 +199,7 @@ TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XelPlaceReading r;
+    XelPlaceReading r = Sized<XelPlaceReading>();
     ASSERT_EQ(xel_read_place(c.text, &r), 0) << r.message;
     EXPECT_STREQ(r.place.city, c.city);
     EXPECT_STREQ(r.place.county, c.county);
@@ -199,7 +209,7 @@ TEST_F(AnswersTest, TypedFormsFindTheirPlaces) {
 }
 
 TEST_F(AnswersTest, SeveralEntriesFitTheCountryPartAndEachIsTried) {
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   ASSERT_EQ(xel_read_place("Tbilisi, Georgia", &r), 0);
   ASSERT_EQ(r.candidateCount, 2);
   EXPECT_EQ(r.candidates[0], kGA);
@@ -238,13 +248,13 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XelPlaceReading r;
+    XelPlaceReading r = Sized<XelPlaceReading>();
     EXPECT_EQ(xel_read_place(c.text, &r), c.result);
     EXPECT_EQ(r.missPart, c.part);
     EXPECT_STREQ(r.missText, c.missText);
     EXPECT_GT(std::strlen(r.message), 0u);
   }
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   // A city in several states: the miss names them.
   ASSERT_EQ(xel_read_place("Frankfort, USA", &r), XEL_PLACE_NO_COUNTRY);
   EXPECT_NE(std::string(r.message).find("2 states have a place named \"Frankfort\": KY, GA"), std::string::npos)
@@ -257,7 +267,7 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
 TEST_F(AnswersTest, APersonalAtlasMissSaysOnlyItWasSearched) {
   const int fields[5] = {0, 100, 200, 51, 4500};
   ASSERT_GE(AddToPersonalA("Grandma's farm", fields), 0);
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   ASSERT_EQ(xel_read_place("Grandma's farm", &r), 0);
   EXPECT_STREQ(r.place.city, "Grandma's farm");
   EXPECT_EQ(xel_read_place("Chicago", &r), XEL_PLACE_NO_CITY);
@@ -266,14 +276,14 @@ TEST_F(AnswersTest, APersonalAtlasMissSaysOnlyItWasSearched) {
 
 TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
   // Morehead: the most populous (Muhlenberg) is taken; Rowan is the other.
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   ASSERT_EQ(xel_read_place("Morehead, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Muhlenberg");
   EXPECT_EQ(r.place.populationRank, 1);
   EXPECT_EQ(r.place.population, 7000);
   EXPECT_EQ(r.place.sameNameCount, 2);
   ASSERT_EQ(r.alternativeCount, 1);
-  XelPlace others[4];
+  XelPlace others[4] = {Sized<XelPlace>()};
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 4), 1);
   EXPECT_STREQ(others[0].city, "Morehead");
   EXPECT_STREQ(others[0].county, "Rowan");
@@ -337,14 +347,14 @@ TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {
 }
 
 XelPlace Chicago() {
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   EXPECT_EQ(xel_read_place("Chicago, IL", &r), 0);
   return r.place;
 }
 
 TEST_F(AnswersTest, FallBackHourHasTwoReadings) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t = Sized<XelLocalTime>();
   ASSERT_EQ(xel_place_time(&chicago, 2023, 11, 5, 1, 30, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
   EXPECT_EQ(t.readings[0].offset, -5 * 3600);
@@ -371,7 +381,7 @@ TEST_F(AnswersTest, FallBackHourHasTwoReadings) {
 
 TEST_F(AnswersTest, SpringForwardHourHasNoReading) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t = Sized<XelLocalTime>();
   ASSERT_EQ(xel_place_time(&chicago, 2023, 3, 12, 2, 30, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_SKIPPED);
   EXPECT_EQ(t.readings[0].offset, -6 * 3600);
@@ -391,7 +401,7 @@ TEST_F(AnswersTest, SpringForwardHourHasNoReading) {
 
 TEST_F(AnswersTest, LocalMeanTimeFollowsTheLongitude) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t = Sized<XelLocalTime>();
   ASSERT_EQ(xel_place_time(&chicago, 1870, 6, 1, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_ONCE);
   EXPECT_EQ(t.readings[0].clockType, 4);
@@ -409,7 +419,7 @@ TEST_F(AnswersTest, LocalMeanTimeFollowsTheLongitude) {
 
 TEST_F(AnswersTest, BadTimesAreRefused) {
   const XelPlace chicago = Chicago();
-  XelLocalTime t;
+  XelLocalTime t = Sized<XelLocalTime>();
   EXPECT_EQ(xel_place_time(&chicago, 2023, 2, 30, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
   EXPECT_EQ(xel_place_time(&chicago, 2023, 13, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
   EXPECT_EQ(xel_place_time(&chicago, 2023, 1, 1, 24, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
@@ -457,14 +467,14 @@ TEST_F(AnswersTest, ZoneTextsInOneConvention) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    XelZone z;
+    XelZone z = Sized<XelZone>();
     ASSERT_EQ(xel_parse_zone(c.text, &z), 0);
     EXPECT_EQ(z.kind, c.kind);
     EXPECT_EQ(z.zone, c.zone);
     EXPECT_EQ(z.offset, c.offset);
     EXPECT_STREQ(z.name, c.name);
   }
-  XelZone z;
+  XelZone z = Sized<XelZone>();
   ASSERT_EQ(xel_parse_zone("America/Chicago", &z), 0);
   EXPECT_EQ(z.timeTableCode, 50);
   for (const char* bad : {"5", "05:00", "Mars/Olympus", "+25:00", "+05:75", "", "IST?"}) {
@@ -498,7 +508,7 @@ TEST_F(AnswersTest, OffsetsAreFormattedEastPositive) {
 }
 
 TEST_F(AnswersTest, DamagedLinesArePassedOver) {
-  XelAnswersTables counts;
+  XelAnswersTables counts = Sized<XelAnswersTables>();
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones, 4);  // the damaged fifth line is left out
   EXPECT_EQ(counts.abbreviations, 4);
@@ -519,19 +529,19 @@ TEST_F(AnswersTest, AnyTextGetsADocumentedAnswer) {
     std::string text;
     const int count = static_cast<int>(next() % 9);
     for (int k = 0; k < count; ++k) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
-    XelPlaceReading r;
+    XelPlaceReading r = Sized<XelPlaceReading>();
     const int result = xel_read_place(text.c_str(), &r);
     ASSERT_TRUE(result == 0 || (result >= XEL_NO_DATA_SET && result <= -1) ||
                 result == XEL_TEXT_TOO_LONG)
         << text;
     ASSERT_LT(std::strlen(r.message), sizeof r.message);
     if (result == 0) {
-      XelLocalTime t;
+      XelLocalTime t = Sized<XelLocalTime>();
       ASSERT_EQ(xel_place_time(&r.place, 1900 + static_cast<int>(next() % 200), 1 + static_cast<int>(next() % 12), 1,
                                static_cast<int>(next() % 24), 0, XEL_FOLD_LATER, &t), 0)
           << text;
     }
-    XelZone z;
+    XelZone z = Sized<XelZone>();
     const int parsed = xel_parse_zone(text.c_str(), &z);
     ASSERT_TRUE(parsed == 0 || parsed == XEL_UNKNOWN || parsed == XEL_BAD_TEXT || parsed == XEL_TEXT_TOO_LONG)
         << text;
@@ -561,13 +571,13 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
     xeltest::WriteFileBytes(dir.file("othernames.dat"), OtherNames(kDEU, 1, 7));
   }
   ASSERT_GE(SetPathsA(dir.dir().c_str(), ""), 20);
-  XelAnswersTables counts;
+  XelAnswersTables counts = Sized<XelAnswersTables>();
   xel_answers_tables(&counts);
   EXPECT_EQ(counts.zones + counts.abbreviations + counts.ranks + counts.subdivisions + counts.otherNames, 0);
 
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   ASSERT_EQ(xel_read_place("Chicago, IL", &r), 0);
-  XelLocalTime t;
+  XelLocalTime t = Sized<XelLocalTime>();
   ASSERT_EQ(xel_place_time(&r.place, 2023, 11, 5, 1, 30, XEL_FOLD_LIBRARY, &t), 0);
   EXPECT_EQ(t.kind, XEL_TIME_REPEATED);
   EXPECT_EQ(t.ianaAbbreviations, 0);
@@ -585,15 +595,86 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(MissingStaleOrDamaged, AnswersWithoutTablesTest, ::testing::Values(0, 1, 2));
 
+TEST_F(AnswersTest, OtherNamesLeadToTheirMainRecords) {
+  int cities[8], mains[8];
+  ASSERT_EQ(xel_other_names(kDEU, cities, mains, 8), 2);
+  EXPECT_EQ(cities[0], 1);
+  EXPECT_EQ(mains[0], 2);
+  EXPECT_EQ(cities[1], 3);
+  EXPECT_EQ(mains[1], 2);
+  // The list says what each place says of itself.
+  XelPlace p = Sized<XelPlace>();
+  for (int city = 0; xel_place_at(kDEU, city, &p) == 0; ++city) {
+    const int* at = std::find(cities, cities + 2, city);
+    EXPECT_EQ(p.mainCityIndex, at == cities + 2 ? -1 : mains[at - cities]) << p.city;
+  }
+  // A short array gets the first pairs and the count of all.
+  cities[1] = -7;
+  EXPECT_EQ(xel_other_names(kDEU, cities, mains, 1), 2);
+  EXPECT_EQ(cities[1], -7);
+  EXPECT_EQ(xel_other_names(kDEU, nullptr, nullptr, 0), 2);
+  EXPECT_EQ(xel_other_names(kIL, cities, mains, 8), 0);
+  EXPECT_EQ(xel_other_names(kGBR + 1, cities, mains, 8), XEL_UNKNOWN);
+  EXPECT_EQ(xel_other_names(kDEU, nullptr, mains, 8), XEL_OUT_OF_RANGE);
+}
+
+TEST_F(AnswersTest, ChangesWithTheirInstantsAndIanaAbbreviations) {
+  struct Row {
+    int beginning, year, month, day, hour, clockType;
+    const char* offset;
+    const char* utc;
+    const char* abbreviation;
+  };
+  const struct {
+    int entry, city;
+    std::vector<Row> rows;
+  } places[] = {
+      // Chicago: the sun's time at 87 deg 39 min W until 1883, then the
+      // table; each instant read on the clock before the change.
+      {kIL, 0,
+       {{1, 0, 0, 0, 0, 4, "UTC-05:50:36", "", "LMT"},
+        {0, 1883, 11, 18, 12, 0, "UTC-06:00", "1883-11-18T17:50:36Z", "CST"},
+        {0, 2023, 3, 12, 2, 1, "UTC-05:00", "2023-03-12T08:00:00Z", "CDT"},
+        {0, 2023, 11, 5, 2, 0, "UTC-06:00", "2023-11-05T07:00:00Z", "CST"}}},
+      // Munich: Europe/Berlin's abbreviation, not the library's.
+      {kDEU, 6,
+       {{1, 0, 0, 0, 0, 4, "UTC+00:46", "", "LMT"},
+        {0, 1883, 11, 18, 12, 0, "UTC+01:00", "1883-11-18T11:14:00Z", "CET"}}},
+  };
+  for (const auto& place : places) {
+    std::vector<XelChange> rows(XEL_CHANGE_ROWS + 1);
+    rows[0].size = sizeof rows[0];
+    int complete = 0;
+    const int n = xel_place_changes(place.entry, place.city, 2023, rows.data(), static_cast<int>(rows.size()), &complete);
+    ASSERT_EQ(n, static_cast<int>(place.rows.size())) << place.entry;
+    EXPECT_EQ(complete, 1);
+    for (int i = 0; i < n; ++i) {
+      const XelChange& got = rows[static_cast<std::size_t>(i)];
+      const Row& want = place.rows[static_cast<std::size_t>(i)];
+      EXPECT_EQ(got.beginning, want.beginning) << place.entry << " row " << i;
+      EXPECT_EQ(got.year * 1000000 + got.month * 10000 + got.day * 100 + got.hour,
+                want.year * 1000000 + want.month * 10000 + want.day * 100 + want.hour)
+          << place.entry << " row " << i;
+      EXPECT_EQ(got.clockType, want.clockType) << place.entry << " row " << i;
+      EXPECT_STREQ(got.offsetText, want.offset) << place.entry << " row " << i;
+      EXPECT_STREQ(got.utcText, want.utc) << place.entry << " row " << i;
+      EXPECT_EQ(got.utcKnown, want.utc[0] != '\0' ? 1 : 0);
+      EXPECT_STREQ(got.abbreviation, want.abbreviation) << place.entry << " row " << i;
+    }
+  }
+}
+
 TEST(AnswersNoDataSet, EveryAnswerSaysSo) {
   xeltest::TempDir empty;
   ASSERT_EQ(SetPathsA(empty.dir().c_str(), ""), 0);
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   EXPECT_EQ(xel_read_place("Chicago, IL", &r), XEL_NO_DATA_SET);
-  XelLocalTime t;
+  XelLocalTime t = Sized<XelLocalTime>();
   EXPECT_EQ(xel_local_time(5400, 50, 0, -1, 2023, 1, 1, 12, 0, XEL_FOLD_LIBRARY, &t), XEL_NO_DATA_SET);
-  XelPlace p;
+  XelPlace p = Sized<XelPlace>();
   EXPECT_EQ(xel_place_at(0, 0, &p), XEL_NO_DATA_SET);
+  EXPECT_EQ(xel_other_names(0, nullptr, nullptr, 0), XEL_NO_DATA_SET);
+  EXPECT_EQ(xel_place_changes(0, 0, 2000, nullptr, 0, nullptr), XEL_NO_DATA_SET);
 }
 
 }  // namespace

@@ -20,6 +20,14 @@
 
 namespace {
 
+// A struct of the C interface with its leading size set, as a host passes it.
+template <class T>
+T Sized() {
+  T t{};
+  t.size = sizeof t;
+  return t;
+}
+
 using xeltest::MakeCity;
 using xeltest::MakeCountry;
 
@@ -111,7 +119,7 @@ class SideTablesTest : public ::testing::Test {
 };
 
 TEST_F(SideTablesTest, ChicagoAbbreviationsFollowItsHistory) {
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   ASSERT_EQ(xel_read_place("Chicago, IL", &r), 0);
   struct Case {
     int year, month, day, hour;
@@ -123,7 +131,7 @@ TEST_F(SideTablesTest, ChicagoAbbreviationsFollowItsHistory) {
       {2090, 1, 1, 12, "CST"},
   };
   for (const Case& c : cases) {
-    XelLocalTime t;
+    XelLocalTime t = Sized<XelLocalTime>();
     ASSERT_EQ(xel_place_time(&r.place, c.year, c.month, c.day, c.hour, 0, XEL_FOLD_LIBRARY, &t), 0);
     EXPECT_STREQ(t.readings[t.chosen].abbreviation, c.abbreviation) << c.year;
     EXPECT_STREQ(t.ianaZone, "America/Chicago");
@@ -134,13 +142,13 @@ TEST_F(SideTablesTest, ChicagoAbbreviationsFollowItsHistory) {
 TEST_F(SideTablesTest, TheFlagsChooseThePopulationRanks) {
   // The place the flags mark is taken and listed first among the others;
   // each one's rank is its rank by population.
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   ASSERT_EQ(xel_read_place("Springfield, IL", &r), 0);
   EXPECT_STREQ(r.place.county, "Cook");
   EXPECT_EQ(r.place.populationRank, 2);
   EXPECT_EQ(r.place.population, 1000);
   ASSERT_EQ(r.alternativeCount, 2);
-  XelPlace others[2];
+  XelPlace others[2] = {Sized<XelPlace>()};
   ASSERT_EQ(xel_place_alternatives(r.place.countryIndex, r.place.cityIndex, others, 2), 2);
   EXPECT_EQ(others[0].population, 114000);
   EXPECT_EQ(others[0].populationRank, 1);
@@ -167,7 +175,7 @@ TEST_F(SideTablesTest, SubdivisionsMatchTheSetsDivisions) {
   EXPECT_EQ(spain.at("CT"), std::make_pair(1, 1));
   EXPECT_EQ(spain.at("B"), std::make_pair(1, 2));
 
-  XelPlaceReading r;
+  XelPlaceReading r = Sized<XelPlaceReading>();
   EXPECT_EQ(xel_read_place("Munich, BY, Germany", &r), XEL_PLACE_NO_CITY);  // county read, no such city
   EXPECT_EQ(r.missPart, XEL_PART_CITY);
 }

@@ -5,7 +5,8 @@
 #include "xelatlas_c.h"
 
 int main() {
-  XelZone zone;
+  XelZone zone = {};
+  zone.size = sizeof zone;
   if (xel_parse_zone("-05:00", &zone) != 0) return 1;
   char text[16];
   if (xel_format_offset(zone.offset, text, sizeof text) != 0) return 1;

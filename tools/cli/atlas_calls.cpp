@@ -2,6 +2,8 @@
 
 #include <xelatlas_c.h>
 
+#include <algorithm>
+
 #include "cli/options.h"
 
 namespace xelcli::atlas {
@@ -16,6 +18,9 @@ struct Buffer {
 
 }  // namespace
 
+std::string Characters(int limit) { return std::to_string(limit) + " characters"; }
+std::string Bytes(int limit) { return std::to_string(limit) + " bytes"; }
+
 int CheckText(int result, const std::string& what, const std::string& limit) {
   if (result == XEL_BAD_TEXT) throw UsageError(what + " is not valid UTF-8 text");
   if (result == XEL_TEXT_TOO_LONG) throw UsageError(what + " is too long (at most " + limit + ")");
@@ -25,8 +30,8 @@ int CheckText(int result, const std::string& what, const std::string& limit) {
 int SetPaths(const std::string& data, const std::string& personal) {
   const int r = xel_set_paths(data.c_str(), personal.c_str());
   if (r == XEL_TEXT_TOO_LONG) {
-    if (data.size() > 242) CheckText(r, "the data folder's path", "242 bytes");
-    CheckText(r, "the personal atlas folder's path", "244 bytes");
+    if (data.size() > XEL_LIMIT_DATA_DIR) CheckText(r, "the data folder's path", Bytes(XEL_LIMIT_DATA_DIR));
+    CheckText(r, "the personal atlas folder's path", Bytes(XEL_LIMIT_PERSONAL_DIR));
   }
   return CheckText(r, "a folder path (--data, --personal, $XELATLAS_DATA or $HOME)", "");
 }
@@ -60,7 +65,7 @@ std::vector<Alternate> Alternates() {
 int SelectCountry(int index) { return xel_select_country_by_index(index); }
 
 int SelectCountry(const std::string& name) {
-  return CheckText(xel_select_country_by_name(name.c_str()), "the country name", "63 characters");
+  return CheckText(xel_select_country_by_name(name.c_str()), "the country name", Characters(XEL_LIMIT_NAME));
 }
 
 std::vector<std::pair<int, std::string>> Counties() {
@@ -92,12 +97,22 @@ std::optional<std::pair<std::string, int>> CityAt(int index) {
 
 bool CityFields(int index, int fields[6]) { return xel_city_fields(index, fields) >= 0; }
 
+std::map<int, int> OtherNames(int entry) {
+  std::map<int, int> others;
+  const int n = xel_other_names(entry, nullptr, nullptr, 0);
+  if (n <= 0) return others;
+  std::vector<int> cities(static_cast<std::size_t>(n)), mains(static_cast<std::size_t>(n));
+  const int written = std::min(n, xel_other_names(entry, cities.data(), mains.data(), n));
+  for (int k = 0; k < written; ++k) others.emplace(cities[static_cast<std::size_t>(k)], mains[static_cast<std::size_t>(k)]);
+  return others;
+}
+
 FoundCity FindCity(const std::string& text) {
   FoundCity f;
   Buffer city, county, country;
   f.result = CheckText(xel_find_city(text.c_str(), city, sizeof city.text, county, sizeof county.text, country,
                                      sizeof country.text, f.fields),
-                       "the place text", "255 characters");
+                       "the place text", Characters(XEL_LIMIT_FIND_CITY));
   f.city = city.str();
   f.county = county.str();
   f.country = country.str();
@@ -108,7 +123,7 @@ SoundexMatches Soundex(const std::string& text, std::size_t limit) {
   SoundexMatches s;
   Buffer city, county;
   const int id = CheckText(xel_soundex_first(text.c_str(), city, sizeof city.text, county, sizeof county.text),
-                           "the soundex text", "103 characters");
+                           "the soundex text", Characters(XEL_LIMIT_SOUNDEX));
   s.result = id;
   if (id <= 0) return s;
   do {
@@ -119,25 +134,14 @@ SoundexMatches Soundex(const std::string& text, std::size_t limit) {
 }
 
 int PersonalAdd(const std::string& name, const int fields[5]) {
-  return CheckText(xel_personal_add(name.c_str(), fields), "the personal place's name", "60 characters");
+  return CheckText(xel_personal_add(name.c_str(), fields), "the personal place's name", Characters(XEL_LIMIT_PERSONAL_NAME));
 }
 
 int PersonalDelete(const std::string& name) {
-  return CheckText(xel_personal_delete(name.c_str()), "the personal place's name", "60 characters");
+  return CheckText(xel_personal_delete(name.c_str()), "the personal place's name", Characters(XEL_LIMIT_PERSONAL_NAME));
 }
 
 int PersonalDeleteAt(int index) { return xel_personal_delete_at(index); }
-
-Lookup TimeChange(int year, int month, int day, int hour, int minute, int zone, int timeTableCode) {
-  Lookup l;
-  char abbreviation[16] = {};
-  l.result = xel_time_change_lookup(static_cast<short>(year), static_cast<short>(month), static_cast<short>(day),
-                                    static_cast<short>(hour), static_cast<short>(minute), static_cast<short>(zone),
-                                    static_cast<short>(timeTableCode), &l.zone, &l.clockType, &l.illinoisMarker,
-                                    abbreviation, sizeof abbreviation);
-  l.abbreviation = abbreviation;
-  return l;
-}
 
 int ZoneCount() { return xel_zone_count(); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,11 +13,23 @@
 
 namespace xelcli::atlas {
 
+// A struct of the C interface, zeroed, with its leading size field set to
+// its sizeof: the interface's rule for every struct a caller passes.
+template <class T>
+T Sized() {
+  T t{};
+  t.size = sizeof t;
+  return t;
+}
+
 // Throws UsageError when `result` is one of the C interface's text errors
 // (XEL_BAD_TEXT, XEL_TEXT_TOO_LONG) for the text described by `what` ("the
 // place text"), whose limit `limit` states ("255 characters"); else returns
 // `result`.
 int CheckText(int result, const std::string& what, const std::string& limit);
+// A limit of the interface (XEL_LIMIT_*) in words: "255 characters", "242 bytes".
+std::string Characters(int limit);
+std::string Bytes(int limit);
 
 // Loads the data set and the personal atlas (xel_set_paths): the data set's
 // format, 0 when none was found.
@@ -54,6 +67,11 @@ std::optional<std::pair<std::string, int>> CityAt(int index);
 // The six CityFields of city `index`; false for a bad index.
 bool CityFields(int index, int fields[6]);
 
+// The other-name records of catalogue entry `entry` (xel_other_names):
+// city index to the index of the place's main-name record; empty for an
+// entry without any or a data set without the table.
+std::map<int, int> OtherNames(int entry);
+
 // FindCity on a "city, county, country" text: the library's result (the
 // city's index, or a negative answer), the names it wrote and the fields.
 struct FoundCity {
@@ -76,15 +94,6 @@ SoundexMatches Soundex(const std::string& text, std::size_t limit = static_cast<
 int PersonalAdd(const std::string& name, const int fields[5]);
 int PersonalDelete(const std::string& name);
 int PersonalDeleteAt(int index);
-
-// Time: the clock in force at a local moment (xel_time_change_lookup; hour
-// -32768 when the time of day is unknown).
-struct Lookup {
-  int result = 0;
-  short zone = 0, clockType = 0, illinoisMarker = 0;
-  std::string abbreviation;  // as the library gives it, trailing blanks too
-};
-Lookup TimeChange(int year, int month, int day, int hour, int minute, int zone, int timeTableCode);
 
 int ZoneCount();
 // Row `row` of the zone table: (ZoneValue, name).

@@ -1,5 +1,6 @@
-// A place's clock history: the atlas's changes table, with the offset from
-// UTC in force from each change and the true instant of each change.
+// A place's clock history as the library gives it (xel_place_changes): the
+// offset from UTC in force from each change and the true instant of each
+// change, in the tool's own types.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace xelcli {
 
 struct ChangeRow {
   std::optional<LocalDateTime> local;  // none: from the beginning
-  int zone = kNoZone;
+  int zone = 0;
   int kind = 0;  // the clock type, or a code the table passed through
   std::string abbreviation;         // the IANA one where the data set has it
   std::string libraryAbbreviation;  // the library's own, trimmed
@@ -25,11 +26,8 @@ struct ChangeRow {
 
 struct ChangeHistory {
   std::vector<ChangeRow> rows;
-  bool full = false;  // the changes table's 300 rows were all used
+  bool full = false;  // the changes table's rows were all used
 };
-
-// Rows of the atlas's changes table; the number the table can hold.
-constexpr int kChangesRows = 300;
 
 // Every clock change of `p` up to the end of `until`, the daylight rule
 // expanded; the first row is local mean time when the place's table starts

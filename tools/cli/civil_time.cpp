@@ -1,5 +1,7 @@
 #include "cli/civil_time.h"
 
+#include <xelatlas_c.h>
+
 #include <charconv>
 #include <cstdio>
 
@@ -32,8 +34,8 @@ year_month_day ReadDate(std::string_view text, std::size_t& pos) {
       !Expect(text, pos, '-') || !ReadNumber(text, pos, 2, d)) {
     throw BadDateTime("date must be YYYY-MM-DD: \"" + std::string(text) + "\"");
   }
-  if (y < kFirstYear || y > kLastYear) {
-    throw BadDateTime("year must be from " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) +
+  if (y < XEL_FIRST_YEAR || y > XEL_LAST_YEAR) {
+    throw BadDateTime("year must be from " + std::to_string(XEL_FIRST_YEAR) + " to " + std::to_string(XEL_LAST_YEAR) +
                       ": \"" + std::string(text) + "\"");
   }
   year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
@@ -88,14 +90,6 @@ LocalDateTime ParseLocalDateTime(std::string_view raw) {
   return t;
 }
 
-LocalDateTime FromPacked(unsigned v) {
-  LocalDateTime t;
-  t.date = year_month_day{year{static_cast<int>(v / 624000u)}, month{(v / 48000u) % 13u}, day{(v / 1500u) % 32u}};
-  t.hour = static_cast<int>((v % 1500u) / 60u);
-  t.minute = static_cast<int>(v % 60u);
-  return t;
-}
-
 std::string LocalText(const LocalDateTime& t) {
   char buf[48];
   int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(t.date.year()),
@@ -105,13 +99,6 @@ std::string LocalText(const LocalDateTime& t) {
     if (t.second != 0) std::snprintf(buf + n, sizeof buf - n, ":%02d", t.second);
   }
   return buf;
-}
-
-UtcInstant ToUtc(const LocalDateTime& t, int offsetSeconds) {
-  int hour = t.HasTime() ? t.hour : 12;
-  int minute = t.HasTime() ? t.minute : 0;
-  int second = t.HasTime() ? t.second : 0;
-  return sys_days{t.date} + hours{hour} + minutes{minute} + seconds{second} - seconds{offsetSeconds};
 }
 
 std::string UtcTableText(UtcInstant instant) {

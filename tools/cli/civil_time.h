@@ -23,11 +23,8 @@ struct LocalDateTime {
   bool HasTime() const { return hour >= 0; }
 };
 
-// Years the atlas can be asked about.
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 3000;
-
-// "YYYY-MM-DD" on its own; throws BadDateTime.
+// "YYYY-MM-DD" on its own, of a year from XEL_FIRST_YEAR to XEL_LAST_YEAR
+// (the years the library answers for); throws BadDateTime.
 std::chrono::year_month_day ParseDate(std::string_view text);
 
 // "HH:MM" or "HH:MM:SS" on the 24-hour clock into `t`; throws BadDateTime.
@@ -37,18 +34,11 @@ void ParseClockTime(std::string_view text, LocalDateTime& t);
 // BadDateTime.
 LocalDateTime ParseLocalDateTime(std::string_view text);
 
-// A packed date-time of the atlas (minute resolution) as a local date-time.
-LocalDateTime FromPacked(unsigned packed);
-
 // "YYYY-MM-DD HH:MM" (":SS" when the seconds are not zero); the date alone
 // when the time of day is unknown.
 std::string LocalText(const LocalDateTime& t);
 
 using UtcInstant = std::chrono::sys_seconds;
-
-// The instant a local clock reading names, given the clock's offset from UTC
-// (seconds, positive east). An unknown time of day counts as noon.
-UtcInstant ToUtc(const LocalDateTime& t, int offsetSeconds);
 
 // "YYYY-MM-DDTHH:MM:SSZ".
 std::string UtcText(UtcInstant instant);

@@ -1,4 +1,6 @@
 // find and soundex: places by name.
+#include <xelatlas_c.h>
+
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -8,8 +10,6 @@
 #include "cli/atlas_calls.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
-#include "cli/other_names.h"
-#include "cli/clock_reading.h"
 #include "cli/place.h"
 
 namespace xelcli {
@@ -22,7 +22,7 @@ int RunFind(const Options& o) {
     p = FindPlace(o.args[1]);
   } catch (const NoAnswer& e) {
     // A miss: offer what sounds alike in the same country.
-    const SuggestionList alike = Suggestions(o.args[1], 5, DataDirectory(o));
+    const SuggestionList alike = Suggestions(o.args[1], 5);
     if (alike.places.empty()) throw;
     std::string list;
     for (const std::string& s : alike.places) list += (list.empty() ? "" : "; ") + s;
@@ -33,18 +33,19 @@ int RunFind(const Options& o) {
   if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";
   // An other name (a former, foreign or differently spelled name) answers
   // with the place's main name and says which other name found it.
-  const std::optional<MainName> main = MainNameOf(DataDirectory(o), p.fields[5], p.index);
-  if (main) {
-    p.city = main->name;
-    p.index = main->index;
+  const bool other = p.mainCityIndex >= 0;
+  const std::string otherName = p.city;
+  if (other) {
+    p.city = p.mainName;
+    p.index = p.mainCityIndex;
   }
   Json j = PlaceJson(p);
-  if (main) j["otherName"] = main->otherName;
+  if (other) j["otherName"] = otherName;
   std::ostringstream s;
   s << p.city;
   if (!p.county.empty()) s << ", " << p.county;
   s << ", " << p.country << "  (index " << p.index << ")\n";
-  if (main) s << "  found as   " << main->otherName << ", one of its other names\n";
+  if (other) s << "  found as   " << otherName << ", one of its other names\n";
   if (p.sameNameCount > 1) {
     // The place found without a county is not always the most populous: a
     // town keeps its own name against a larger place's other name.
@@ -62,23 +63,27 @@ int RunFind(const Options& o) {
   }
   s << AlsoLine(p);
   char dec[64];
-  std::snprintf(dec, sizeof dec, "%.5f, %.5f", LatitudeDegrees(p.fields[1]), LongitudeDegreesEast(p.fields[2]));
+  std::snprintf(dec, sizeof dec, "%.5f, %.5f", Degrees(p.latitude), Degrees(p.longitude));
   s << "  position   " << Dms(p.fields[1], 'N', 'S') << " " << Dms(p.fields[2], 'W', 'E') << "  (" << dec << ")\n";
   s << "  zone       " << ZoneLabel(j["zoneName"].get<std::string>());
-  if (j.contains("zoneHours")) s << "  (" << OffsetText(-p.fields[4] * 4) << ")";
+  if (const std::optional<int> standard = StandardOffset(p.fields[4])) s << "  (" << OffsetText(*standard) << ")";
   s << "\n  time table " << p.fields[3] << "\n";
-  // A zone history names no single zone: show the one in force today.
-  if (p.fields[4] > kZoneLinkBase && p.fields[4] != kNoZone) {
+  // A zone history names no single zone: show the one in force today, at noon.
+  if (xel_zone_link_table(p.fields[4]) > 0) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    const atlas::Lookup today =
-        atlas::TimeChange(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 12, 0, p.fields[4], p.fields[3]);
-    const int zoneOut = today.zone;
-    if (today.result == 0 && zoneOut != kNoZone) {
-      j["zoneToday"] = zoneOut;
-      j["zoneTodayName"] = ZoneName(zoneOut);
-      s << "  zone today " << ZoneLabel(ZoneName(zoneOut)) << "  (" << OffsetText(-zoneOut * 4) << ")\n";
+    XelLocalTime today{};
+    const int r = ReadLocalTime(p, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 12, 0, XEL_FOLD_LIBRARY, &today);
+    // A clock without an offset still names its zone (XEL_TIME_NO_ANSWER with the lookup's clock type).
+    const bool answered = r == 0 || (r == XEL_TIME_NO_ANSWER && today.lookupAnswer >= 0);
+    const int zoneToday = today.readings[r == 0 && today.chosen == 1 ? 1 : 0].zone;
+    if (answered && zoneToday != XEL_NO_ZONE) {
+      j["zoneToday"] = zoneToday;
+      j["zoneTodayName"] = ZoneName(zoneToday);
+      s << "  zone today " << ZoneLabel(ZoneName(zoneToday));
+      if (const std::optional<int> standard = StandardOffset(zoneToday)) s << "  (" << OffsetText(*standard) << ")";
+      s << "\n";
     }
   }
   Print(o.json, j, s.str());

@@ -6,8 +6,6 @@
 #include "cli/atlas_calls.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
-#include "cli/other_names.h"
-#include "cli/clock_reading.h"
 #include "cli/text_forms.h"
 
 namespace xelcli {
@@ -73,10 +71,14 @@ int RunZones(const Options& o) {
   for (int i = 0; i < n; ++i) {
     const auto [value, name] = atlas::ZoneAt(i);
     const std::string abbr = atlas::ZoneTypeAbbreviation(value, 0);
-    list.push_back(Json{{"zone", value}, {"name", name}, {"hours", -value / 900.0}, {"abbreviation", abbr}});
+    const std::optional<int> standard = StandardOffset(value);
+    list.push_back(Json{{"zone", value},
+                        {"name", name},
+                        {"hours", standard ? Json(*standard / 3600.0) : Json(nullptr)},
+                        {"abbreviation", abbr}});
     char line[160];
-    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", OffsetText(-value * 4).c_str(), abbr.c_str(),
-                  ZoneLabel(name).c_str());
+    std::snprintf(line, sizeof line, "  %-9s  %-6s  %s\n", standard ? OffsetText(*standard).c_str() : "",
+                  abbr.c_str(), ZoneLabel(name).c_str());
     s << line;
   }
   if (list.empty()) throw NoAnswer("the zone table is empty");
@@ -94,7 +96,7 @@ int RunCities(const Options& o) {
   if (n <= 0) throw NoAnswer("no places listed for \"" + o.args[1] + "\"");
   // Main names only, unless --all asks for the other names too.
   const bool all = o.Flag("--all");
-  const std::map<int, int> others = OtherNamesOf(DataDirectory(o), entry);
+  const std::map<int, int> others = atlas::OtherNames(entry);
   atlas::SelectCountry(entry);
   Json list = Json::array();
   std::ostringstream s;

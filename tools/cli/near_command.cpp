@@ -3,7 +3,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "cli/clock_reading.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/place_index.h"
@@ -30,8 +29,8 @@ int RunNear(const Options& o) {
     char line[96];
     std::snprintf(line, sizeof line, "%9.1f km  ", n.kilometres);
     s << line << n.place.city << (n.place.county.empty() ? "" : ", " + n.place.county) << ", " << n.place.country;
-    std::snprintf(line, sizeof line, "  (%.5f, %.5f)", LatitudeDegrees(n.place.fields[1]),
-                  LongitudeDegreesEast(n.place.fields[2]));
+    std::snprintf(line, sizeof line, "  (%.5f, %.5f)", Degrees(n.place.latitude),
+                  Degrees(n.place.longitude));
     s << line << "\n";
   }
   // Nearer places are all shown; farther ones were left out when the data

@@ -2,11 +2,10 @@
 #include <xelatlas_c.h>
 
 #include <cstdlib>
-
+#include <optional>
 #include <sstream>
 
 #include "cli/atlas_calls.h"
-#include "cli/clock_reading.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/place.h"
@@ -39,7 +38,7 @@ int List(const Options& o) {
                           {"longitudeSeconds", fields[2]}, {"timeTableCode", fields[3]}, {"zone", fields[4]}});
       s << "  " << i << "  " << name << "  " << Dms(fields[1], 'N', 'S') << " " << Dms(fields[2], 'W', 'E')
         << "  " << ZoneLabel(ZoneName(fields[4]));
-      if (fields[4] != kNoZone && fields[4] <= kZoneLinkBase) s << " (" << OffsetText(-fields[4] * 4) << ")";
+      if (const std::optional<int> standard = StandardOffset(fields[4])) s << " (" << OffsetText(*standard) << ")";
       s << "\n";
     }
   }
@@ -64,11 +63,12 @@ int Add(const Options& o) {
     double lat = ParseDecimal(o.values.at("--lat"), "--lat", -90, 90);
     double lonEast = ParseDecimal(o.values.at("--lon"), "--lon", -180, 180);
     fields[1] = static_cast<int>(lat * 3600.0 + (lat < 0 ? -0.5 : 0.5));
-    fields[2] = -static_cast<int>(lonEast * 3600.0 + (lonEast < 0 ? -0.5 : 0.5));
+    const int longitude = static_cast<int>(lonEast * 3600.0 + (lonEast < 0 ? -0.5 : 0.5));  // seconds east
+    fields[2] = -longitude;  // CityFields count west positive (xel_personal_add)
     // The zone as the zones listing prints it ("UTC-05:00", east positive),
     // an IANA name (which also gives the time-table code) or a zone name.
     const std::string& zoneText = o.values.at("--zone");
-    XelZone zone{};
+    XelZone zone = atlas::Sized<XelZone>();
     if (xel_parse_zone(zoneText.c_str(), &zone) != 0) {
       throw UsageError("unknown zone: \"" + zoneText +
                        "\" (give an offset east of UTC as the zones listing prints it, \"UTC-05:00\" or "
@@ -83,7 +83,7 @@ int Add(const Options& o) {
     }
     fields[4] = zone.zone;
     int minutes = 0;
-    if (xel_zone_fits_longitude(zone.zone, -fields[2], &minutes) == 0 && !o.Flag("--force")) {
+    if (xel_zone_fits_longitude(zone.zone, longitude, &minutes) == 0 && !o.Flag("--force")) {
       throw UsageError("zone \"" + zoneText + "\" (" + zone.name + ") lies " + std::to_string(std::abs(minutes) / 60) +
                        " h " + std::to_string(std::abs(minutes) % 60) + " min from the mean solar time at longitude " +
                        o.values.at("--lon") + " (east positive): check the sign, or add --force");

@@ -9,17 +9,16 @@
 
 #include "cli/atlas_calls.h"
 #include "cli/options.h"
-#include "cli/other_names.h"
 
 namespace xelcli {
 
 const char* FindFailure(int result) {
   switch (result) {
-    case -1: return "no such city";
-    case -2: return "no such country";
-    case -3: return "no country given and no personal atlas";
-    case -4: return "county not recognised";
-    case -5: return "no data set loaded";
+    case XEL_PLACE_NO_CITY: return "no such city";
+    case XEL_PLACE_NO_COUNTRY: return "no such country";
+    case XEL_PLACE_NO_PERSONAL: return "no country given and no personal atlas";
+    case XEL_PLACE_NO_COUNTY: return "county not recognised";
+    case XEL_NO_DATA_SET: return "no data set loaded";
     default: return "not found";
   }
 }
@@ -93,6 +92,10 @@ Place FromLibrary(const XelPlace& x) {
   p.county = x.county;
   p.country = x.country;
   std::copy(std::begin(x.fields), std::end(x.fields), p.fields);
+  p.latitude = x.latitude;
+  p.longitude = x.longitude;
+  p.mainCityIndex = x.mainCityIndex;
+  p.mainName = x.mainName;
   p.populationRank = x.populationRank;
   p.sameNameCount = x.sameNameCount;
   return p;
@@ -101,8 +104,8 @@ Place FromLibrary(const XelPlace& x) {
 }  // namespace
 
 Place FindPlace(const std::string& text) {
-  XelPlaceReading reading{};
-  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", "1023 bytes");
+  XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
+  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", atlas::Bytes(XEL_LIMIT_PLACE_TEXT));
   if (r != 0) {
     std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
     throw NoAnswer(why + ": \"" + text + "\"");
@@ -130,6 +133,7 @@ Place FindPlace(const std::string& text) {
     }
   }
   std::vector<XelPlace> others(64);
+  others[0].size = sizeof others[0];
   int n = xel_place_alternatives(x.countryIndex, x.cityIndex, others.data(), static_cast<int>(others.size()));
   for (int i = 0; i < n && i < static_cast<int>(others.size()); ++i) {
     const XelPlace& o = others[static_cast<std::size_t>(i)];
@@ -142,7 +146,7 @@ Place FindPlace(const std::string& text) {
   return p;
 }
 
-SuggestionList Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory) {
+SuggestionList Suggestions(const std::string& text, std::size_t limit) {
   auto [rest, country] = SplitCountry(text);
   std::string city = Trim(rest.substr(0, rest.find(',')));
   SuggestionList list;
@@ -154,7 +158,7 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit, const std
   // The entries the library's reading fitted the country part to ("Illinois,
   // USA", "QC"), else those named exactly as typed.
   std::vector<Entry> entries;
-  XelPlaceReading reading{};
+  XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
   xel_read_place(text.c_str(), &reading);
   for (int k = 0; k < reading.candidateCount && k < 8; ++k) {
     if (auto e = atlas::CountryAt(reading.candidates[k])) entries.push_back(*e);
@@ -183,10 +187,10 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit, const std
       found = Find(h, q);
     } catch (const UsageError&) {
     }
-    if (found >= 0) {
-      if (std::optional<MainName> main = MainNameOf(dataDirectory, q.fields[5], q.index)) {
-        shown = main->name + h.substr(h.find(','));
-      }
+    // An other name is shown by its place's main name.
+    XelPlace x = atlas::Sized<XelPlace>();
+    if (found >= 0 && xel_place_at(q.fields[5], q.index, &x) == 0 && x.mainCityIndex >= 0) {
+      shown = x.mainName + h.substr(h.find(','));
     }
     if (std::find(out.begin(), out.end(), shown) != out.end()) continue;
     // One beyond the limit tells that the list was cut.
@@ -200,7 +204,7 @@ SuggestionList Suggestions(const std::string& text, std::size_t limit, const std
 }
 
 Place PlaceAt(int entry, int city) {
-  XelPlace x{};
+  XelPlace x = atlas::Sized<XelPlace>();
   if (xel_place_at(entry, city, &x) != 0) {
     throw NoAnswer("no place " + std::to_string(city) + " in catalogue entry " + std::to_string(entry));
   }
@@ -227,14 +231,14 @@ Json PlaceJson(const Place& p) {
   j["dupFlag"] = p.fields[0] / 1000;
   j["latitudeSeconds"] = p.fields[1];
   j["longitudeSeconds"] = p.fields[2];
-  j["latitude"] = LatitudeDegrees(p.fields[1]);
-  j["longitudeEast"] = LongitudeDegreesEast(p.fields[2]);
+  j["latitude"] = Degrees(p.latitude);
+  j["longitudeEast"] = Degrees(p.longitude);
   j["zone"] = zone;
   j["zoneName"] = ZoneName(zone);
-  if (zone != kNoZone && zone <= kZoneLinkBase) {
-    j["zoneHours"] = -zone / 900.0;
-    j["standardOffsetSeconds"] = -zone * 4;
-    j["standardOffset"] = "UTC" + Hours(-zone * 4);
+  if (const std::optional<int> standard = StandardOffset(zone)) {
+    j["zoneHours"] = *standard / 3600.0;
+    j["standardOffsetSeconds"] = *standard;
+    j["standardOffset"] = OffsetText(*standard);
   }
   j["timeTableCode"] = p.fields[3];
   j["countryIndex"] = p.fields[5];
@@ -243,6 +247,13 @@ Json PlaceJson(const Place& p) {
   j["sameNameCount"] = p.sameNameCount;
   j["alternatives"] = p.alternatives;
   return j;
+}
+
+int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int minute, int fold, XelLocalTime* out) {
+  *out = atlas::Sized<XelLocalTime>();
+  // CityFields [4] and [3] are the zone and time-table code, [5] the
+  // catalogue entry the record belongs to.
+  return xel_local_time(p.fields[4], p.fields[3], p.longitude, p.fields[5], year, month, day, hour, minute, fold, out);
 }
 
 }  // namespace xelcli

@@ -2,6 +2,8 @@
 // subcommand turns what the user typed into a place.
 #pragma once
 
+#include <xelatlas_c.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@ struct Place {
   int index = 0;
   std::string city, county, country;
   int fields[6] = {};  // the atlas's CityFields
+  int latitude = 0, longitude = 0;  // seconds of arc, north and EAST positive
+  // When city is another name of the place (a former, foreign or
+  // differently spelled name stored as a record of its own): the index and
+  // name of the place's main-name record; else -1 and empty.
+  int mainCityIndex = -1;
+  std::string mainName;
   // Set when the country text names several catalogue entries: which one
   // answered, in words.
   std::string answeredBy;
@@ -40,7 +48,7 @@ struct SuggestionList {
   bool more = false;
   std::string soundexText;
 };
-SuggestionList Suggestions(const std::string& text, std::size_t limit, const std::string& dataDirectory);
+SuggestionList Suggestions(const std::string& text, std::size_t limit);
 
 // The place `city` of catalogue entry `entry` (which this selects).
 Place PlaceAt(int entry, int city);
@@ -54,5 +62,11 @@ std::string AlsoLine(const Place& p);
 
 // Why FindCity failed, in words.
 const char* FindFailure(int result);
+
+// The clock of place `p` at local date `year-month-day`, `hour`:`minute`
+// (hour -1: the time of day unknown), read by the library (xel_local_time)
+// with `fold` choosing the reading of a repeated or skipped time: the
+// library's result, the answer in *out.
+int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int minute, int fold, XelLocalTime* out);
 
 }  // namespace xelcli

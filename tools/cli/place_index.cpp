@@ -3,7 +3,6 @@
 #include <map>
 #include <string>
 
-#include "cli/other_names.h"
 #include "cli/atlas_calls.h"
 
 namespace xelcli {
@@ -15,13 +14,14 @@ SpatialIndex PlaceIndex::Build(const std::string& dataDirectory, std::vector<std
     const auto entry = atlas::CountryAt(e);
     if (!entry || entry->abbreviation == "Prsnl") continue;  // the user's own places are not the data set's
     if (atlas::SelectCountry(e) < 0) continue;
-    const std::map<int, int> others = OtherNamesOf(dataDirectory, e);
+    const std::map<int, int> others = atlas::OtherNames(e);
     int n = atlas::CityCount();
     for (int c = 0; c < n; ++c) {
       if (others.count(c) > 0) continue;
       int f[6];
       if (!atlas::CityFields(c, f)) continue;
-      points.push_back({LatitudeDegrees(f[1]), LongitudeDegreesEast(f[2]), static_cast<std::uint32_t>(refs.size())});
+      // CityFields count longitude west positive (xel_city_fields).
+      points.push_back({Degrees(f[1]), -Degrees(f[2]), static_cast<std::uint32_t>(refs.size())});
       refs.emplace_back(e, c);
     }
   }

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "cli/clock_reading.h"
+#include "cli/text_forms.h"
 #include "cli/options.h"
 
 namespace xelcli {

@@ -1,5 +1,7 @@
 #include "cli/text_forms.h"
 
+#include <xelatlas_c.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -8,9 +10,14 @@
 namespace xelcli {
 
 std::string ZoneName(int zone) {
-  // Above 12000 the zone is a history of zones, not one zone.
-  if (zone > kZoneLinkBase && zone != kNoZone) return "zone history table " + std::to_string(zone - kZoneLinkBase);
+  if (const int table = xel_zone_link_table(zone); table > 0) return "zone history table " + std::to_string(table);
   return atlas::ZoneName(zone);
+}
+
+std::optional<int> StandardOffset(int zone) {
+  int offset = 0;
+  if (xel_clock_offset(zone, 0, 0, &offset) != 0) return std::nullopt;
+  return offset;
 }
 
 std::string ZoneLabel(const std::string& name) {
@@ -25,12 +32,10 @@ std::string ZoneLabel(const std::string& name) {
   return digit ? name.substr(0, open) : name;
 }
 
-std::string Hours(int seconds) {
-  char buf[32];
-  int a = seconds < 0 ? -seconds : seconds;
-  std::snprintf(buf, sizeof buf, "%c%02d:%02d", seconds < 0 ? '-' : '+', a / 3600, (a / 60) % 60);
-  if (a % 60 != 0) std::snprintf(buf + 6, sizeof buf - 6, ":%02d", a % 60);
-  return buf;
+std::string OffsetText(int seconds) {
+  char text[32];
+  if (xel_format_offset(seconds, text, sizeof text) != 0) return "";
+  return text;
 }
 
 std::string Dms(int arcSeconds, char positive, char negative) {
@@ -41,42 +46,16 @@ std::string Dms(int arcSeconds, char positive, char negative) {
   return buf;
 }
 
-const char* ClockTypeName(int type) {
-  switch (type) {
-    case 0: return "standard time";
-    case 1: return "daylight time";
-    case 2: return "war time";
-    case 3: return "double daylight time";
-    case 4: return "local mean time";
-    case 5: return "half-hour daylight time";
-    default: return nullptr;
-  }
-}
-
-int DaylightMinutes(int type) {
-  switch (type) {
-    case 1:
-    case 2: return 60;
-    case 3: return 120;
-    case 5: return 30;
-    default: return 0;
-  }
-}
-
-std::string PackedText(int packed) {
-  if (packed <= 0) return "beginning";
-  unsigned v = static_cast<unsigned>(packed);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u", v / 624000u, (v / 48000u) % 13u, (v / 1500u) % 32u,
-                (v % 1500u) / 60u, v % 60u);
-  return buf;
+std::string ClockTypeText(int type) {
+  char name[XEL_TEXT_CAPACITY];
+  if (xel_clock_type_name(type, name, sizeof name) == 0) return name;
+  return "code " + std::to_string(type);
 }
 
 std::string KindText(int kind) {
-  if (const char* n = ClockTypeName(kind)) return n;
-  if (kind == 10) return "US daylight rule";
-  if (kind == kNoZone) return "no information";
-  return "code " + std::to_string(kind);
+  if (kind == XEL_CHANGE_US_RULE) return "US daylight rule";
+  if (kind == XEL_NO_ZONE) return "no information";
+  return ClockTypeText(kind);
 }
 
 void Print(bool json, const Json& j, const std::string& text) {

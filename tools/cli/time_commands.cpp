@@ -5,18 +5,12 @@
 #include <sstream>
 
 #include "cli/change_history.h"
-#include "cli/clock_reading.h"
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/svg_chart.h"
 
 namespace xelcli {
 namespace {
-
-std::string ClockTypeText(int type) {
-  const char* name = ClockTypeName(type);
-  return name != nullptr ? name : "code " + std::to_string(type);
-}
 
 const char* OccurrenceText(int kind) {
   switch (kind) {
@@ -61,16 +55,19 @@ int RunTime(const Options& o) {
   const bool later = o.Flag("--later");
   Load(o);
   Place p = FindPlace(o.args[1]);
-  ClockReading c = ReadClock(p, t);
   // The library's reading layer gives both readings of a repeated or skipped
   // hour, the IANA zone and abbreviation, and the UTC moment; by default the
   // library's own rule picks the reading, --later the later offset.
   XelLocalTime lt{};
-  int r = xel_local_time(p.fields[4], p.fields[3], -p.fields[2], p.fields[5], static_cast<int>(t.date.year()),
-                         static_cast<int>(static_cast<unsigned>(t.date.month())),
-                         static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
-                         t.HasTime() ? t.minute : 0, later ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt);
-  if (r != 0) throw NoAnswer("no time information for " + p.city + " at that moment (answer " + std::to_string(r) + ")");
+  const int r = ReadLocalTime(p, static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
+                              static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
+                              t.HasTime() ? t.minute : 0, later ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt);
+  if (r == XEL_NO_DATA_SET) throw NoAnswer("the data set has no time tables");
+  if (r != 0) {
+    // The lookup's own negative answer where it had none.
+    const int answer = r == XEL_TIME_NO_ANSWER && lt.lookupAnswer < 0 ? lt.lookupAnswer : r;
+    throw NoAnswer("no time information for " + p.city + " at that moment (answer " + std::to_string(answer) + ")");
+  }
   const XelClockReading& chosen = lt.readings[lt.chosen == 1 ? 1 : 0];
   Json j;
   j["place"] = PlaceJson(p);
@@ -84,7 +81,7 @@ int RunTime(const Options& o) {
   j["abbreviation"] = chosen.abbreviation;
   j["libraryAbbreviation"] = chosen.libraryAbbreviation;
   j["ianaAbbreviations"] = lt.ianaAbbreviations == 1;
-  j["illinoisMarker"] = c.illinoisMarker;
+  j["illinoisMarker"] = lt.illinoisMarker;
   j["utcOffsetSeconds"] = chosen.offset;
   j["utcOffset"] = chosen.offsetText;
   j["utc"] = chosen.utcText;
@@ -129,7 +126,7 @@ int RunChanges(const Options& o) {
   if (o.args.size() != 2) throw UsageError("usage: xelatlas changes PLACE [--until YEAR] [--utc] [--svg FILE]");
   int until = CurrentYear();
   if (o.Has("--until")) {
-    until = static_cast<int>(ParseInteger(o.values.at("--until"), "--until", kFirstYear, kLastYear));
+    until = static_cast<int>(ParseInteger(o.values.at("--until"), "--until", XEL_FIRST_YEAR, XEL_LAST_YEAR));
   }
   bool utc = o.Flag("--utc");
   Load(o);
@@ -145,24 +142,13 @@ int RunChanges(const Options& o) {
   std::snprintf(line, sizeof line, "  %-19s  %-24s  %-6s  %-13s  %s\n", utc ? "UTC" : "local time", "clock",
                 "abbr", "UTC offset", "zone");
   s << line;
+  // The place's IANA zone, where some change has a moment to read it at.
   std::string ianaZone;
-  for (ChangeRow& r : h.rows) {
-    // The IANA abbreviation of the clock from this change on, where the
-    // data set carries the IANA tables and they agree on the offset.
-    r.libraryAbbreviation = r.abbreviation;
-    if (!r.local || !r.offsetSeconds || !r.local->HasTime()) continue;
-    XelLocalTime lt{};
-    const LocalDateTime& l = *r.local;
-    if (xel_local_time(p.fields[4], p.fields[3], -p.fields[2], p.fields[5], static_cast<int>(l.date.year()),
-                       static_cast<int>(static_cast<unsigned>(l.date.month())),
-                       static_cast<int>(static_cast<unsigned>(l.date.day())), l.hour, l.minute, XEL_FOLD_LATER,
-                       &lt) != 0) {
-      continue;
-    }
-    ianaZone = lt.ianaZone;
-    const XelClockReading& c = lt.readings[lt.chosen == 1 ? 1 : 0];
-    if (lt.ianaAbbreviations == 1 && c.offset == *r.offsetSeconds && c.abbreviation[0] != '\0') {
-      r.abbreviation = c.abbreviation;
+  for (const ChangeRow& r : h.rows) {
+    char name[64];
+    if (r.local && r.offsetSeconds && xel_iana_zone(p.fields[4], p.fields[3], p.fields[5], name, sizeof name) == 0) {
+      ianaZone = name;
+      break;
     }
   }
   for (const ChangeRow& r : h.rows) {
@@ -170,7 +156,7 @@ int RunChanges(const Options& o) {
     if (utc && r.utc) when = UtcTableText(*r.utc);
     else if (r.local) when = LocalText(*r.local);
     std::string offset = r.offsetSeconds ? OffsetText(*r.offsetSeconds) : "unknown";
-    std::string zoneName = r.zone == kNoZone ? "" : ZoneName(r.zone);
+    std::string zoneName = r.zone == XEL_NO_ZONE ? "" : ZoneName(r.zone);
     std::snprintf(line, sizeof line, "  %-19s  %-24s  %-6s  %-13s  %s\n", when.c_str(), KindText(r.kind).c_str(),
                   r.abbreviation.c_str(), offset.c_str(), ZoneLabel(zoneName).c_str());
     s << line;
@@ -189,7 +175,7 @@ int RunChanges(const Options& o) {
     rows.push_back(row);
   }
   if (h.full) {
-    s << "  (the changes table is full at " << kChangesRows << " rows: later changes are not shown; "
+    s << "  (the changes table is full at " << XEL_CHANGE_ROWS << " rows: later changes are not shown; "
       << "try an earlier --until)\n";
   }
   Json j;

@@ -21,7 +21,14 @@ int main(int argc, char** argv) {
   char abbreviation[XEL_TEXT_CAPACITY];
   int fields[6];
   short zone = 0, clock = 0;
-  int index;
+  int index, first = 0, last = 0;
+  /* Every struct of the interface goes in with its size set. */
+  XelPlaceReading reading;
+  XelLocalTime local;
+  memset(&reading, 0, sizeof reading);
+  reading.size = sizeof reading;
+  memset(&local, 0, sizeof local);
+  local.size = sizeof local;
   if (argc != 3) {
     fprintf(stderr, "usage: c_host DATA_DIR PERSONAL_DIR\n");
     return 2;
@@ -40,5 +47,16 @@ int main(int argc, char** argv) {
          "Latin-1 text is refused");
   expect(xel_revision_date(abbreviation, 4) == XEL_BUFFER_TOO_SMALL && abbreviation[0] == '\0',
          "a small buffer is reported");
+
+  expect(xel_read_place("Montr\xC3\xA9" "al, Quebec, CDN", &reading) == 0, "xel_read_place reads Montreal");
+  expect(reading.place.size == sizeof reading.place, "the nested place carries its size");
+  xel_year_range(&first, &last);
+  expect(first == XEL_FIRST_YEAR && last == XEL_LAST_YEAR, "one year limit");
+  expect(xel_place_time(&reading.place, 1950, 7, 1, 12, 0, XEL_FOLD_LIBRARY, &local) == 0, "xel_place_time answers");
+  printf("1950-07-01 12:00 at %s: %s, %s\n", reading.place.city, local.readings[local.chosen].offsetText,
+         local.readings[local.chosen].utcText);
+  local.size = 4;
+  expect(xel_place_time(&reading.place, 1950, 7, 1, 12, 0, XEL_FOLD_LIBRARY, &local) == XEL_OUT_OF_RANGE,
+         "a struct without its size is refused");
   return failures == 0 ? 0 : 1;
 }

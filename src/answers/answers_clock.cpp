@@ -1,0 +1,122 @@
+// The clock rules of the answers layer: offsets of clock types, their names,
+// zone links, the year limit, and the calendar arithmetic and texts of
+// instants.
+#include "answers/answers_clock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "state/zezuv_state.h"
+#include "timezones/zones.h"
+
+namespace xel::answers {
+namespace {
+
+struct ClockType {
+  const char* name;
+  int daylightSeconds;  // ahead of the zone's standard time
+};
+
+// ClockTypes 0 to 5; local mean time has no zone to be ahead of.
+constexpr ClockType kClockTypes[] = {
+    {"standard time", 0},        {"daylight time", 3600},   {"war time", 3600},
+    {"double daylight time", 7200}, {"local mean time", 0}, {"half-hour daylight time", 1800}};
+constexpr int kClockTypeCount = sizeof kClockTypes / sizeof kClockTypes[0];
+
+// One ZoneValue unit is 4 seconds of time, counted west positive.
+constexpr int kSecondsPerZoneUnit = 4;
+// 15 seconds of arc make one second of time.
+constexpr double kArcPerTimeSecond = 15.0;
+
+bool IsStandardZone(int zone) { return zone <= kZoneLinkBase && zone > -kNoZone; }
+
+}  // namespace
+
+bool ClockOffset(int zone, int clockType, int longitude, int* offset) {
+  if (clockType == kLocalMeanTime) {
+    *offset = static_cast<int>(std::lround(longitude / kArcPerTimeSecond));
+    return true;
+  }
+  if (clockType < 0 || clockType >= kClockTypeCount || !IsStandardZone(zone)) return false;
+  *offset = -zone * kSecondsPerZoneUnit + kClockTypes[clockType].daylightSeconds;
+  return true;
+}
+
+const char* ClockTypeName(int clockType) {
+  return clockType >= 0 && clockType < kClockTypeCount ? kClockTypes[clockType].name : nullptr;
+}
+
+long long DaysFromCivil(long long y, int m, int d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(long long z, int* y, int* m, int* d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
+}
+
+long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+void FormatOffset(int offset, char* out, std::size_t size) {
+  const int a = offset < 0 ? -offset : offset;
+  const char sign = offset < 0 ? '-' : '+';
+  if (a % 60 != 0) {
+    std::snprintf(out, size, "UTC%c%02d:%02d:%02d", sign, a / 3600, a / 60 % 60, a % 60);
+  } else {
+    std::snprintf(out, size, "UTC%c%02d:%02d", sign, a / 3600, a / 60 % 60);
+  }
+}
+
+void FormatUtc(long long utc, char* out, std::size_t size) {
+  const long long days = FloorDiv(utc, 86400);
+  const long long second = utc - days * 86400;
+  int y, m, d;
+  CivilFromDays(days, &y, &m, &d);
+  std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, static_cast<int>(second / 3600),
+                static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+}
+
+}  // namespace xel::answers
+
+using namespace xel::answers;
+
+void XELATLAS_CALL xel_year_range(int* first, int* last) {
+  if (first != nullptr) *first = kFirstYear;
+  if (last != nullptr) *last = kLastYear;
+}
+
+int XELATLAS_CALL xel_clock_offset(int zone, int clockType, int longitude, int* offset) {
+  if (offset == nullptr || longitude < -kLongitudeLimit || longitude > kLongitudeLimit) return XEL_OUT_OF_RANGE;
+  *offset = 0;
+  return ClockOffset(zone, clockType, longitude, offset) ? 0 : XEL_UNKNOWN;
+}
+
+int XELATLAS_CALL xel_clock_type_name(int clockType, char* out, size_t size) {
+  if (out == nullptr || size == 0) return XEL_OUT_OF_RANGE;
+  out[0] = '\0';
+  const char* name = ClockTypeName(clockType);
+  if (name == nullptr) return XEL_UNKNOWN;
+  const std::size_t length = std::strlen(name);
+  if (length >= size) return XEL_BUFFER_TOO_SMALL;
+  std::memcpy(out, name, length + 1);
+  return 0;
+}
+
+int XELATLAS_CALL xel_zone_link_table(int zone) {
+  // Above the link base (and short of "no zone") a ZoneValue names a zone
+  // history table, counted from 1.
+  return zone > xel::kZoneLinkBase && zone != xel::kNoZone ? zone - xel::kZoneLinkBase : 0;
+}

@@ -1,0 +1,333 @@
+// Choosing among the places of one name: the run of records that share it,
+// the place taken (the county, then the population rank), the place's rank
+// and stored names, and the other places a person may have meant.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "answers/answers_place.h"
+#include "answers/answers_text.h"
+#include "c_api/struct_size.h"
+#include "catalogue/catalogue.h"
+#include "cities/city_records.h"
+#include "cities/collation.h"
+#include "common/text.h"
+#include "loaders/side_tables.h"
+#include "platform/platform.h"
+#include "state/zezuv_state.h"
+#include "text/utf8_text.h"
+#include "xelatlas_c.h"
+
+namespace xel::answers {
+namespace {
+
+constexpr int kMaxAlternatives = 64;
+
+// The run of places named like key in the selected entry: [first, last],
+// or first > last when there is none.
+void EqualRun(const char* key, int* first, int* last) {
+  *first = 0;
+  *last = -1;
+  int insertAt = 0;
+  const int hit = GetIndexOfCityA(key, &insertAt);
+  if (hit < 0) return;
+  char name[kCityNameSize];
+  int lo = hit, hi = hit;
+  while (lo > 0 && ReadCityName(lo - 1, name) >= 0 && CompareNames(key, name) == 0) --lo;
+  const int count = GetCityCount();
+  while (hi + 1 < count && ReadCityName(hi + 1, name) >= 0 && CompareNames(key, name) == 0) ++hi;
+  *first = lo;
+  *last = hi;
+}
+
+// A search key of the data set's code page from 8-bit Windows-1252 text;
+// false when it is too long for a city name.
+bool MakeKey(const std::string& ansi, char key[kCityNameSize]) {
+  if (ansi.empty() || ansi.size() >= kCityNameSize) return false;
+  CopyText(key, kCityNameSize, ansi.c_str());
+  if (!IsCurrentFormat()) platform::AnsiToOem(key, key);
+  return true;
+}
+
+// Whether a's rank is better than b's: known ranks first, lower first.
+bool BetterRank(const Rank& a, const Rank& b) {
+  if (a.rank == 0) return false;
+  return b.rank == 0 || a.rank < b.rank;
+}
+
+// The place of a run to take: the best known population rank, else the
+// first the data set marks as found without a county (dupFlag 0 or 1).
+int ChooseInRun(int entry, const std::vector<int>& candidates) {
+  int chosen = -1;
+  Rank chosenRank;
+  for (int i : candidates) {
+    const Rank r = FindRank(entry, i);
+    if (chosen < 0 || BetterRank(r, chosenRank)) chosen = i, chosenRank = r;
+  }
+  if (chosenRank.rank != 0) return chosen;
+  char name[kCityNameSize];
+  for (int i : candidates) {
+    const int flag = ReadCityName(i, name);
+    if (flag == 0 || flag == 1) return i;
+  }
+  return candidates.empty() ? -1 : candidates.front();
+}
+
+// Whether a stored name is the typed one read to its end: the search
+// comparison stops at a parenthesis or a greater-than sign, so "Frankfurt
+// (Oder)" and "Frankfurt" share a run; with those signs read as blanks
+// (which the comparison skips) the words after them count too.
+bool WholeNameEquals(const char* typed, const char* stored) {
+  std::string a(typed), b(stored);
+  for (std::string* s : {&a, &b}) {
+    for (char& ch : *s) {
+      if (ch == '(' || ch == '>') ch = ' ';
+    }
+  }
+  return CompareNames(a.c_str(), b.c_str()) == 0;
+}
+
+// The place's rank by GeoNames population among the places named like it:
+// 1 + the other places of its run that are more populous (a place's other
+// names count once). The place the data set finds without a county is not
+// always the most populous: a town keeps its own name against a city's
+// former name. 0 when the set carries no populations.
+int PopulationRank(int entry, int city, const Rank& own) {
+  if (own.rank == 0 || own.population < 0) return 0;
+  char name[kCityNameSize];
+  if (ReadCityName(city, name) < 0) return 0;
+  int first, last;
+  EqualRun(name, &first, &last);
+  auto placeOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  const int self = placeOf(city);
+  std::vector<int> larger;
+  for (int i = first; i <= last; ++i) {
+    const int place = placeOf(i);
+    if (place != self && FindRank(entry, i).population > own.population &&
+        std::find(larger.begin(), larger.end(), place) == larger.end()) {
+      larger.push_back(place);
+    }
+  }
+  return 1 + static_cast<int>(larger.size());
+}
+
+// Places named like city of entry (the selected one), itself included.
+int CountRun(int entry, int city) {
+  char name[kCityNameSize];
+  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return 0;
+  int first, last;
+  EqualRun(name, &first, &last);
+  return first > last ? 1 : last - first + 1;
+}
+
+// Records of one place count once: an other name stands for its place's
+// main-name record where the set says which that is ("othernames.dat");
+// records at one position are one place under several names, of which the
+// fuller name is kept. None of the place itself; at most kMaxAlternatives.
+std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
+  auto mainOf = [entry](int i) {
+    const int main = MainNameOf(entry, i);
+    return main >= 0 ? main : i;
+  };
+  {
+    std::vector<int> unique;
+    const int self = mainOf(city);
+    for (int i : list) {
+      const int m = mainOf(i);
+      if (m != self && std::find(unique.begin(), unique.end(), m) == unique.end()) unique.push_back(m);
+    }
+    list = std::move(unique);
+  }
+  struct Seen {
+    int latitude, longitude, index;
+    std::size_t nameLength;
+  };
+  auto position = [](int index, Seen* seen) {
+    std::int32_t fields[6];
+    char name[kCityNameSize];
+    if (!ReadCityFields(index, fields) || ReadCityName(index, name) < 0) return false;
+    *seen = Seen{fields[1], fields[2], index, std::strlen(name)};
+    return true;
+  };
+  Seen self{};
+  const bool selfKnown = position(city, &self);
+  std::vector<Seen> kept;
+  for (int i : list) {
+    Seen s{};
+    if (!position(i, &s)) continue;
+    if (selfKnown && s.latitude == self.latitude && s.longitude == self.longitude) continue;
+    bool merged = false;
+    for (Seen& k : kept) {
+      if (k.latitude != s.latitude || k.longitude != s.longitude) continue;
+      if (s.nameLength > k.nameLength) k = s;
+      merged = true;
+      break;
+    }
+    if (!merged) kept.push_back(s);
+  }
+  std::vector<int> out;
+  for (const Seen& k : kept) {
+    if (static_cast<int>(out.size()) >= kMaxAlternatives) break;
+    out.push_back(k.index);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Looks a city part up in an entry (selecting it), within a county when
+// county > 0.
+CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
+  CityOutcome out;
+  // The name as the exports read it (FindCityA, AddToPersonalA): through the
+  // same table, so a character the 8-bit text cannot hold becomes the byte
+  // it became when the place was stored (a curly quote a straight one).
+  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
+  if (length == SIZE_MAX) return out;
+  std::string ansi(length + 1, '\0');
+  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
+  ansi.resize(length);
+  char key[kCityNameSize];
+  if (!MakeKey(ansi, key)) return out;
+  if (SetCountryByIndex(entry) != 1) return out;
+  int first, last;
+  EqualRun(key, &first, &last);
+  if (first > last) return out;
+  out.sameName = last - first + 1;
+  std::vector<int> candidates;
+  for (int i = first; i <= last; ++i) {
+    int c = 0, flag = 0;
+    ReadCountyAndFlag(i, &c, &flag);
+    if (county <= 0 || c == county) candidates.push_back(i);
+  }
+  // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
+  // name carries it, where any does.
+  if (std::strpbrk(key, "(>") != nullptr) {
+    std::vector<int> whole;
+    char name[kCityNameSize];
+    for (int i : candidates) {
+      if (ReadCityName(i, name) >= 0 && WholeNameEquals(key, name)) whole.push_back(i);
+    }
+    if (!whole.empty()) candidates = std::move(whole);
+  }
+  out.city = ChooseInRun(entry, candidates);
+  return out;
+}
+
+// Fills a XelPlace for city of entry (selecting it); false when its record
+// cannot be read.
+bool FillPlace(int entry, int city, XelPlace* out) {
+  std::memset(out, 0, sizeof *out);
+  out->size = sizeof *out;
+  out->population = -1;
+  out->mainCityIndex = -1;
+  const ZezuvState& s = State();
+  if (entry < 0 || entry >= s.countryCount || SetCountryByIndex(entry) != 1) return false;
+  if (city < 0 || city >= s.countries[entry].cityCount) return false;
+  char name[kCityNameSize];
+  if (ReadCityName(city, name) < 0) return false;
+  std::int32_t fields[6];
+  if (!ReadCityFields(city, fields)) return false;
+  CopyUtf8(out->city, sizeof out->city, Utf8From1252(name));
+  const int county = fields[0] % 1000;
+  char countyName[kCityNameSize];
+  if (county > 0 && GetCountyNameForCountry(entry, county, countyName) == 1) {
+    CopyUtf8(out->county, sizeof out->county, Utf8From1252(countyName));
+  }
+  CopyUtf8(out->country, sizeof out->country, Utf8From1252(s.countries[entry].name));
+  CopyUtf8(out->countryAbbreviation, sizeof out->countryAbbreviation, Utf8From1252(s.countries[entry].abbrev));
+  out->countryIndex = entry;
+  out->cityIndex = city;
+  for (int i = 0; i < 6; ++i) out->fields[i] = fields[i];
+  out->latitude = fields[1];
+  out->longitude = -fields[2];  // CityFields count west positive
+  out->countyNumber = county;
+  const Rank r = FindRank(entry, city);
+  out->populationRank = PopulationRank(entry, city, r);
+  out->population = r.population;
+  out->sameNameCount = CountRun(entry, city);
+  out->mainCityIndex = MainNameOf(entry, city);
+  char mainName[kCityNameSize];
+  if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
+    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
+  } else {
+    out->mainCityIndex = -1;
+  }
+  return true;
+}
+
+// Alternatives of a place: the other places of its name in its entry, by
+// rank, each place once. "Of its name" is equality under the name
+// comparison the searches use (a parenthesised qualifier ends a name, so
+// "Frankfurt (Oder)" and a record "Frankfurt" share one); a longer name that
+// merely begins with it (Chicago Heights for Chicago) is another place's
+// name, not this one's, and is not listed.
+std::vector<int> Alternatives(int entry, int city) {
+  char name[kCityNameSize];
+  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return {};
+  int first, last;
+  EqualRun(name, &first, &last);
+  std::vector<int> same;
+  for (int i = first; i <= last; ++i) {
+    if (i != city) same.push_back(i);
+  }
+  std::stable_sort(same.begin(), same.end(),
+                   [&](int a, int b) { return BetterRank(FindRank(entry, a), FindRank(entry, b)); });
+  return DistinctPlaces(entry, city, std::move(same));
+}
+
+}  // namespace xel::answers
+
+using namespace xel::answers;
+
+int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out) {
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
+  XelPlace place{};
+  int result;
+  try {
+    if (xel::State().countryCount == 0) {
+      result = XEL_NO_DATA_SET;
+    } else {
+      result = FillPlace(countryIndex, cityIndex, &place) ? 0 : XEL_UNKNOWN;
+    }
+  } catch (const std::bad_alloc&) {
+    result = XEL_OUT_OF_MEMORY;
+  }
+  // A failure leaves the place empty, its mainCityIndex -1 and its population unknown.
+  if (result != 0) {
+    std::memset(&place, 0, sizeof place);
+    place.population = -1;
+    place.mainCityIndex = -1;
+  }
+  xel::c_api::Deliver(place, out, size);
+  return result;
+}
+
+int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out, int capacity) {
+  if (capacity < 0 || (capacity > 0 && !xel::c_api::SizeAccepted(out))) return XEL_OUT_OF_RANGE;
+  const unsigned int stride = capacity > 0 ? xel::c_api::CallerSize(out) : 0;
+  try {
+    const xel::ZezuvState& s = xel::State();
+    if (s.countryCount == 0) return XEL_NO_DATA_SET;
+    if (countryIndex < 0 || countryIndex >= s.countryCount || cityIndex < 0 ||
+        cityIndex >= s.countries[countryIndex].cityCount) {
+      return XEL_UNKNOWN;
+    }
+    const std::vector<int> list = Alternatives(countryIndex, cityIndex);
+    XelPlace place;
+    for (int k = 0; k < capacity && k < static_cast<int>(list.size()); ++k) {
+      FillPlace(countryIndex, list[k], &place);
+      xel::c_api::Deliver(place, xel::c_api::Element(out, stride, k), stride);
+    }
+    return static_cast<int>(list.size());
+  } catch (const std::bad_alloc&) {
+    return XEL_OUT_OF_MEMORY;
+  }
+}

@@ -1,0 +1,159 @@
+#include "cli/batch_formats.h"
+
+#include <filesystem>
+
+#include "cli/text_forms.h"
+
+namespace xelcli::batch {
+namespace {
+
+void AppendField(std::string& out, const std::string& f, Format format) {
+  if (format == Format::kTsv) {
+    for (char c : f) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+    return;
+  }
+  if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    out += f;
+    return;
+  }
+  out.push_back('"');
+  for (char c : f) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+std::string JsonText(const Json& v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); }
+
+}  // namespace
+
+Format Sniff(const std::string& path, const std::string& prefix, const Options& o) {
+  if (o.Has("--format")) {
+    std::string f = Lower(o.values.at("--format"));
+    if (f == "csv") return Format::kCsv;
+    if (f == "tsv") return Format::kTsv;
+    if (f == "jsonl" || f == "ndjson") return Format::kJsonLines;
+    throw UsageError("--format must be csv, tsv or jsonl: \"" + o.values.at("--format") + "\"");
+  }
+  std::string ext = Lower(std::filesystem::path(path).extension().string());
+  if (ext == ".csv") return Format::kCsv;
+  if (ext == ".tsv" || ext == ".tab") return Format::kTsv;
+  if (ext == ".jsonl" || ext == ".ndjson") return Format::kJsonLines;
+  std::size_t first = prefix.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && prefix[first] == '{') return Format::kJsonLines;
+  std::string line = prefix.substr(0, prefix.find('\n'));
+  return line.find('\t') != std::string::npos ? Format::kTsv : Format::kCsv;
+}
+
+void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Output& out, Progress& progress,
+                  Summary& sum) {
+  std::vector<std::string> header, fields;
+  std::string error;
+  if (!reader.Next(header, error)) throw UsageError("the input is empty: a header row is needed");
+  Columns cols = Columns::From(header);
+  if (!cols.Usable()) {
+    throw UsageError("the header needs a \"place\" column (or \"latitude\" and \"longitude\") and a "
+                     "\"datetime\" column (or \"date\" and \"time\")");
+  }
+  char sep = format == Format::kCsv ? ',' : '\t';
+  std::string& o = out.buffer();
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    AppendField(o, header[i], format);
+    o.push_back(sep);
+  }
+  for (std::size_t i = 0; i < kResultCount; ++i) {
+    o += kResultColumns[i];
+    o.push_back(i + 1 < kResultCount ? sep : '\n');
+  }
+  std::string results[kResultCount];
+  RowInput in;
+  auto field = [&fields](int i) -> const std::string& {
+    static const std::string kEmpty;
+    return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? fields[static_cast<std::size_t>(i)] : kEmpty;
+  };
+  while (reader.Next(fields, error)) {
+    if (fields.size() == 1 && Trim(fields[0]).empty() && error.empty()) {
+      ++sum.blank;
+      continue;
+    }
+    in.place = field(cols.place);
+    in.latitude = field(cols.latitude);
+    in.longitude = field(cols.longitude);
+    if (cols.datetime >= 0) {
+      in.datetime = field(cols.datetime);
+    } else {
+      in.datetime = Trim(field(cols.date));
+      std::string t = Trim(field(cols.time));
+      if (!t.empty()) in.datetime += " " + t;
+    }
+    if (!error.empty()) {
+      for (auto& r : results) r.clear();
+      results[kError] = "line " + std::to_string(reader.Line()) + ": " + error;
+      ++sum.rows;
+      ++sum.bad;
+    } else {
+      conv.Convert(in, results, sum);
+    }
+    // The input's columns as they came (padded to the header's width).
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      AppendField(o, i < fields.size() ? fields[i] : std::string(), format);
+      o.push_back(sep);
+    }
+    for (std::size_t i = 0; i < kResultCount; ++i) {
+      AppendField(o, results[i], format);
+      o.push_back(i + 1 < kResultCount ? sep : '\n');
+    }
+    out.MaybeFlush();
+    progress.Update(reader.Consumed(), sum.rows);
+  }
+}
+
+void RunJsonLines(std::FILE* file, const std::string& prefix, Converter& conv, Output& out, Progress& progress,
+                  Summary& sum) {
+  // Lines are records; the delimited reader in TSV mode splits lines only at
+  // line ends (a tab inside a JSON text is escaped, so it is never raw).
+  DelimitedReader reader(file, DelimitedReader::Dialect::kTsv, prefix);
+  std::vector<std::string> parts;
+  std::string error;
+  std::string results[kResultCount];
+  while (reader.Next(parts, error)) {
+    std::string line = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) line += "\t" + parts[i];
+    if (Trim(line).empty()) {
+      ++sum.blank;
+      continue;
+    }
+    Json row = Json::parse(line, nullptr, false);
+    if (row.is_discarded() || !row.is_object()) {
+      ++sum.rows;
+      ++sum.bad;
+      Json bad{{"line", reader.Line()}, {"error", "line " + std::to_string(reader.Line()) + ": not a JSON object"}};
+      out.buffer() += bad.dump() + "\n";
+      continue;
+    }
+    RowInput in;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+      std::string k = Lower(it.key());
+      if (k == "place") in.place = JsonText(it.value());
+      else if (k == "latitude" || k == "lat") in.latitude = JsonText(it.value());
+      else if (k == "longitude" || k == "lon" || k == "lng") in.longitude = JsonText(it.value());
+      else if (k == "datetime" || k == "local" || k == "local_datetime") in.datetime = JsonText(it.value());
+    }
+    if (in.datetime.empty() && row.contains("date")) {
+      in.datetime = JsonText(row["date"]);
+      if (row.contains("time") && !JsonText(row["time"]).empty()) in.datetime += " " + JsonText(row["time"]);
+    }
+    conv.Convert(in, results, sum);
+    for (std::size_t i = 0; i < kResultCount; ++i) {
+      if (results[i].empty()) row[kResultColumns[i]] = nullptr;
+      else if (i == kLatitude || i == kLongitude) row[kResultColumns[i]] = std::stod(results[i]);  // the position, as numbers
+      else row[kResultColumns[i]] = results[i];
+    }
+    out.buffer() += row.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    out.MaybeFlush();
+    progress.Update(reader.Consumed(), sum.rows);
+  }
+}
+
+}  // namespace xelcli::batch

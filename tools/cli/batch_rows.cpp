@@ -1,0 +1,123 @@
+#include "cli/batch_rows.h"
+
+#include <xelatlas_c.h>
+
+#include <cstdio>
+
+#include "cli/civil_time.h"
+#include "cli/options.h"
+
+namespace xelcli::batch {
+
+void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
+  for (std::size_t i = 0; i < kResultCount; ++i) out[i].clear();
+  ++sum.rows;
+  const KnownPlace* known = nullptr;
+  try {
+    known = &Resolve(in);
+  } catch (const UsageError& e) {  // unreadable coordinates or text
+    out[kError] = e.what();
+    ++sum.bad;
+    return;
+  }
+  if (!known->place) {
+    out[kError] = known->error;
+    ++sum.notFound;
+    return;
+  }
+  for (int i = 0; i < 5; ++i) out[i] = known->fields[i];
+  LocalDateTime t;
+  try {
+    if (in.datetime.empty()) throw BadDateTime("no local date-time");
+    t = ParseLocalDateTime(in.datetime);
+  } catch (const BadDateTime& e) {
+    out[kError] = e.what();
+    ++sum.bad;
+    return;
+  }
+  const Place& p = *known->place;
+  // The library reads the local time once: how often it occurred, both
+  // readings of a repeated or skipped one, the UTC moment and the IANA
+  // abbreviation where the data set carries it. Its own rule picks the
+  // reading, --later the later one; a date without a time of day is read at
+  // noon, by the library's rule, and has no UTC moment.
+  XelLocalTime lt{};
+  const int r = ReadLocalTime(p, static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
+                              static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
+                              t.HasTime() ? t.minute : 0, later_ && t.HasTime() ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY,
+                              &lt);
+  if (r == XEL_TIME_NO_ANSWER && lt.lookupAnswer >= 0) {
+    // A clock without an offset: its name and abbreviation only.
+    out[kClock] = ClockTypeText(lt.readings[0].clockType);
+    out[kAbbreviation] = lt.readings[0].libraryAbbreviation;
+    ++sum.answered;
+    return;
+  }
+  if (r != 0) {
+    if (r == XEL_NO_DATA_SET) {
+      out[kError] = "the data set has no time tables";
+    } else {
+      const int answer = r == XEL_TIME_NO_ANSWER ? lt.lookupAnswer : r;
+      out[kError] = "no time information for " + p.city + " at that moment (answer " + std::to_string(answer) + ")";
+    }
+    ++sum.notFound;
+    return;
+  }
+  const XelClockReading& chosen = lt.readings[lt.chosen == 1 ? 1 : 0];
+  out[kClock] = ClockTypeText(chosen.clockType);
+  out[kUtcOffset] = chosen.offsetText;
+  if (!t.HasTime()) {
+    out[kAbbreviation] = chosen.libraryAbbreviation;
+    ++sum.answered;
+    return;
+  }
+  out[kAbbreviation] = lt.ianaAbbreviations == 1 && chosen.abbreviation[0] != '\0' ? chosen.abbreviation
+                                                                                   : chosen.libraryAbbreviation;
+  out[kUtc] = chosen.utcText;
+  out[kOccurred] = lt.kind == XEL_TIME_REPEATED ? "twice" : lt.kind == XEL_TIME_SKIPPED ? "never" : "once";
+  if (lt.kind != XEL_TIME_ONCE) {
+    out[kReading] = lt.chosen == 1 ? "later" : "earlier";
+    out[kEarlierOffset] = lt.readings[0].offsetText;
+    out[kEarlierUtc] = lt.readings[0].utcText;
+    out[kLaterOffset] = lt.readings[1].offsetText;
+    out[kLaterUtc] = lt.readings[1].utcText;
+  }
+  ++sum.answered;
+}
+
+const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
+  bool byText = !Trim(in.place).empty();
+  std::string key = byText ? "p" + in.place : "c" + Trim(in.latitude) + "," + Trim(in.longitude);
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
+  KnownPlace k;
+  try {
+    if (byText) {
+      k.place = FindPlace(Trim(in.place));
+    } else {
+      if (Trim(in.latitude).empty() || Trim(in.longitude).empty()) throw UsageError("no place and no coordinates");
+      double lat = ParseDecimal(Trim(in.latitude), "latitude", -90, 90);
+      double lon = ParseDecimal(Trim(in.longitude), "longitude", -180, 180);
+      if (!index_) index_ = std::make_unique<PlaceIndex>(dataDirectory_);
+      auto near = index_->Nearest(lat, lon, 1);
+      if (near.empty()) throw NoAnswer("the data set has no places");
+      k.place = near[0].place;
+    }
+  } catch (const NoAnswer& e) {
+    k.error = e.what();
+  }
+  if (k.place) {
+    const Place& p = *k.place;
+    char buf[32];
+    k.fields[0] = p.city;
+    k.fields[1] = p.county;
+    k.fields[2] = p.country;
+    std::snprintf(buf, sizeof buf, "%.5f", Degrees(p.latitude));
+    k.fields[3] = buf;
+    std::snprintf(buf, sizeof buf, "%.5f", Degrees(p.longitude));
+    k.fields[4] = buf;
+  }
+  return cache_.emplace(std::move(key), std::move(k)).first->second;
+}
+
+}  // namespace xelcli::batch

@@ -1,0 +1,73 @@
+// batch: the conversion of one row, whatever its format: the place (a place
+// text, or the nearest place to a position), the local date-time read at it
+// by the library, and the result columns.
+#pragma once
+
+#include <cctype>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/batch_progress.h"
+#include "cli/place.h"
+#include "cli/place_index.h"
+
+namespace xelcli::batch {
+
+// The result columns, in their order.
+inline const char* const kResultColumns[] = {
+    "found_city",         "found_county", "found_country",    "found_latitude", "found_longitude", "clock",
+    "abbreviation",       "utc_offset",   "utc",              "occurred",       "reading",         "earlier_utc_offset",
+    "earlier_utc",        "later_utc_offset", "later_utc",    "error"};
+inline constexpr std::size_t kResultCount = sizeof kResultColumns / sizeof kResultColumns[0];
+// Positions in kResultColumns.
+enum Result : std::size_t {
+  kCity, kCounty, kCountry, kLatitude, kLongitude, kClock, kAbbreviation, kUtcOffset, kUtc,
+  kOccurred, kReading, kEarlierOffset, kEarlierUtc, kLaterOffset, kLaterUtc, kError
+};
+static_assert(kError + 1 == kResultCount);
+
+inline std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+inline std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// One row's input, whatever the format.
+struct RowInput {
+  std::string place, latitude, longitude, datetime;
+};
+
+// Converts rows; places already looked up are remembered for the run.
+class Converter {
+ public:
+  Converter(std::string dataDirectory, bool later) : dataDirectory_(std::move(dataDirectory)), later_(later) {}
+
+  // The result fields of one row, kResultCount of them, counted in `sum`.
+  void Convert(const RowInput& in, std::string* out, Summary& sum);
+
+ private:
+  // A place already looked up, its output fields rendered once.
+  struct KnownPlace {
+    std::optional<Place> place;
+    std::string error;
+    std::string fields[5];
+  };
+
+  const KnownPlace& Resolve(const RowInput& in);
+
+  std::string dataDirectory_;
+  bool later_;
+  std::unordered_map<std::string, KnownPlace> cache_;
+  std::unique_ptr<PlaceIndex> index_;
+};
+
+}  // namespace xelcli::batch
