@@ -17,5 +17,6 @@ int RunInfo(const Options& o);       // listing_commands.cpp
 int RunPersonal(const Options& o);   // personal_command.cpp
 int RunBatch(const Options& o);      // batch_command.cpp
 int RunNear(const Options& o);       // near_command.cpp
+int RunServe(const Options& o);      // serve_command.cpp
 
 }  // namespace xelcli

@@ -29,6 +29,7 @@ int Dispatch(const Options& o) {
   if (cmd == "batch") return RunBatch(o);
   if (cmd == "near") return RunNear(o);
   if (cmd == "info") return RunInfo(o);
+  if (cmd == "serve") return RunServe(o);
   throw UsageError("unknown command \"" + cmd + "\" (try --help)");
 }
 

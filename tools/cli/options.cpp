@@ -7,7 +7,8 @@ namespace xelcli {
 namespace {
 
 const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit", "--lat", "--lon",
-                                     "--zone", "--code", "--county", "--like", "--index", "--svg", "--format"};
+                                     "--zone", "--code", "--county", "--like", "--index", "--svg", "--format",
+                                     "--bind", "--port", "--cors", "--threads"};
 const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force"};
 
 }  // namespace
