@@ -29,6 +29,15 @@ const char* kPartNames[] = {"none", "city", "county", "country"};
 // The place of a request: `place` read by the library, or the nearest
 // place to `lat` and `lng` (`lon` too). The caller holds the lock.
 XelPlace RequestPlace(const httplib::Request& req, Service& service, std::string* reading = nullptr) {
+  // A place already found: its catalogue entry and city index.
+  if (req.has_param("entry") || req.has_param("city")) {
+    const long entry = IntParam(req, "entry", -1, 0, 1L << 30), city = IntParam(req, "city", -1, 0, 1L << 30);
+    if (entry < 0) throw ParamError("entry", "entry goes with city");
+    if (city < 0) throw ParamError("city", "city goes with entry");
+    const std::optional<XelPlace> p = LibraryPlace(static_cast<int>(entry), static_cast<int>(city));
+    if (!p) throw ParamError("city", "no place " + std::to_string(city) + " in catalogue entry " + std::to_string(entry));
+    return *p;
+  }
   const std::string text = Param(req, "place", Param(req, "q"));
   if (text.empty()) {
     if (!req.has_param("lat") && !req.has_param("lng") && !req.has_param("lon")) {
