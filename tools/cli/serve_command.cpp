@@ -86,6 +86,8 @@ int RunServe(const Options& o) {
   server.set_keep_alive_timeout(settings.timeoutSeconds);
   server.set_keep_alive_max_count(1000);
   server.set_payload_max_length(settings.maxBody);
+  // Answers go out at once, not held back for more bytes (Nagle).
+  server.set_tcp_nodelay(true);
   server.set_pre_routing_handler([&settings](const httplib::Request& req, httplib::Response& res) {
     if (req.target.size() > settings.maxUrl) {
       Error(res, 414, "the request target is longer than " + std::to_string(settings.maxUrl) + " bytes");

@@ -102,7 +102,7 @@
     text($("place-county"), p.county || "\u2014");
     text($("place-country"), p.country + (p.countryCode ? " (" + p.countryCode + ")" : ""));
     text($("place-position"), degrees(p.latitude, "N", "S") + " " + degrees(p.longitude, "E", "W"));
-    text($("place-zone"), (p.ianaZone ? p.ianaZone + "; " : "") + "atlas zone " + p.zoneName + ", time table " + p.timeTableCode);
+    text($("place-zone"), (p.ianaZone ? p.ianaZone + "; " : "") + "atlas: " + p.zoneName + ", time table " + p.timeTableCode);
     text($("place-reading"), reading || "");
     $("others").innerHTML = "";
     $("others-box").hidden = others.length === 0;
@@ -160,7 +160,9 @@
       const polys = f.geometry ? (f.geometry.type === "Polygon" ? [f.geometry.coordinates] : f.geometry.coordinates) : [];
       let d = "";
       for (const poly of polys) for (const ring of poly) {
-        d += ring.map((pt, i) => (i ? "L" : "M") + x(pt[0]).toFixed(1) + " " + y(pt[1]).toFixed(1)).join("") + "Z";
+        // A ring that crosses the date line is broken there, not drawn across the map.
+        d += ring.map((pt, i) => (i && Math.abs(pt[0] - ring[i - 1][0]) < 180 ? "L" : "M") +
+                                 x(pt[0]).toFixed(1) + " " + y(pt[1]).toFixed(1)).join("");
       }
       const path = document.createElementNS(ns, "path");
       path.setAttribute("d", d);
