@@ -20,6 +20,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/xelatlas DESTINATION ${XELATLAS_P
   COMPONENT runtime FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
 if(TARGET xelatlas_cli)
   install(TARGETS xelatlas_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  # The systemd unit of `xelatlas serve` (enabled by the administrator).
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/xelatlas-serve.service DESTINATION lib/systemd/system COMPONENT runtime)
 endif()
 if(DEFINED XELATLAS_BUNDLED_DATA_DIR)
   # The data-set files and their attribution; not the builder's logs and inputs.
@@ -75,7 +77,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Place lookup and civil-time history libra
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+# The tool links Debian's cpp-httplib for `xelatlas serve`.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libcpp-httplib0.11")
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -23,6 +23,8 @@ pkgs=(
   valgrind
   locales
   librsvg2-bin help2man
+  libcpp-httplib-dev libssl-dev wrk curl
+  python3-geopy python3-tz chromium chromium-driver python3-selenium
 )
 
 missing=()
@@ -62,4 +64,10 @@ if [ -f tools/builder/package-lock.json ] && [ ! -d tools/builder/node_modules ]
   (cd tools/builder && npm ci --no-audit --no-fund --loglevel=error)
   # The mark scripts/build_dataset.sh reads to know node_modules matches the lock.
   cp tools/builder/package-lock.json tools/builder/node_modules/.xelatlas-package-lock.json
+fi
+
+# Node packages of the page of xelatlas serve (its map's outlines and their
+# reader), pinned by its package-lock.json; embedded into the tool at build time.
+if [ -f tools/cli/serve_assets/package-lock.json ] && [ ! -d tools/cli/serve_assets/node_modules ]; then
+  (cd tools/cli/serve_assets && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -48,6 +48,7 @@ has - "$lib/libxelatlas\\.so\\.$version"
 has l "$lib/libxelatlas\\.so\\.$major -> libxelatlas\\.so\\.$version"
 has l "$lib/libxelatlas\\.so -> libxelatlas\\.so\\.$major"
 has - /usr/bin/xelatlas
+has - /usr/lib/systemd/system/xelatlas-serve\.service
 has - "$lib/cmake/xelatlas/xelatlasConfig\\.cmake"
 has - "$lib/cmake/xelatlas/xelatlasConfigVersion\\.cmake"
 has - "$lib/cmake/xelatlas/xelatlasTargets\\.cmake"

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,21 +42,29 @@ struct Columns {
   }
 };
 
-// Buffered standard output.
+// Buffered output: standard output, or a sink given every `threshold`
+// bytes (the service streams a batch answer through one).
 class Output {
  public:
+  using Sink = std::function<void(const std::string&)>;
+  Output() = default;
+  Output(Sink sink, std::size_t threshold) : sink_(std::move(sink)), threshold_(threshold) {}
   ~Output() { Flush(); }
   std::string& buffer() { return buf_; }
   void MaybeFlush() {
-    if (buf_.size() >= (1u << 20)) Flush();
+    if (buf_.size() >= threshold_) Flush();
   }
   void Flush() {
-    if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), stdout);
+    if (buf_.empty()) return;
+    if (sink_) sink_(buf_);
+    else std::fwrite(buf_.data(), 1, buf_.size(), stdout);
     buf_.clear();
   }
 
  private:
   std::string buf_;
+  Sink sink_;
+  std::size_t threshold_ = 1u << 20;
 };
 
 // The format of the input: --format, else the file's extension, else its

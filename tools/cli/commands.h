@@ -18,5 +18,6 @@ int RunPersonal(const Options& o);   // personal_command.cpp
 int RunBatch(const Options& o);      // batch_command.cpp
 int RunNear(const Options& o);       // near_command.cpp
 int RunGedcom(const Options& o);     // gedcom_command.cpp
+int RunServe(const Options& o);      // serve_command.cpp
 
 }  // namespace xelcli

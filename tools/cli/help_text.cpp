@@ -6,7 +6,7 @@ namespace xelcli {
 
 const char* const kSubcommands[] = {"find",      "time",     "changes", "batch", "gedcom", "near", "soundex",
                                     "countries", "counties", "cities",  "zones", "personal", "info",
-                                    nullptr};
+                                    "serve",     nullptr};
 
 const char* OverviewHelp() {
   return "Usage: xelatlas [OPTION]... SUBCOMMAND [ARGUMENT]...\n"
@@ -25,6 +25,7 @@ const char* OverviewHelp() {
          "  countries, counties COUNTRY, cities COUNTRY, zones, info\n"
          "                           what the data set holds\n"
          "  personal list|add|delete the user's own places\n"
+         "  serve                    the atlas as a local HTTP service with a page\n"
          "\n"
          "Options for every subcommand:\n"
          "  --data DIR        the data set (default: $XELATLAS_DATA, else the bundled set)\n"
@@ -214,6 +215,23 @@ const Page kPages[] = {
      "Usage: xelatlas info\n"
      "The data set in use: its folder, revision and number of catalogue entries.\n"
      "  e.g. xelatlas info\n"},
+    {"serve",
+     "Usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N]\n"
+     "The atlas as a local HTTP service: a page at / to find a place and the clock\n"
+     "in force there at a local date and time; GeoNames-compatible /searchJSON,\n"
+     "/findNearbyPlaceNameJSON and /timezoneJSON; the atlas's own /v1/find, /v1/time,\n"
+     "/v1/changes, /v1/near and /v1/batch (POST CSV, TSV or JSON Lines), described at\n"
+     "/openapi.json; /healthz. SIGTERM ends it once the requests under way are\n"
+     "answered; SIGHUP loads the data set again. It never writes the personal atlas.\n"
+     "  --bind ADDR     the address to listen on (default 127.0.0.1: this machine only)\n"
+     "                  e.g. xelatlas serve --bind 0.0.0.0\n"
+     "  --port N        the port (default 8765; 0: any free port, printed at start)\n"
+     "                  e.g. xelatlas serve --port 8080\n"
+     "  --cors ORIGIN   let pages of ORIGIN call the service (default: no CORS header)\n"
+     "                  e.g. xelatlas serve --cors https://charts.example.org\n"
+     "  --threads N     connections answered at once (default 64); the library is\n"
+     "                  called by one of them at a time\n"
+     "                  e.g. xelatlas serve --threads 16\n"},
 };
 
 }  // namespace

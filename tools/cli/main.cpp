@@ -30,6 +30,7 @@ int Dispatch(const Options& o) {
   if (cmd == "near") return RunNear(o);
   if (cmd == "gedcom") return RunGedcom(o);
   if (cmd == "info") return RunInfo(o);
+  if (cmd == "serve") return RunServe(o);
   throw UsageError("unknown command \"" + cmd + "\" (try --help)");
 }
 

@@ -67,7 +67,7 @@ std::string Num(double v) {
 
 }  // namespace
 
-void WriteOffsetChart(const std::string& path, const Place& p, const ChangeHistory& h, int until) {
+std::string OffsetChartSvg(const Place& p, const ChangeHistory& h, int until) {
   // The steps: each row with a known offset, from its instant to the next.
   struct Step {
     double from, to;
@@ -174,8 +174,13 @@ void WriteOffsetChart(const std::string& path, const Place& p, const ChangeHisto
   svg << "</g>\n<text x=\"" << (kLeft + kRight) / 2 << "\" y=\"" << kBottom + 44
       << "\" text-anchor=\"middle\" fill=\"#444444\">year (UTC)</text>\n</svg>\n";
 
+  return svg.str();
+}
+
+void WriteOffsetChart(const std::string& path, const Place& p, const ChangeHistory& h, int until) {
+  const std::string svg = OffsetChartSvg(p, h, until);
   std::ofstream out(path, std::ios::binary);
-  out << svg.str();
+  out << svg;
   out.close();
   if (!out) throw UsageError("cannot write " + path);
 }
