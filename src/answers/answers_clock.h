@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "common/calendar.h"
 #include "xelatlas_c.h"
 
 namespace xel::answers {
@@ -32,8 +33,6 @@ const char* ClockTypeName(int clockType);
 
 // Days since 1970-01-01 of a proleptic Gregorian date (day may run past the
 // month's end or below 1: it counts on), and back.
-long long DaysFromCivil(long long year, int month, int day);
-void CivilFromDays(long long days, int* year, int* month, int* day);
 
 // Floor division for instants before 1970.
 long long FloorDiv(long long a, long long b);

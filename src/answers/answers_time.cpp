@@ -24,11 +24,6 @@ constexpr int kMinutesPerDay = 1440;
 constexpr int kWindowMinutes = 26 * 60;
 constexpr int kSampleStep = 30;
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 struct Clock {
   int status = 0;  // 0, or XEL_TIME_NO_ANSWER
   int lookup = 0;  // the lookup's own answer: a clock type, or its negative answer
