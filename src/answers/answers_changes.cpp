@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "answers/answers_clock.h"
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
 #include "timezones/time_tables.h"

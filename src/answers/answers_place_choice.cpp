@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "answers/answers_place.h"
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"

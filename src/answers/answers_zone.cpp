@@ -8,7 +8,7 @@
 
 #include "loaders/side_tables.h"
 #include "answers/answers_clock.h"
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"

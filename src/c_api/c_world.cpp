@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "cities/city_records.h"
 #include "catalogue/catalogue.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "common/paths.h"
 #include "formats/other_names_format.h"
 #include "formats/side_table_format.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "loaders/side_tables.h"
 #include "state/zezuv_state.h"
 #include "world/world_fold.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 #include "cities/collation.h"
 #include "formats/side_table_format.h"
 #include "writer/side_table_writer.h"

@@ -1,4 +1,4 @@
-// Text helpers of the answers layer over the C interface's UTF-8
+// Text helpers of the answers layer and the side tables over the C interface's UTF-8
 // conversion (utf8_text.h): checks and conversions on std::string, and the
 // folded keys under which typed place parts are compared with stored names
 // (case, accents and punctuation ignored). The builder of the side tables

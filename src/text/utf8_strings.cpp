@@ -1,4 +1,4 @@
-#include "answers/answers_text.h"
+#include "text/utf8_strings.h"
 
 #include <cstdint>
 #include <cstring>
