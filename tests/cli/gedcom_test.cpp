@@ -310,11 +310,13 @@ TEST_F(GedcomTest, WritesInPlaceOnlyWithOverwrite) {
   EXPECT_NE(again.err.find("0 MAP added, 0 flagged"), std::string::npos) << again.err;
 }
 
+#ifdef XELATLAS_GEDCOM_BUNDLED
 // A few real places on the bundled open-data set: the MAP written is within
-// a few kilometres of where the place is.
+// a few kilometres of where the place is. Built into an executable of its
+// own (gedcom_bundled_test), run once the bundled set is built.
 TEST(GedcomBundled, RealPlacesGetTheirCoordinates) {
   const char* data = std::getenv("XELATLAS_GEDCOM_BUNDLED_DATA");
-  if (data == nullptr) GTEST_SKIP() << "run by cli_gedcom_bundled, after the bundled set is built";
+  ASSERT_NE(data, nullptr) << "XELATLAS_GEDCOM_BUNDLED_DATA names the bundled set";
   xeltest::TempDir work;
   const std::string input = work.file("real.ged");
   xeltest::WriteFileBytes(input,
@@ -343,5 +345,6 @@ TEST(GedcomBundled, RealPlacesGetTheirCoordinates) {
     EXPECT_NEAR(lo, p.longitude, 0.1) << p.place;
   }
 }
+#endif
 
 }  // namespace
