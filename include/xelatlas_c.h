@@ -778,7 +778,8 @@ typedef struct XelNearPlace {
 
 /* The limit places nearest to (latitude, longitude), degrees north and east
  * (-90..90, -180..180), nearest first; places at one distance in catalogue
- * order, then city order. radiusKm above 0 leaves out the places farther
+ * order, then city order (where the limit cuts between places at one
+ * distance, those the tree meets first are kept). radiusKm above 0 leaves out the places farther
  * than that; 0 takes them however far. out: capacity places laid out with
  * the stride out[0].size (at least sizeof the first version of
  * XelNearPlace). Returns how many places there are in all (at most limit;

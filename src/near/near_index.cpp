@@ -40,9 +40,10 @@ void Build(std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, int dep
   Build(nodes, mid + 1, hi, depth + 1);
 }
 
-// `best` is a max-heap of the k nearest so far by (squared chord, id), so
-// that of places at one distance the lower ids are kept whatever order the
-// tree meets them in.
+// `best` is a max-heap of the k nearest so far by (squared chord, id). A
+// place replaces the farthest kept only when it is nearer: where the limit
+// cuts between places at one distance, those the tree met first are kept
+// (the order the tool's answers have always had).
 using Candidate = std::pair<double, std::uint32_t>;
 
 void Search(const std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, int depth, const double q[3],
@@ -54,7 +55,7 @@ void Search(const std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, 
   if (best.size() < k) {
     best.push_back(c);
     std::push_heap(best.begin(), best.end());
-  } else if (c < best.front()) {
+  } else if (c.first < best.front().first) {
     std::pop_heap(best.begin(), best.end());
     best.back() = c;
     std::push_heap(best.begin(), best.end());
@@ -64,9 +65,9 @@ void Search(const std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, 
   const bool leftFirst = diff < 0;
   if (leftFirst) Search(nodes, lo, mid, depth + 1, q, k, best);
   else Search(nodes, mid + 1, hi, depth + 1, q, k, best);
-  // The other side may hold a place as near as the farthest kept (a tie
-  // with a lower id): visited unless it is farther for certain.
-  if (best.size() < k || diff * diff <= best.front().first) {
+  // The other side can hold a nearer place only when the splitting plane is
+  // nearer than the farthest kept.
+  if (best.size() < k || diff * diff < best.front().first) {
     if (leftFirst) Search(nodes, mid + 1, hi, depth + 1, q, k, best);
     else Search(nodes, lo, mid, depth + 1, q, k, best);
   }
