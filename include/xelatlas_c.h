@@ -754,6 +754,53 @@ typedef struct XelWorldIndexInfo {
 /* 0, XEL_NO_DATA_SET, XEL_OUT_OF_RANGE (null, or a size too small) or XEL_OUT_OF_MEMORY. */
 XELATLAS_API int XELATLAS_CALL xel_world_index_info(XelWorldIndexInfo* out);
 
+/* ==== Nearest places =================================================== */
+
+/* The places of the loaded data set nearest to a position: every place of
+ * every catalogue entry but the personal atlas, each once, under its main
+ * name (the records of other names, xel_other_names, are left out). The
+ * tree of their positions is built on the first call after a load (loading
+ * itself costs nothing) and kept until the next load. Distances are along
+ * the great circle of a sphere of the mean Earth radius, 6371.0088 km. */
+
+/* The most places one call lists. */
+#define XEL_NEAR_MOST 1000
+
+/* One place near the position asked. */
+typedef struct XelNearPlace {
+  unsigned int size;  /* sizeof(XelNearPlace): out[0].size is the stride */
+  int countryIndex;   /* catalogue index of the entry (xel_place_at gives the rest) */
+  int cityIndex;      /* index of the place's main-name record within the entry */
+  int latitude;       /* seconds of arc, north positive */
+  int longitude;      /* seconds of arc, EAST positive */
+  double distanceKm;  /* from the position asked, in kilometres */
+} XelNearPlace;
+
+/* The limit places nearest to (latitude, longitude), degrees north and east
+ * (-90..90, -180..180), nearest first; places at one distance in catalogue
+ * order, then city order (where the limit cuts between places at one
+ * distance, those the tree meets first are kept). radiusKm above 0 leaves out the places farther
+ * than that; 0 takes them however far. out: capacity places laid out with
+ * the stride out[0].size (at least sizeof the first version of
+ * XelNearPlace). Returns how many places there are in all (at most limit;
+ * at most capacity are written), or XEL_NO_DATA_SET, XEL_OUT_OF_RANGE (a
+ * position out of range or not finite, limit outside 1..XEL_NEAR_MOST, a
+ * radius below 0 or not finite, a size too small, capacity below 0 or a
+ * null out with capacity above 0) or XEL_OUT_OF_MEMORY. The selected entry
+ * does not change. */
+XELATLAS_API int XELATLAS_CALL xel_near(double latitude, double longitude, int limit, double radiusKm,
+                                        XelNearPlace* out, int capacity);
+
+/* The places xel_near chooses from (building the tree if need be), or
+ * XEL_NO_DATA_SET or XEL_OUT_OF_MEMORY. */
+XELATLAS_API int XELATLAS_CALL xel_near_place_count(void);
+
+/* The distance in kilometres between two positions (degrees north and east)
+ * by the formula of xel_near, in *km: 0, or XEL_OUT_OF_RANGE (a null km or a
+ * degree that is not finite). */
+XELATLAS_API int XELATLAS_CALL xel_distance_km(double latitude1, double longitude1, double latitude2,
+                                               double longitude2, double* km);
+
 #ifdef __cplusplus
 }
 #endif

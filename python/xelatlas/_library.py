@@ -36,6 +36,7 @@ LOCK = threading.RLock()
 
 TEXT_CAPACITY = 256     # XEL_TEXT_CAPACITY: bytes that hold any text answer
 MESSAGE_CAPACITY = 512  # XEL_MESSAGE_CAPACITY
+NEAR_MOST = 1000  # XEL_NEAR_MOST: the most places xel_near lists
 
 PLACE_NO_CITY = -1
 PLACE_NO_COUNTRY = -2
@@ -132,10 +133,15 @@ class XelAnswersTables(_Sized):
                 ("subdivisions", ctypes.c_int), ("otherNames", ctypes.c_int)]
 
 
+class XelNearPlace(_Sized):
+    _fields_ = [_SIZE, ("countryIndex", ctypes.c_int), ("cityIndex", ctypes.c_int), ("latitude", ctypes.c_int),
+                ("longitude", ctypes.c_int), ("distanceKm", ctypes.c_double)]
+
+
 # Every structure of the header, by its C name (the layout test walks these).
 STRUCTURES: Dict[str, Any] = {cls.__name__: cls for cls in (XelPlace, XelPlaceReading, XelClockReading,
                                                               XelLocalTime, XelZone, XelChange,
-                                                              XelAnswersTables)}
+                                                              XelAnswersTables, XelNearPlace)}
 
 # -- signatures --------------------------------------------------------------
 
@@ -200,6 +206,11 @@ _SIGNATURES: Dict[str, Tuple[Any, List[Any]]] = {
     "xel_zone_link_table": (_c_int, [_c_int]),
     "xel_other_names": (_c_int, [_c_int, _int_p, _int_p, _c_int]),
     "xel_place_changes": (_c_int, [_c_int, _c_int, _c_int, ctypes.POINTER(XelChange), _c_int, _int_p]),
+    # Nearest places.
+    "xel_near": (_c_int, [ctypes.c_double, ctypes.c_double, _c_int, ctypes.c_double, ctypes.POINTER(XelNearPlace),
+                          _c_int]),
+    "xel_near_place_count": (_c_int, []),
+    "xel_distance_km": (_c_int, [ctypes.c_double] * 4 + [ctypes.POINTER(ctypes.c_double)]),
 }
 
 # -- loading -----------------------------------------------------------------

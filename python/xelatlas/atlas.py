@@ -2,8 +2,6 @@
 personal atlas (xelatlas.personal)."""
 import ctypes
 import datetime as _dt
-import heapq
-import math
 import os
 from pathlib import Path
 from typing import Any, Callable, Iterable, Iterator, List, Optional, Tuple, TypeVar, Union
@@ -19,8 +17,6 @@ from .places import (ZONE_KINDS, Alternate, Country, County, Nearby, Place, Plac
 __all__ = ["Atlas"]
 
 _CHUNK = 512  # listing entries read per hold of the lock
-_EARTH_KM = 6371.0088  # the mean earth radius the command-line tool's near uses
-_MOST_NEAR = 1000  # the most places near() gives, as the tool's --limit
 
 T = TypeVar("T")
 
@@ -214,50 +210,22 @@ class Atlas:
         east positive), nearest first, each with its great-circle distance
         in kilometres, as the command-line tool's near answers: the main
         names of the set's places (not other names, not the personal
-        atlas), at most limit (1 to 1000) of them. The positions are read
-        once per data set through the library's place listing; a query then
-        compares the point with every place."""
+        atlas), at most limit (1 to 1000) of them, asked of the library
+        (xel_near), which builds its tree of the places once per data set."""
         for value, what, bound in ((latitude, "latitude", 90), (longitude, "longitude", 180)):
             if isinstance(value, bool) or not isinstance(value, (int, float)) or not -bound <= value <= bound:
                 raise ValueError("%s must be a number from %d to %d: %r" % (what, -bound, bound, value))
-        if isinstance(limit, bool) or not isinstance(limit, int) or not 1 <= limit <= _MOST_NEAR:
-            raise ValueError("limit must be a whole number from 1 to %d: %r" % (_MOST_NEAR, limit))
-        points = self._positions()
-        q = _unit(latitude, longitude)
-        best = heapq.nsmallest(limit, ((_chord2(q, p[0]), p[1], p[2]) for p in points))
-        out = []
-        for chord2, country, index in best:
-            place = self.place(country, index)
-            out.append(Nearby(place, 2.0 * math.asin(min(1.0, math.sqrt(chord2) / 2.0)) * _EARTH_KM))
-        return out
+        if isinstance(limit, bool) or not isinstance(limit, int) or not 1 <= limit <= L.NEAR_MOST:
+            raise ValueError("limit must be a whole number from 1 to %d: %r" % (L.NEAR_MOST, limit))
 
-    def _positions(self) -> List[Tuple[Tuple[float, float, float], int, int]]:
-        """(unit vector, catalogue index, city index) of every main-name place
-        of the data set (cached per data set)."""
-        cached = self._session.local_times.get(("positions",))
-        if cached is not None:
-            return cached  # type: ignore[no-any-return]
-
-        def run() -> List[Tuple[Tuple[float, float, float], int, int]]:
-            lib = L.lib()
-            out = []
-            found = L.XelPlace()
-            name, abbreviation = L.text_buffer(), L.text_buffer()
-            for entry in range(max(lib.xel_country_count(), 0)):
-                lib.xel_country_at(entry, name, len(name), abbreviation, len(abbreviation))
-                if L.decode(abbreviation) == L.PERSONAL_ABBREVIATION:
-                    continue  # the user's own places are not the data set's
-                if lib.xel_select_country_by_index(entry) < 0:
-                    continue
-                for city in range(max(lib.xel_city_count(), 0)):
-                    # An other name's own record stands for its place: left out.
-                    if lib.xel_place_at(entry, city, ctypes.byref(found)) != 0 or found.mainCityIndex >= 0:
-                        continue
-                    out.append((_unit(found.latitude / 3600.0, found.longitude / 3600.0), entry, city))
-            return out
-        positions = self._call(run)
-        self._session.local_times[("positions",)] = positions
-        return positions
+        def run() -> List[Tuple[int, int, float]]:
+            found = L.sized_array(L.XelNearPlace, limit)
+            n = L.lib().xel_near(float(latitude), float(longitude), limit, 0.0, found, limit)
+            if n == L.OUT_OF_MEMORY:
+                raise MemoryError("the library ran out of memory")
+            # No data set: no places.
+            return [(found[i].countryIndex, found[i].cityIndex, found[i].distanceKm) for i in range(max(min(n, limit), 0))]
+        return [Nearby(self.place(country, index), km) for country, index, km in self._call(run)]
 
     def parse_zone(self, text: str) -> Zone:
         """Reads a zone text: an offset, east positive as ISO 8601 counts
@@ -376,13 +344,3 @@ def _country_at(index: int) -> Country:
 def _select(index: int) -> None:
     if L.lib().xel_select_country_by_index(index) < 0:
         raise NotFound("no country with index %d" % index, "country", str(index))
-
-
-def _unit(latitude: float, longitude: float) -> Tuple[float, float, float]:
-    la, lo = math.radians(latitude), math.radians(longitude)
-    return (math.cos(la) * math.cos(lo), math.cos(la) * math.sin(lo), math.sin(la))
-
-
-def _chord2(a: Tuple[float, float, float], b: Tuple[float, float, float]) -> float:
-    dx, dy, dz = a[0] - b[0], a[1] - b[1], a[2] - b[2]
-    return dx * dx + dy * dy + dz * dz

@@ -1,5 +1,6 @@
 #include "state/zezuv_state.h"
 
+#include "near/near_index.h"
 #include "state/side_table_data.h"
 
 namespace xel {
@@ -81,6 +82,7 @@ void FreeZezuvData() {
   s.personalPendingCount = 0;
   s.personalPendingRoom = 0;
   s.sideTables.reset();
+  s.nearIndex.reset();
   while (s.soundexSessions != nullptr) {
     SoundexSession* next = s.soundexSessions->next;
     delete s.soundexSessions;

@@ -10,6 +10,7 @@
 namespace xel {
 
 struct SideTableData;  // state/side_table_data.h
+struct NearIndex;      // near/near_index.h
 
 // Where a catalogue entry's cities come from; kinds 0-3 also index files.
 enum FileKind : std::uint8_t {
@@ -217,6 +218,9 @@ struct ZezuvState {
   std::uint64_t loadGeneration{};
   // The side tables of the loaded current-format set, or null.
   std::unique_ptr<SideTableData> sideTables{};
+  // The nearest-places tree of the load it records, built on the first
+  // query after it (near/near_index.h), or null.
+  std::unique_ptr<NearIndex> nearIndex{};
 
   // Settings, sessions and results.
   std::int32_t returnAbbreviations{};

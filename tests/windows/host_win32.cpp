@@ -57,14 +57,15 @@ _xelCallOnStack4:
 )");
 
 // Every argument of the exports is an integer of at most 32 bits or a
-// pointer, passed in one 32-bit stack word (cdecl); a 64-bit integer of the
-// C interface takes two, the low word first.
+// pointer, passed in one 32-bit stack word (cdecl); a 64-bit integer or a
+// double of the C interface takes two, the low word of its bytes first.
 template <typename T>
 constexpr std::size_t WordsOf() {
   if constexpr (std::is_pointer_v<T>) {
     return 1;
   } else {
-    static_assert(std::is_integral_v<T> && (sizeof(T) <= 4 || sizeof(T) == 8));
+    static_assert((std::is_integral_v<T> && (sizeof(T) <= 4 || sizeof(T) == 8)) ||
+                  (std::is_floating_point_v<T> && sizeof(T) == 8));
     return sizeof(T) == 8 ? 2 : 1;
   }
 }
@@ -74,7 +75,8 @@ void PushWords(std::uint32_t*& out, T value) {
   if constexpr (std::is_pointer_v<T>) {
     *out++ = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(value));
   } else if constexpr (sizeof(T) == 8) {
-    const auto u = static_cast<std::uint64_t>(value);
+    std::uint64_t u;
+    std::memcpy(&u, &value, sizeof u);
     *out++ = static_cast<std::uint32_t>(u);
     *out++ = static_cast<std::uint32_t>(u >> 32);
   } else {

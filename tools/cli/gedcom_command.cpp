@@ -29,7 +29,6 @@
 #include "cli/gedcom_places.h"
 #include "cli/gedcom_report.h"
 #include "cli/place.h"
-#include "cli/spatial_index.h"
 
 namespace xelcli {
 namespace {
@@ -130,8 +129,8 @@ void Check(const GedcomPlace& p, Answer& a, std::set<std::string>& seen, double&
     return;
   }
   if (!a.place) return;
-  const double km = GreatCircleKm(*lat, *lon, Degrees(a.place->latitude),
-                                  Degrees(a.place->longitude));
+  double km = 0;
+  xel_distance_km(*lat, *lon, Degrees(a.place->latitude), Degrees(a.place->longitude), &km);
   if (km > farthest) farthest = km;
   if (km > kFlagKilometres) flagged = true;
 }

@@ -13,7 +13,7 @@ int RunNear(const Options& o) {
   if (o.args.size() != 3) throw UsageError("usage: xelatlas near LATITUDE LONGITUDE [--limit N]");
   double lat = ParseDecimal(o.args[1], "latitude", -90, 90);
   double lon = ParseDecimal(o.args[2], "longitude", -180, 180);
-  constexpr long kDefaultLimit = 5, kMostPlaces = 1000;
+  constexpr long kDefaultLimit = 5, kMostPlaces = XEL_NEAR_MOST;
   long limit = kDefaultLimit;
   if (o.Has("--limit")) limit = ParseInteger(o.values.at("--limit"), "--limit", 1, kMostPlaces);
   Load(o);

@@ -2,40 +2,30 @@
 
 #include <xelatlas_c.h>
 
-#include <map>
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "cli/atlas_calls.h"
 
 namespace xelcli {
 
-SpatialIndex PlaceIndex::Build(const std::string& dataDirectory, std::vector<std::pair<int, int>>& refs) {
-  std::vector<SpatialIndex::Point> points;
-  int entries = atlas::CountryCount();
-  for (int e = 0; e < entries; ++e) {
-    const auto entry = atlas::CountryAt(e);
-    if (!entry || entry->abbreviation == "Prsnl") continue;  // the user's own places are not the data set's
-    if (atlas::SelectCountry(e) < 0) continue;
-    const std::map<int, int> others = atlas::OtherNames(e);
-    int n = atlas::CityCount();
-    for (int c = 0; c < n; ++c) {
-      if (others.count(c) > 0) continue;
-      int latitude = 0, longitude = 0;
-      if (xel_city_position(c, &latitude, &longitude) != 0) continue;
-      points.push_back({Degrees(latitude), Degrees(longitude), static_cast<std::uint32_t>(refs.size())});
-      refs.emplace_back(e, c);
-    }
-  }
-  return SpatialIndex(points);
+PlaceIndex::PlaceIndex(const std::string& dataDirectory) {
+  const int count = xel_near_place_count();
+  if (count == XEL_OUT_OF_MEMORY) throw std::bad_alloc();
+  size_ = count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-PlaceIndex::PlaceIndex(const std::string& dataDirectory) : index_(Build(dataDirectory, refs_)) {}
-
-std::vector<PlaceIndex::Near> PlaceIndex::Nearest(double latitude, double longitudeEast, std::size_t k) const {
+std::vector<PlaceIndex::Near> PlaceIndex::Nearest(double latitude, double longitudeEast, std::size_t k, double radiusKm) const {
   std::vector<Near> out;
-  for (const SpatialIndex::Hit& h : index_.Nearest(latitude, longitudeEast, k)) {
-    const auto& [entry, city] = refs_[h.id];
-    out.push_back({PlaceAt(entry, city), h.kilometres});
+  const int limit = static_cast<int>(std::min<std::size_t>(k, XEL_NEAR_MOST));
+  if (limit <= 0) return out;
+  std::vector<XelNearPlace> found(static_cast<std::size_t>(limit), atlas::Sized<XelNearPlace>());
+  const int n = xel_near(latitude, longitudeEast, limit, radiusKm, found.data(), limit);
+  if (n == XEL_OUT_OF_MEMORY) throw std::bad_alloc();
+  for (int i = 0; i < std::min(n, limit); ++i) {
+    const XelNearPlace& h = found[static_cast<std::size_t>(i)];
+    out.push_back({PlaceAt(h.countryIndex, h.cityIndex), h.distanceKm});
   }
   return out;
 }

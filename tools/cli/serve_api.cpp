@@ -182,7 +182,7 @@ void Changes(const httplib::Request& req, httplib::Response& res, Service& servi
 void Near(const httplib::Request& req, httplib::Response& res, Service& service) {
   const double lat = DecimalParam(req, "lat", -90, 90);
   const double lng = req.has_param("lng") ? DecimalParam(req, "lng", -180, 180) : DecimalParam(req, "lon", -180, 180);
-  const long limit = IntParam(req, "limit", 5, 1, 1000);
+  const long limit = IntParam(req, "limit", 5, 1, XEL_NEAR_MOST);
   auto lock = service.Lock();
   Json list = Json::array();
   for (const PlaceIndex::Near& n : service.places().Nearest(lat, lng, static_cast<std::size_t>(limit))) {

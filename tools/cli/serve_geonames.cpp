@@ -165,16 +165,15 @@ void FindNearby(const httplib::Request& req, httplib::Response& res, Service& se
   try {
     lat = DecimalParam(req, "lat", -90, 90);
     lng = DecimalParam(req, "lng", -180, 180);
-    maxRows = IntParam(req, "maxRows", 1, 1, 1000);
+    maxRows = IntParam(req, "maxRows", 1, 1, XEL_NEAR_MOST);
     radius = Param(req, "radius").empty() ? 0 : DecimalParam(req, "radius", 0, 20038);
   } catch (const ParamError& e) {
     return Status(res, "invalid " + e.name + ": " + e.what(), kInvalidParameter);
   }
   auto lock = service.Lock();
   Json list = Json::array();
-  for (const PlaceIndex::Near& n : service.places().Nearest(lat, lng, static_cast<std::size_t>(maxRows))) {
-    // radius: kilometres around the point; without it the nearest places, however far.
-    if (radius > 0 && n.kilometres > radius) break;
+  // radius: kilometres around the point; without it the nearest places, however far.
+  for (const PlaceIndex::Near& n : service.places().Nearest(lat, lng, static_cast<std::size_t>(maxRows), radius)) {
     const std::optional<XelPlace> p = LibraryPlace(n.place.fields[5], n.place.index);
     if (!p) continue;
     Json j = Toponym(*p, service.codes(), "MEDIUM");
