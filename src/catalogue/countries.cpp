@@ -33,25 +33,13 @@ bool FieldEquals(const char* field, std::size_t fieldSize, const char* text) {
   return text[i] == '\0';
 }
 
-// Selects a valid index. The offset table is not refilled here: a reading
-// of a place or two takes its offsets from the list in the file (blocks of
-// it for the name searches, single offsets otherwise), and copying the
-// whole list of an entry of tens of thousands of places on every change of
-// entry cost more than those readings. CityRecordOffset fills the table
-// once the selected entry has been read by enough single offsets that it
-// pays (a walk over the entry's places).
-void Select(int index) { State().currentCountry = index; }
-
-// Single offsets read from the file for the selected entry since its
-// selection, after which the table is filled. The load generation and the
-// entry say which selection the count belongs to.
-constexpr int kReadsBeforeTable = 256;
-struct DirectReads {
-  std::uint64_t generation = 0;
-  int country = -1;
-  int reads = 0;
-};
-DirectReads directReads;
+// Selects a valid index, refilling the offset table only when it does not
+// already hold that entry's offsets.
+void Select(int index) {
+  ZezuvState& s = State();
+  s.currentCountry = index;
+  if (s.cityOffsetTableCountry != index) BuildCityOffsetTable();
+}
 
 // Index of the first entry matched by the four passes (names, abbreviations,
 // alternate names, alternate abbreviations), or -1.
@@ -239,15 +227,6 @@ int SelectCountryByNameForSearch(const char* name) {
 std::int32_t CityRecordOffset(const CountryEntry& entry, int index) {
   ZezuvState& s = State();
   if (s.cityOffsetTableCountry == s.currentCountry) return s.cityOffsetTable[index];
-  if (&entry == SelectedCountry()) {
-    if (directReads.generation != s.loadGeneration || directReads.country != s.currentCountry) {
-      directReads = DirectReads{s.loadGeneration, s.currentCountry, 0};
-    }
-    if (++directReads.reads > kReadsBeforeTable) {
-      BuildCityOffsetTable();
-      if (s.cityOffsetTableCountry == s.currentCountry) return s.cityOffsetTable[index];
-    }
-  }
   if (!IsCurrentFormat()) {
     const std::int64_t offset =
         static_cast<std::int64_t>(entry.cityTableOffset) + static_cast<std::int64_t>(legacy_format::kCityRecordSize[entry.fileKind]) * index;
