@@ -31,6 +31,13 @@ constexpr double kArcPerTimeSecond = 15.0;
 
 bool IsStandardZone(int zone) { return zone <= kZoneLinkBase && zone > -kNoZone; }
 
+// Writes n (0-99) as two digits at p; the position after them.
+char* TwoDigits(char* p, int n) {
+  p[0] = static_cast<char>('0' + n / 10);
+  p[1] = static_cast<char>('0' + n % 10);
+  return p + 2;
+}
+
 }  // namespace
 
 bool ClockOffset(int zone, int clockType, int longitude, int* offset) {
@@ -52,7 +59,24 @@ long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && (
 void FormatOffset(int offset, char* out, std::size_t size) {
   const int a = offset < 0 ? -offset : offset;
   const char sign = offset < 0 ? '-' : '+';
-  if (a % 60 != 0) {
+  const bool seconds = a % 60 != 0;
+  // The digits by hand where every field has two (snprintf costs more than
+  // the rest of a reading); snprintf for anything longer, and into a buffer
+  // too short for the whole text (which it cuts).
+  if (a / 3600 < 100 && size > (seconds ? 12u : 9u)) {
+    char* p = out;
+    *p++ = 'U', *p++ = 'T', *p++ = 'C', *p++ = sign;
+    p = TwoDigits(p, a / 3600);
+    *p++ = ':';
+    p = TwoDigits(p, a / 60 % 60);
+    if (seconds) {
+      *p++ = ':';
+      p = TwoDigits(p, a % 60);
+    }
+    *p = '\0';
+    return;
+  }
+  if (seconds) {
     std::snprintf(out, size, "UTC%c%02d:%02d:%02d", sign, a / 3600, a / 60 % 60, a % 60);
   } else {
     std::snprintf(out, size, "UTC%c%02d:%02d", sign, a / 3600, a / 60 % 60);
@@ -64,8 +88,26 @@ void FormatUtc(long long utc, char* out, std::size_t size) {
   const long long second = utc - days * 86400;
   int y, m, d;
   CivilFromDays(days, &y, &m, &d);
-  std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, static_cast<int>(second / 3600),
-                static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+  const int hour = static_cast<int>(second / 3600), minute = static_cast<int>(second / 60 % 60),
+            sec = static_cast<int>(second % 60);
+  // As FormatOffset: by hand for years 0-9999 into a buffer that holds it all.
+  if (y >= 0 && y <= 9999 && size > 20) {
+    char* p = TwoDigits(TwoDigits(out, y / 100), y % 100);
+    *p++ = '-';
+    p = TwoDigits(p, m);
+    *p++ = '-';
+    p = TwoDigits(p, d);
+    *p++ = 'T';
+    p = TwoDigits(p, hour);
+    *p++ = ':';
+    p = TwoDigits(p, minute);
+    *p++ = ':';
+    p = TwoDigits(p, sec);
+    *p++ = 'Z';
+    *p = '\0';
+    return;
+  }
+  std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, hour, minute, sec);
 }
 
 }  // namespace xel::answers

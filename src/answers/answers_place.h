@@ -46,12 +46,19 @@ struct CityOutcome {
 // are in the entry.
 CityOutcome FindCity(int entry, const std::string& cityUtf8, int county);
 
+// The records of an entry whose names equal one name under the search
+// comparison: [first, last], or first > last when there are none.
+struct NameRun {
+  int first = 0, last = -1;
+};
+
 // Fills a XelPlace (its size field included) for city of entry (selecting
-// it); false when its record cannot be read.
-bool FillPlace(int entry, int city, XelPlace* out);
+// it); false when its record cannot be read. The run of the place's name
+// goes to *run when run is not null.
+bool FillPlace(int entry, int city, XelPlace* out, NameRun* run = nullptr);
 
 // The other places a person may have meant by city of entry, by rank, each
-// place once.
-std::vector<int> Alternatives(int entry, int city);
+// place once; `run`, when given, is the run FillPlace found for that place.
+std::vector<int> Alternatives(int entry, int city, const NameRun* run = nullptr);
 
 }  // namespace xel::answers

@@ -95,19 +95,15 @@ bool WholeNameEquals(const char* typed, const char* stored) {
 // names count once). The place the data set finds without a county is not
 // always the most populous: a town keeps its own name against a city's
 // former name. 0 when the set carries no populations.
-int PopulationRank(int entry, int city, const Rank& own) {
+int PopulationRank(int entry, int city, const Rank& own, const NameRun& run) {
   if (own.rank == 0 || own.population < 0) return 0;
-  char name[kCityNameSize];
-  if (ReadCityName(city, name) < 0) return 0;
-  int first, last;
-  EqualRun(name, &first, &last);
   auto placeOf = [entry](int i) {
     const int main = MainNameOf(entry, i);
     return main >= 0 ? main : i;
   };
   const int self = placeOf(city);
   std::vector<int> larger;
-  for (int i = first; i <= last; ++i) {
+  for (int i = run.first; i <= run.last; ++i) {
     const int place = placeOf(i);
     if (place != self && FindRank(entry, i).population > own.population &&
         std::find(larger.begin(), larger.end(), place) == larger.end()) {
@@ -115,15 +111,6 @@ int PopulationRank(int entry, int city, const Rank& own) {
     }
   }
   return 1 + static_cast<int>(larger.size());
-}
-
-// Places named like city of entry (the selected one), itself included.
-int CountRun(int entry, int city) {
-  char name[kCityNameSize];
-  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return 0;
-  int first, last;
-  EqualRun(name, &first, &last);
-  return first > last ? 1 : last - first + 1;
 }
 
 // Records of one place count once: an other name stands for its place's
@@ -222,7 +209,7 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
 
 // Fills a XelPlace for city of entry (selecting it); false when its record
 // cannot be read.
-bool FillPlace(int entry, int city, XelPlace* out) {
+bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   std::memset(out, 0, sizeof *out);
   out->size = sizeof *out;
   out->population = -1;
@@ -234,6 +221,11 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   if (ReadCityName(city, name) < 0) return false;
   std::int32_t fields[6];
   if (!ReadCityFields(city, fields)) return false;
+  // The run of the place's name, searched once for its rank, its count and
+  // (through *runOut) its alternatives.
+  NameRun run;
+  EqualRun(name, &run.first, &run.last);
+  if (runOut != nullptr) *runOut = run;
   CopyUtf8(out->city, sizeof out->city, Utf8From1252(name));
   const int county = fields[0] % 1000;
   char countyName[kCityNameSize];
@@ -249,9 +241,10 @@ bool FillPlace(int entry, int city, XelPlace* out) {
   out->longitude = -fields[2];  // CityFields count west positive
   out->countyNumber = county;
   const Rank r = FindRank(entry, city);
-  out->populationRank = PopulationRank(entry, city, r);
+  out->populationRank = PopulationRank(entry, city, r, run);
   out->population = r.population;
-  out->sameNameCount = CountRun(entry, city);
+  // Places named like it, itself included.
+  out->sameNameCount = run.first > run.last ? 1 : run.last - run.first + 1;
   out->mainCityIndex = MainNameOf(entry, city);
   char mainName[kCityNameSize];
   if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
@@ -268,13 +261,17 @@ bool FillPlace(int entry, int city, XelPlace* out) {
 // "Frankfurt (Oder)" and a record "Frankfurt" share one); a longer name that
 // merely begins with it (Chicago Heights for Chicago) is another place's
 // name, not this one's, and is not listed.
-std::vector<int> Alternatives(int entry, int city) {
+std::vector<int> Alternatives(int entry, int city, const NameRun* known) {
   char name[kCityNameSize];
   if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return {};
-  int first, last;
-  EqualRun(name, &first, &last);
+  NameRun run;
+  if (known != nullptr) {
+    run = *known;
+  } else {
+    EqualRun(name, &run.first, &run.last);
+  }
   std::vector<int> same;
-  for (int i = first; i <= last; ++i) {
+  for (int i = run.first; i <= run.last; ++i) {
     if (i != city) same.push_back(i);
   }
   std::stable_sort(same.begin(), same.end(),

@@ -3,8 +3,11 @@
 // country part may take, and the county part read against the counties and
 // ISO 3166-2 subdivisions of a catalogue entry.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "answers/answers_place.h"
@@ -90,6 +93,82 @@ std::string EntryLabel(int entry) {
   return label;
 }
 
+namespace {
+
+// The folded names, abbreviations and alternates of the catalogue, made
+// once per load: for each folded text, the entries that carry it in each of
+// the four passes (names, abbreviations, alternate names, alternate
+// abbreviations), in catalogue order. The load generation and the counts
+// (the personal atlas adds its entry after the load) say which catalogue it
+// was made from; nothing is keyed by an address.
+struct FoldedCatalogue {
+  std::uint64_t generation = 0;
+  int countries = -1, alternates = -1;
+  std::unordered_map<std::string, std::array<std::vector<int>, 4>> byKey;
+};
+
+const FoldedCatalogue& Folded() {
+  static FoldedCatalogue f;
+  const ZezuvState& s = State();
+  if (f.generation == s.loadGeneration && f.countries == s.countryCount && f.alternates == s.alternateCount) return f;
+  f.byKey.clear();
+  f.generation = s.loadGeneration;
+  f.countries = s.countryCount;
+  f.alternates = s.alternateCount;
+  for (int i = 0; i < s.countryCount; ++i) f.byKey[FoldKey1252(s.countries[i].name)][0].push_back(i);
+  for (int i = 0; i < s.countryCount; ++i) f.byKey[FoldKey1252(s.countries[i].abbrev)][1].push_back(i);
+  for (int i = 0; i < s.alternateCount; ++i) {
+    f.byKey[FoldKey1252(s.alternates[i].name)][2].push_back(s.alternates[i].countryIndex);
+  }
+  for (int i = 0; i < s.alternateCount; ++i) {
+    f.byKey[FoldKey1252(s.alternates[i].abbrev)][3].push_back(s.alternates[i].countryIndex);
+  }
+  return f;
+}
+
+// A catalogue entry's counties with their folded keys, read once per load:
+// reading a county by its index walks the entry's county section from its
+// start, so reading them all one by one for every typed county costs the
+// square of their number.
+struct FoldedCounty {
+  int number;
+  std::string key;       // FoldKey1252 of the stored name
+  std::string division;  // DivisionKey of it
+};
+struct FoldedCounties {
+  std::uint64_t generation = 0;
+  std::vector<std::vector<FoldedCounty>> byEntry;
+  std::vector<char> built;
+};
+
+// The counties of entry, which is selected.
+const std::vector<FoldedCounty>& CountiesOf(int entry) {
+  static FoldedCounties f;
+  const ZezuvState& s = State();
+  if (f.generation != s.loadGeneration) {
+    f = FoldedCounties{};
+    f.generation = s.loadGeneration;
+  }
+  if (static_cast<std::size_t>(entry) >= f.byEntry.size()) {
+    f.byEntry.resize(static_cast<std::size_t>(entry) + 1);
+    f.built.resize(static_cast<std::size_t>(entry) + 1, 0);
+  }
+  std::vector<FoldedCounty>& list = f.byEntry[static_cast<std::size_t>(entry)];
+  if (f.built[static_cast<std::size_t>(entry)] == 0) {
+    const int count = GetCountyCount();
+    char name[kCityNameSize];
+    for (int i = 0; i < count; ++i) {
+      const int number = GetCountyAtIndexA(name, i);
+      if (number < 0) continue;
+      list.push_back(FoldedCounty{number, FoldKey1252(name), DivisionKey(Utf8From1252(name))});
+    }
+    f.built[static_cast<std::size_t>(entry)] = 1;
+  }
+  return list;
+}
+
+}  // namespace
+
 // Catalogue entries that a country text names, in the order of the
 // library's own passes: names, abbreviations, then alternate names and
 // their abbreviations; each entry once.
@@ -116,18 +195,12 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
     if (unitedStatesOnly && entry >= s.usCountryCount) return;
     if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(entry);
   };
+  const FoldedCatalogue& folded = Folded();
   for (const std::string& key : keys) {
-    for (int i = 0; i < s.countryCount; ++i) {
-      if (FoldKey1252(s.countries[i].name) == key) add(i);
-    }
-    for (int i = 0; i < s.countryCount; ++i) {
-      if (FoldKey1252(s.countries[i].abbrev) == key) add(i);
-    }
-    for (int i = 0; i < s.alternateCount; ++i) {
-      if (FoldKey1252(s.alternates[i].name) == key) add(s.alternates[i].countryIndex);
-    }
-    for (int i = 0; i < s.alternateCount; ++i) {
-      if (FoldKey1252(s.alternates[i].abbrev) == key) add(s.alternates[i].countryIndex);
+    const auto found = folded.byKey.find(key);
+    if (found == folded.byKey.end()) continue;
+    for (const std::vector<int>& pass : found->second) {
+      for (int entry : pass) add(entry);
     }
   }
   return out;
@@ -138,19 +211,12 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
 // ("County", "Co.", "Parish" ...), then ISO 3166-2 codes and names.
 int ResolveCounty(int entry, const std::string& typed) {
   if (SetCountryByIndex(entry) != 1) return -1;
-  const int count = GetCountyCount();
   const std::string key = FoldKey(typed);
   const std::string division = DivisionKey(typed);
   int byDivision = -1;
-  int divisionMatches = 0;
-  char name[kCityNameSize];
-  for (int i = 0; i < count; ++i) {
-    const int number = GetCountyAtIndexA(name, i);
-    if (number < 0) continue;
-    if (FoldKey1252(name) == key) return number;
-    if (!division.empty() && DivisionKey(Utf8From1252(name)) == division) {
-      if (divisionMatches++ == 0) byDivision = number;
-    }
+  for (const FoldedCounty& c : CountiesOf(entry)) {
+    if (c.key == key) return c.number;
+    if (byDivision < 0 && !division.empty() && c.division == division) byDivision = c.number;
   }
   if (byDivision >= 0) return byDivision;
   std::string code = Trim(typed);

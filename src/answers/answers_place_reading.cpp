@@ -214,7 +214,8 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
     const std::vector<std::string> rest(parts.begin(), parts.end() - static_cast<long>(candidates[k].consumed));
     Attempt a = TryEntry(candidates[k].entry, rest);
     if (a.result == 0) {
-      if (!FillPlace(candidates[k].entry, a.city, &out->place)) {
+      NameRun run;
+      if (!FillPlace(candidates[k].entry, a.city, &out->place, &run)) {
         a.result = XEL_PLACE_NO_CITY;
         a.why = "the place's record cannot be read";
         attempts.push_back(a);
@@ -222,7 +223,7 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
       }
       out->answeredBy = static_cast<int>(k);
       out->countyGiven = a.countyGiven ? 1 : 0;
-      out->alternativeCount = static_cast<int>(Alternatives(candidates[k].entry, a.city).size());
+      out->alternativeCount = static_cast<int>(Alternatives(candidates[k].entry, a.city, &run).size());
       SetCountryByIndex(candidates[k].entry);
       std::string message = "taken: " + std::string(out->place.city);
       if (out->place.mainName[0] != '\0') message += " (another name of " + std::string(out->place.mainName) + ")";

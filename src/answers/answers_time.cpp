@@ -33,13 +33,25 @@ struct Clock {
   int offset = 0;  // seconds east
 };
 
+// The civil date of the last day asked about: the samples of one reading
+// fall on three days or so, each converted once.
+struct LastDay {
+  long long days = 0;
+  int y = 0, m = 0, d = 0;
+  bool known = false;
+};
+
 // The library's answer for a local minute (minutes since 1970 as if UTC).
-Clock Ask(long long localMinute, int zone, int code, int longitude) {
+Clock Ask(long long localMinute, int zone, int code, int longitude, LastDay& day) {
   Clock c;
   const long long days = FloorDiv(localMinute, kMinutesPerDay);
   const int minuteOfDay = static_cast<int>(localMinute - days * kMinutesPerDay);
-  int y, m, d;
-  CivilFromDays(days, &y, &m, &d);
+  if (!day.known || day.days != days) {
+    CivilFromDays(days, &day.y, &day.m, &day.d);
+    day.days = days;
+    day.known = true;
+  }
+  const int y = day.y, m = day.m, d = day.d;
   std::int16_t zoneOut = static_cast<std::int16_t>(zone);
   std::int16_t marker = 0;
   const int answer = TimeChangeLookup(y, m, d, minuteOfDay / 60, minuteOfDay % 60, zone, code, &zoneOut, &marker);
@@ -126,7 +138,8 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   }
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
-  const Clock here = Ask(t, zone, code, longitude);
+  LastDay lastDay;
+  const Clock here = Ask(t, zone, code, longitude, lastDay);
   out->lookupAnswer = here.lookup;
   out->illinoisMarker = here.marker;
   if (here.status < 0) {
@@ -137,16 +150,16 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
 
   // The clocks around the time asked, and the exact minute of each change.
   std::vector<Segment> segments;
-  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude);
+  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, lastDay);
   if (previous.status < 0) previous = here;
   segments.push_back(Segment{t - kWindowMinutes, previous});
   for (long long at = t - kWindowMinutes + kSampleStep; at <= t + kWindowMinutes; at += kSampleStep) {
-    Clock c = at == t ? here : Ask(at, zone, code, longitude);
+    Clock c = at == t ? here : Ask(at, zone, code, longitude, lastDay);
     if (c.status < 0 || c.offset == previous.offset) continue;
     long long lo = at - kSampleStep, hi = at;  // previous clock at lo, another at hi
     while (hi - lo > 1) {
       const long long mid = lo + (hi - lo) / 2;
-      const Clock m = Ask(mid, zone, code, longitude);
+      const Clock m = Ask(mid, zone, code, longitude, lastDay);
       if (m.status >= 0 && m.offset == previous.offset) {
         lo = mid;
       } else if (m.status >= 0) {
@@ -192,7 +205,12 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
     out->kind = XEL_TIME_ONCE;
   }
   FillReading(first, second, iana, &out->readings[0]);
-  FillReading(second2, second, iana, &out->readings[1]);
+  // A time that occurred once has one reading, given twice.
+  if (out->kind == XEL_TIME_ONCE) {
+    out->readings[1] = out->readings[0];
+  } else {
+    FillReading(second2, second, iana, &out->readings[1]);
+  }
   out->library = out->kind != XEL_TIME_ONCE && here.offset == second2.offset && here.offset != first.offset ? 1 : 0;
   if (out->kind == XEL_TIME_ONCE) {
     out->chosen = 0;

@@ -93,7 +93,7 @@ const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
   KnownPlace k;
   try {
     if (byText) {
-      k.place = FindPlace(Trim(in.place));
+      k.place = FindPlace(Trim(in.place), PlaceDetail::kPlaceOnly);
     } else {
       if (Trim(in.latitude).empty() || Trim(in.longitude).empty()) throw UsageError("no place and no coordinates");
       double lat = ParseDecimal(Trim(in.latitude), "latitude", -90, 90);

@@ -70,7 +70,7 @@ Place FromLibrary(const XelPlace& x) {
 
 }  // namespace
 
-Place FindPlace(const std::string& text) {
+Place FindPlace(const std::string& text, PlaceDetail detail) {
   XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
   int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", atlas::Bytes(XEL_LIMIT_PLACE_TEXT));
   if (r != 0) {
@@ -80,6 +80,10 @@ Place FindPlace(const std::string& text) {
   const XelPlace& x = reading.place;
   Place p = FromLibrary(x);
   p.reading = reading.message;
+  if (detail == PlaceDetail::kPlaceOnly) {
+    atlas::SelectCountry(x.countryIndex);
+    return p;
+  }
   // Where the country part names several entries ("GA": Georgia the state,
   // and Gabon; "Georgia": the state and the country), the answer says which
   // entry answered when it was not the first tried, or when another entry

@@ -36,8 +36,10 @@ struct Place {
 // library (county words, subdivision codes, country forms). When the country
 // text names several catalogue entries (a US state and a country of one
 // name), each is tried in catalogue order. Throws NoAnswer saying which part
-// was not understood when no entry has the place.
-Place FindPlace(const std::string& text);
+// was not understood when no entry has the place. kPlaceOnly leaves out
+// what only a listing shows (alternatives, answeredBy): batch prints neither.
+enum class PlaceDetail { kAll, kPlaceOnly };
+Place FindPlace(const std::string& text, PlaceDetail detail = PlaceDetail::kAll);
 
 // Up to `limit` places that sound like the city of `text`, from every
 // catalogue entry its country text names, by their main names:
