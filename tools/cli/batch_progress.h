@@ -2,7 +2,7 @@
 // read from a terminal session is converted and the summary of the rows.
 #pragma once
 
-#include <chrono>
+#include "cli/progress_bar.h"
 
 namespace xelcli::batch {
 
@@ -11,27 +11,21 @@ struct Summary {
   long rows = 0, answered = 0, notFound = 0, bad = 0, blank = 0;
 };
 
-// A progress bar on standard error, for a file read from a terminal session.
+// The progress bar of a file read from a terminal session, redrawn every
+// 1024 rows at most.
 class Progress {
  public:
-  Progress(bool on, unsigned long long total) : on_(on && total > 0), total_(total) {}
-  // Redraws the bar now and then: `done` bytes of the input read, `rows` rows.
+  Progress(bool on, unsigned long long total) : bar_(on, total, "rows") {}
+  // `done` bytes of the input read, `rows` rows.
   void Update(unsigned long long done, long rows) {
-    if (!on_ || (rows & 1023) != 0) return;
-    Draw(done, rows);
+    if (!bar_.on() || (rows & 1023) != 0) return;
+    bar_.Draw(done, rows);
   }
-  // Clears the bar where one was drawn.
-  void Finish();
+  void Finish() { bar_.Finish(); }
 
  private:
-  void Draw(unsigned long long done, long rows);
-
-  bool on_;
-  unsigned long long total_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point last_{};
+  ProgressBar bar_;
 };
-
 
 // Writes the summary line of a run on standard error.
 void ReportSummary(const Summary& sum);

@@ -26,6 +26,7 @@
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/gedcom_file.h"
+#include "cli/progress_bar.h"
 #include "cli/gedcom_places.h"
 #include "cli/gedcom_report.h"
 #include "cli/place.h"
@@ -35,32 +36,6 @@ namespace {
 
 // Existing coordinates farther than this from the atlas's place are flagged.
 constexpr double kFlagKilometres = 30.0;
-
-// A progress bar on standard error while places are read, on a terminal only.
-class Progress {
- public:
-  Progress(bool on, std::size_t total) : on_(on && total > 0), total_(total) {}
-  void Update(std::size_t done) {
-    if (!on_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::milliseconds(200)) return;
-    last_ = now;
-    const int pct = static_cast<int>(done * 100 / total_);
-    const int filled = pct * 30 / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%  %zu places", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), pct, done);
-    shown_ = true;
-  }
-  void Finish() {
-    if (shown_) std::fprintf(stderr, "\r%60s\r", "");
-  }
-
- private:
-  bool on_;
-  std::size_t total_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point last_{};
-};
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -181,7 +156,8 @@ int RunGedcom(const Options& o) {
     if (known.emplace(std::make_pair(p.text, form), distinct).second) ++distinct;
   }
   known.clear();
-  Progress progress(isatty(2) != 0, distinct);
+  // A progress bar on standard error while places are read, on a terminal only.
+  ProgressBar progress(isatty(2) != 0, distinct, "places");
   std::map<std::size_t, std::string> insertions;
   long mapsAdded = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
@@ -194,7 +170,7 @@ int RunGedcom(const Options& o) {
       farthest.push_back(-1);
       flagged.push_back(0);
       unreadable.push_back(0);
-      progress.Update(answers.size());
+      progress.Draw(answers.size(), static_cast<long long>(answers.size()));
     }
     const std::size_t k = it->second;
     answerOf[i] = k;
