@@ -30,7 +30,7 @@ bool Converted(int calendar) {
 }
 
 XelCalendarDay DayOf(Calendar calendar, const Ymd& date) {
-  return XelCalendarDay{static_cast<int>(calendar), date.year, date.month, date.day};
+  return CalendarDay(static_cast<int>(calendar), date.year, date.month, date.day);
 }
 
 // Fills *out (zeroed by the caller) from row, numbered index.
@@ -46,11 +46,17 @@ void FillReform(const ReformRow& row, int index, XelCalendarReform* out) {
   if (row.before == Calendar::kJulian) out->lastOld = DayOf(Calendar::kJulian, row.lastOld);
   out->firstNew = DayOf(Calendar::kGregorian, row.firstNew);
   out->yearStartsJanuary = row.yearStartsJanuary;
+  // Every nested struct carries its size, the eras not used included.
+  out->lastOld.size = out->firstNew.size = sizeof(XelCalendarDay);
+  for (XelCalendarEra& era : out->eras) {
+    era.size = sizeof era;
+    era.from.size = era.until.size = sizeof(XelCalendarDay);
+  }
   for (const CalendarEra& era : row.eras) {
     if (era.calendar == Calendar::kNone) continue;
     const Calendar written = era.calendar == Calendar::kSwedish ? Calendar::kSwedish : Calendar::kGregorian;
-    out->eras[out->eraCount++] = XelCalendarEra{static_cast<int>(era.calendar), DayOf(written, era.from),
-                                                DayOf(written, era.until)};
+    out->eras[out->eraCount++] = XelCalendarEra{sizeof(XelCalendarEra), static_cast<int>(era.calendar),
+                                                DayOf(written, era.from), DayOf(written, era.until)};
   }
   xel::CopyText(out->note, sizeof out->note, row.note);
   out->noteUntil = row.noteUntil;
@@ -90,6 +96,7 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
       status = ReadDate(text, calendarMode, row, placeGiven, HasText(regionCode), &date);
     }
   }
+  StampNestedSizes(&date);
   xel::c_api::Deliver(date, out, size);
   return status;
 }
@@ -107,13 +114,14 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, i
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_from_day_number(int calendar, long long dayNumber,
                                                             XelCalendarDay* out) {
-  if (out == nullptr) return XEL_OUT_OF_RANGE;
-  *out = XelCalendarDay{};
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
   Ymd date;
   if (!Converted(calendar) || !DateOf(static_cast<Calendar>(calendar), dayNumber, &date)) {
+    xel::c_api::Deliver(CalendarDay(XEL_CAL_NONE, 0, 0, 0), out, size);
     return XEL_DATE_NOT_CONVERTED;
   }
-  *out = DayOf(static_cast<Calendar>(calendar), date);
+  xel::c_api::Deliver(DayOf(static_cast<Calendar>(calendar), date), out, size);
   return 0;
 }
 
