@@ -656,6 +656,16 @@ typedef struct XelDate {
 XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
                                               const char* regionCode, XelDate* out);
 
+/* xel_parse_date at a catalogue entry (countryIndex: XelPlace.countryIndex,
+ * CityFields [5]; -1 for no place). The entry's abbreviation gives the
+ * codes: a two-letter one is a US state or territory of the catalogue
+ * ("KY": country "US", region "KY"; Puerto Rico, a Spanish colony until
+ * 1898, "PR" as its own country), a three-letter one an ISO 3166-1 alpha-3
+ * code ("GBR"). An entry index out of range, or one whose abbreviation is
+ * neither, reads the date without a place. Results as xel_parse_date's. */
+XELATLAS_API int XELATLAS_CALL xel_parse_date_at(const char* text, int calendarMode, int countryIndex,
+                                                 XelDate* out);
+
 /* The day number (days since 1970-01-01) of year/month/day in calendar
  * (XEL_CAL_GREGORIAN, _JULIAN, _FRENCH_R, _HEBREW): 0, XEL_DATE_NO_SUCH_DAY,
  * XEL_DATE_NOT_CONVERTED (a calendar not converted, a French day outside its

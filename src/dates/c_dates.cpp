@@ -65,6 +65,35 @@ void FillReform(const ReformRow& row, int index, XelCalendarReform* out) {
 
 bool HasText(const char* code) { return code != nullptr && *code != '\0'; }
 
+bool IsAsciiLetters(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+// The country and region codes of catalogue entry index, from its
+// abbreviation (trailing blanks removed): two letters are a US state or
+// territory of the catalogue, whose entries for the states come before the
+// countries and carry their postal codes; Puerto Rico's calendar is Spain's,
+// so "PR" stays a country of its own. Three letters are an alpha-3 code.
+// Anything else (no such entry, another form): both empty.
+void EntryCodes(int index, char (&country)[XEL_LIMIT_PLACE_CODE + 1], char (&region)[XEL_LIMIT_PLACE_CODE + 1]) {
+  country[0] = region[0] = '\0';
+  char abbreviation[XEL_TEXT_CAPACITY] = {};
+  if (index < 0 || xel_country_at(index, nullptr, 0, abbreviation, sizeof abbreviation) <= 0) return;
+  std::size_t length = std::strlen(abbreviation);
+  while (length > 0 && abbreviation[length - 1] == ' ') abbreviation[--length] = '\0';
+  if (!IsAsciiLetters(abbreviation, length)) return;
+  if (length == 2 && !(abbreviation[0] == 'P' && abbreviation[1] == 'R')) {
+    xel::CopyText(country, sizeof country, "US");
+    xel::CopyText(region, sizeof region, abbreviation);
+  } else if (length == 2 || length == 3) {
+    xel::CopyText(country, sizeof country, abbreviation);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -99,6 +128,13 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
   StampNestedSizes(&date);
   xel::c_api::Deliver(date, out, size);
   return status;
+}
+
+XELATLAS_API int XELATLAS_CALL xel_parse_date_at(const char* text, int calendarMode, int countryIndex,
+                                                 XelDate* out) {
+  char country[XEL_LIMIT_PLACE_CODE + 1], region[XEL_LIMIT_PLACE_CODE + 1];
+  EntryCodes(countryIndex, country, region);
+  return xel_parse_date(text, calendarMode, country, region, out);
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
