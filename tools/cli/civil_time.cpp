@@ -144,6 +144,8 @@ DateReading ReadDateAt(std::string_view raw, int calendarMode, int entry, bool d
     // day included). A text of neither form keeps the ISO message unless it
     // has letters, whose reason (a misspelt month, a keyword) the library
     // gives.
+    // A text that begins as an ISO date ("2023-02-30") keeps the ISO reason.
+    if (text.size() >= 5 && text[4] == '-' && !HasLetter(text.substr(0, 4))) throw;
     const std::string whole(text);
     result = xel_parse_date_at(whole.c_str(), calendarMode, entry, &date);
     if (result == XEL_DATE_SYNTAX && !HasLetter(text)) throw;
@@ -184,7 +186,11 @@ DateReading ReadDateAt(std::string_view raw, int calendarMode, int entry, bool d
     warnings |= XEL_DATE_WARN_NO_REFORM_ROW;
   }
   if (warnings != 0) reading.warning = date.message;
-  if ((date.warnings & XEL_DATE_WARN_LOCAL_DIFFERS) != 0 && date.first.local.calendar != XEL_CAL_NONE) {
+  const XelCalendarDay& local = date.first.local;
+  const XelCalendarDay& g = date.first.gregorian;
+  const bool gregorianShown =
+      local.calendar == XEL_CAL_GREGORIAN && local.year == g.year && local.month == g.month && local.day == g.day;
+  if ((date.warnings & XEL_DATE_WARN_LOCAL_DIFFERS) != 0 && local.calendar != XEL_CAL_NONE && !gregorianShown) {
     reading.writtenThen = DayText(date.first.local);  // empty for a calendar not converted
   }
   return reading;
