@@ -361,12 +361,14 @@ XELATLAS_API int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int l
 XELATLAS_API int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, int month, int day, int hour,
                                                int minute, int fold, XelLocalTime* out);
 
-/* xel_local_time with the seconds of the local time (second 0-59): the
- * readings' UTC moments (utc, utcText) keep them; how often the time
- * occurred and the clocks are those of its minute (the library's clock
- * changes fall on whole minutes). hour < 0 (time of day unknown) ignores
- * minute and second, as xel_local_time does. Same results, XEL_OUT_OF_RANGE
- * also for a second outside 0-59. */
+/* xel_local_time with the seconds of the local time (second 0-59), read to
+ * the second: the readings' UTC moments (utc, utcText) keep them, and where
+ * a change's two offsets differ by a part of a minute (local mean time to a
+ * zone's time) a repeated stretch begins, or a skipped one ends, at the
+ * second the difference gives (Chicago 1883-11-18 11:50:36 occurred twice,
+ * 11:50:35 once). hour < 0 (time of day unknown) ignores minute and second,
+ * as xel_local_time does. Same results, XEL_OUT_OF_RANGE also for a second
+ * outside 0-59. */
 XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCode, int longitude, int countryIndex,
                                                        int year, int month, int day, int hour, int minute,
                                                        int second, int fold, XelLocalTime* out);

@@ -433,6 +433,26 @@ TEST_F(AnswersTest, SecondsAreKeptToTheUtcMoment) {
       EXPECT_STREQ(withSeconds.readings[i].abbreviation, minute.readings[i].abbreviation) << c.earlierUtc;
     }
   }
+  // Local mean time (UTC-05:50:36) gave way to standard time at noon of
+  // 1883-11-18, clocks set back 9 min 24 s: the repeated stretch begins at
+  // 11:50:36, inside a minute; the minute's first seconds occurred once.
+  const struct {
+    int minute, second, kind;
+    const char* earlierUtc;
+    const char* laterUtc;
+  } boundary[] = {
+      {50, 35, XEL_TIME_ONCE, "1883-11-18T17:41:11Z", "1883-11-18T17:41:11Z"},
+      {50, 36, XEL_TIME_REPEATED, "1883-11-18T17:41:12Z", "1883-11-18T17:50:36Z"},
+      {59, 59, XEL_TIME_REPEATED, "1883-11-18T17:50:35Z", "1883-11-18T17:59:59Z"},
+  };
+  for (const auto& c : boundary) {
+    XelLocalTime t = Sized<XelLocalTime>();
+    ASSERT_EQ(xel_place_time_seconds(&chicago, 1883, 11, 18, 11, c.minute, c.second, XEL_FOLD_LIBRARY, &t), 0);
+    EXPECT_EQ(t.kind, c.kind) << c.minute << ":" << c.second;
+    EXPECT_STREQ(t.readings[0].utcText, c.earlierUtc) << c.minute << ":" << c.second;
+    EXPECT_STREQ(t.readings[1].utcText, c.laterUtc) << c.minute << ":" << c.second;
+    EXPECT_STREQ(t.readings[0].abbreviation, "LMT");
+  }
   // The zone and code form answers as the place form does.
   XelLocalTime byZone = Sized<XelLocalTime>();
   ASSERT_EQ(xel_local_time_seconds(chicago.fields[4], chicago.fields[3], chicago.longitude, chicago.countryIndex,
