@@ -79,3 +79,34 @@ def test_the_library_reads_seconds_as_the_package_does(atlas):
                 assert reading.abbreviation == L.text(c.abbreviation), local
             compared += 1
     assert compared == 3 * 103
+
+
+def test_date_texts_where_the_package_takes_a_local_time(atlas):
+    london = atlas.find("London, England")
+    chicago = atlas.find("Chicago, IL")
+    # clock_at: the text read at the place, as the same wall time would be.
+    assert london.clock_at("11 FEB 1731/32 10:00") == london.clock_at(datetime.datetime(1732, 2, 22, 10))
+    assert london.clock_at("1752-09-02 10:00", calendar="julian") == \
+        london.clock_at(datetime.datetime(1752, 9, 13, 10))
+    # Without a time of day: noon, the library's rule.
+    assert chicago.clock_at("1 JUL 1918") == chicago.clock_at(datetime.datetime(1918, 7, 1, 12))
+    assert chicago.clock_at("1 JUL 1918 12:00:30").utc == \
+        datetime.datetime(1918, 7, 1, 17, 0, 30, tzinfo=datetime.timezone.utc)
+    with pytest.raises(xelatlas.DateError):
+        london.clock_at("1752-09-05 12:00", calendar="auto")
+    with pytest.raises(ValueError):
+        london.clock_at(datetime.datetime(1890, 1, 1), calendar="julian")
+
+    # localize_many: texts beside datetimes; a text without a time has no
+    # instant, one naming no single day fails as its row's error.
+    rows = [("London, England", "11 FEB 1731/32 10:00"), (chicago, "1 JUL 1918"),
+            (chicago, datetime.datetime(1918, 7, 1, 12)), ("London, England", "ABT 1890"),
+            ("London, England", "1752-09-05 12:00")]
+    result = atlas.localize_many(rows, errors="keep", calendar="auto")
+    assert result.utc[0] == london.clock_at(datetime.datetime(1732, 2, 22, 10)).utc
+    assert result.utc[1] is None and result.readings[1] == result.readings[2]
+    assert result.utc[2] == datetime.datetime(1918, 7, 1, 17, tzinfo=datetime.timezone.utc)
+    assert isinstance(result.errors[3], xelatlas.DateError) and result.errors[3].code == -40
+    assert isinstance(result.errors[4], xelatlas.DateError) and result.errors[4].code == -43
+    with pytest.raises(TypeError):
+        atlas.localize_many([(chicago, datetime.date(1918, 7, 1))])

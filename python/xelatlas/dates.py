@@ -42,10 +42,17 @@ def parse_date(text: str, calendar: Optional[str] = None, place: Optional[object
         raise ValueError("calendar must be 'auto', 'julian', 'gregorian' or None, not %r" % (calendar,))
     if not isinstance(text, str):
         raise TypeError("a date text must be a str, not %s" % type(text).__name__)
-    entry = getattr(place, "country_index", -1) if place is not None else -1
     date = L.XelDate()
-    with L.LOCK:
-        result = int(L.lib().xel_parse_date_at(text.encode("utf-8"), _MODES[calendar], entry, date))
+    encoded = text.encode("utf-8")
+    if place is None:
+        with L.LOCK:
+            result = int(L.lib().xel_parse_date_at(encoded, _MODES[calendar], -1, date))
+    else:
+        # The place's catalogue entry, in the data set it comes from.
+        entry = place.country_index
+        own = place._own_session()
+        result = int(own.call(lambda: L.lib().xel_parse_date_at(encoded, _MODES[calendar], entry, date),
+                              personal_matters=False))
     message = date.message.decode("utf-8", "replace")
     if result != L.DATE_OK:
         raise DateError(message, result)
