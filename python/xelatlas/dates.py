@@ -3,10 +3,13 @@
 (xel_parse_date, xel_parse_date_at) in the calendar asked for or in the
 calendar a place used that day, into Python's proleptic Gregorian dates."""
 import datetime as _dt
-from typing import NamedTuple, Optional
+from typing import TYPE_CHECKING, NamedTuple, Optional, Tuple
 
 from . import _library as L
 from .errors import XelatlasError
+
+if TYPE_CHECKING:  # places imports this module
+    from .places import Place
 
 _MODES = {None: L.CALENDAR_DEFAULT, "auto": L.CALENDAR_AUTO, "julian": L.CALENDAR_JULIAN,
           "gregorian": L.CALENDAR_GREGORIAN}
@@ -28,12 +31,12 @@ class ParsedDate(NamedTuple):
     sentence when it warns, else None; ``message`` its sentence always."""
     moment: _dt.datetime
     has_time: bool
-    written_then: Optional[tuple]
+    written_then: Optional[Tuple[str, int, int, int]]
     warning: Optional[str]
     message: str
 
 
-def parse_date(text: str, calendar: Optional[str] = None, place: Optional[object] = None) -> ParsedDate:
+def parse_date(text: str, calendar: Optional[str] = None, place: Optional["Place"] = None) -> ParsedDate:
     """Reads ``text`` at ``place`` (a Place, or None) in ``calendar``:
     "auto" (the calendar the place used that day; the default for GEDCOM
     dates), "julian" or "gregorian" (the default for ISO dates); None takes
