@@ -361,6 +361,23 @@ XELATLAS_API int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int l
 XELATLAS_API int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, int month, int day, int hour,
                                                int minute, int fold, XelLocalTime* out);
 
+/* xel_local_time with the seconds of the local time (second 0-59), read to
+ * the second: the readings' UTC moments (utc, utcText) keep them, and where
+ * a change's two offsets differ by a part of a minute (local mean time to a
+ * zone's time) a repeated stretch begins, or a skipped one ends, at the
+ * second the difference gives (Chicago 1883-11-18 11:50:36 occurred twice,
+ * 11:50:35 once). hour < 0 (time of day unknown) ignores minute and second,
+ * as xel_local_time does. Same results, XEL_OUT_OF_RANGE also for a second
+ * outside 0-59. */
+XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCode, int longitude, int countryIndex,
+                                                       int year, int month, int day, int hour, int minute,
+                                                       int second, int fold, XelLocalTime* out);
+
+/* xel_local_time_seconds for a place of the catalogue. */
+XELATLAS_API int XELATLAS_CALL xel_place_time_seconds(const XelPlace* place, int year, int month, int day,
+                                                       int hour, int minute, int second, int fold,
+                                                       XelLocalTime* out);
+
 /* The IANA zone of a place's time table into name (at most size bytes).
  * 0, XEL_UNKNOWN (no side table or no place with that table) or
  * XEL_BUFFER_TOO_SMALL. */
@@ -588,7 +605,8 @@ XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);
 
 /* A day (or month, or year) in one calendar. */
 typedef struct XelCalendarDay {
-  int calendar; /* XEL_CAL_* */
+  unsigned int size; /* sizeof(XelCalendarDay), set by the caller (or the library when nested) */
+  int calendar;      /* XEL_CAL_* */
   int year;     /* astronomical */
   int month;    /* 0 when not given */
   int day;      /* 0 when not given */
@@ -596,6 +614,7 @@ typedef struct XelCalendarDay {
 
 /* One date of a date value: the date, or each end of a range or period. */
 typedef struct XelDatePart {
+  unsigned int size;             /* sizeof(XelDatePart), set by the library (always nested) */
   int precision;                 /* XEL_PRECISION_*; NONE: this part is absent */
   XelCalendarDay written;        /* as written, in the calendar it was read in */
   int dualYear;                  /* the later year of "1731/32" (1732); 0 without one */
@@ -639,6 +658,16 @@ typedef struct XelDate {
 XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
                                               const char* regionCode, XelDate* out);
 
+/* xel_parse_date at a catalogue entry (countryIndex: XelPlace.countryIndex,
+ * CityFields [5]; -1 for no place). The entry's abbreviation gives the
+ * codes: a two-letter one is a US state or territory of the catalogue
+ * ("KY": country "US", region "KY"; Puerto Rico, a Spanish colony until
+ * 1898, "PR" as its own country), a three-letter one an ISO 3166-1 alpha-3
+ * code ("GBR"). An entry index out of range, or one whose abbreviation is
+ * neither, reads the date without a place. Results as xel_parse_date's. */
+XELATLAS_API int XELATLAS_CALL xel_parse_date_at(const char* text, int calendarMode, int countryIndex,
+                                                 XelDate* out);
+
 /* The day number (days since 1970-01-01) of year/month/day in calendar
  * (XEL_CAL_GREGORIAN, _JULIAN, _FRENCH_R, _HEBREW): 0, XEL_DATE_NO_SUCH_DAY,
  * XEL_DATE_NOT_CONVERTED (a calendar not converted, a French day outside its
@@ -646,14 +675,16 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
 XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
                                                        long long* dayNumber);
 
-/* The date of dayNumber in calendar into *out: 0, XEL_DATE_NOT_CONVERTED
- * (a calendar not converted, a French day outside its use, a day beyond the
- * years read) or XEL_OUT_OF_RANGE (null out). */
+/* The date of dayNumber in calendar into *out (out->size set by the
+ * caller): 0, XEL_DATE_NOT_CONVERTED (a calendar not converted, a French day
+ * outside its use, a day beyond the years read: out then holds calendar 0)
+ * or XEL_OUT_OF_RANGE (null out, or a size too small: nothing is written). */
 XELATLAS_API int XELATLAS_CALL xel_calendar_from_day_number(int calendar, long long dayNumber,
                                                             XelCalendarDay* out);
 
 /* A stretch of days an area wrote in a calendar other than its reform's. */
 typedef struct XelCalendarEra {
+  unsigned int size;     /* sizeof(XelCalendarEra), set by the library (always nested) */
   int calendar;          /* XEL_CAL_SWEDISH or XEL_CAL_FRENCH_R */
   XelCalendarDay from;   /* first day (Swedish: as Sweden wrote it; else Gregorian) */
   XelCalendarDay until;  /* last day, included */

@@ -52,7 +52,7 @@ def test_a_tzinfo_pickles_and_copies_and_answers_the_same(atlas, fixture_set, tm
 
 @pytest.mark.parametrize("bad, error", [
     (dt.date(1950, 1, 1), TypeError),
-    ("1950-01-01 12:00", TypeError),
+    ("noon", xelatlas.DateError),  # a text is read as a date: one that is none says why
     (None, TypeError),
 ])
 def test_bulk_keeps_the_error_of_a_row_that_is_no_datetime(atlas, bad, error):

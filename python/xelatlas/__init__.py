@@ -13,6 +13,7 @@ one call at a time.
 from ._library import LOCK, library_path
 from .atlas import Atlas
 from .bulk import Localized, localize_many
+from .dates import DateError, ParsedDate, parse_date
 from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
 from .personal import PersonalAtlas
 from .places import Alternate, Country, County, Nearby, Place, PlaceReading, Zone
@@ -24,7 +25,7 @@ __version__ = "1.0.0"
 __all__ = [
     "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby",
     "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
-    "Localized", "localize_many",
+    "Localized", "localize_many", "parse_date", "ParsedDate", "DateError",
     "XelatlasError", "LibraryNotFound", "NoDataSet", "NotFound", "NoAnswer", "BadText", "BufferTooSmall",
     "PersonalAtlasError",
     "LOCK", "library_path",

@@ -138,10 +138,56 @@ class XelNearPlace(_Sized):
                 ("longitude", ctypes.c_int), ("distanceKm", ctypes.c_double)]
 
 
+# -- the dates (xel_parse_date) --
+
+MESSAGE_CAPACITY = 512  # XEL_MESSAGE_CAPACITY
+
+# calendarMode
+CALENDAR_DEFAULT, CALENDAR_AUTO, CALENDAR_JULIAN, CALENDAR_GREGORIAN = 0, 1, 2, 3
+# xel_parse_date results
+DATE_OK = 0
+DATE_WARN_LOCAL_DIFFERS = 0x01
+
+
+class XelCalendarDay(_Sized):
+    _fields_ = [_SIZE, ("calendar", ctypes.c_int), ("year", ctypes.c_int), ("month", ctypes.c_int),
+                ("day", ctypes.c_int)]
+
+
+class XelDatePart(_Sized):
+    _fields_ = [_SIZE, ("precision", ctypes.c_int), ("written", XelCalendarDay), ("dualYear", ctypes.c_int),
+                ("converted", ctypes.c_int), ("gregorian", XelCalendarDay), ("gregorianLast", XelCalendarDay),
+                ("dayNumber", ctypes.c_longlong), ("lastDayNumber", ctypes.c_longlong), ("local", XelCalendarDay)]
+
+
+class XelDate(_Sized):
+    _fields_ = [_SIZE, ("kind", ctypes.c_int), ("approximation", ctypes.c_int), ("calendarMode", ctypes.c_int),
+                ("iso", ctypes.c_int), ("first", XelDatePart), ("last", XelDatePart), ("hasTime", ctypes.c_int),
+                ("hour", ctypes.c_int), ("minute", ctypes.c_int), ("second", ctypes.c_int),
+                ("hasSeconds", ctypes.c_int), ("utcTime", ctypes.c_int), ("warnings", ctypes.c_int),
+                ("phrase", ctypes.c_char * TEXT_CAPACITY), ("area", ctypes.c_char * 64),
+                ("message", ctypes.c_char * MESSAGE_CAPACITY)]
+
+
+class XelCalendarEra(_Sized):
+    _fields_ = [_SIZE, ("calendar", ctypes.c_int), ("from", XelCalendarDay), ("until", XelCalendarDay)]
+
+
+class XelCalendarReform(_Sized):
+    _fields_ = [_SIZE, ("index", ctypes.c_int), ("country", ctypes.c_char * 4), ("country3", ctypes.c_char * 4),
+                ("region", ctypes.c_char * 8), ("area", ctypes.c_char * 64), ("before", ctypes.c_int),
+                ("otherCalendar", ctypes.c_char * 64), ("exact", ctypes.c_int), ("lastOld", XelCalendarDay),
+                ("firstNew", XelCalendarDay), ("yearStartsJanuary", ctypes.c_int), ("eraCount", ctypes.c_int),
+                ("eras", XelCalendarEra * 2), ("note", ctypes.c_char * TEXT_CAPACITY), ("noteUntil", ctypes.c_int),
+                ("source", ctypes.c_char * TEXT_CAPACITY)]
+
+
 # Every structure of the header, by its C name (the layout test walks these).
 STRUCTURES: Dict[str, Any] = {cls.__name__: cls for cls in (XelPlace, XelPlaceReading, XelClockReading,
                                                               XelLocalTime, XelZone, XelChange,
-                                                              XelAnswersTables, XelNearPlace)}
+                                                              XelAnswersTables, XelNearPlace, XelCalendarDay,
+                                                              XelDatePart, XelDate, XelCalendarEra,
+                                                              XelCalendarReform)}
 
 # -- signatures --------------------------------------------------------------
 
@@ -211,6 +257,10 @@ _SIGNATURES: Dict[str, Tuple[Any, List[Any]]] = {
                           _c_int]),
     "xel_near_place_count": (_c_int, []),
     "xel_distance_km": (_c_int, [ctypes.c_double] * 4 + [ctypes.POINTER(ctypes.c_double)]),
+    "xel_local_time_seconds": (_c_int, [_c_int] * 11 + [ctypes.POINTER(XelLocalTime)]),
+    # The dates.
+    "xel_parse_date": (_c_int, [_c_char_p, _c_int, _c_char_p, _c_char_p, ctypes.POINTER(XelDate)]),
+    "xel_parse_date_at": (_c_int, [_c_char_p, _c_int, _c_int, ctypes.POINTER(XelDate)]),
 }
 
 # -- loading -----------------------------------------------------------------

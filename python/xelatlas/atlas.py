@@ -328,10 +328,10 @@ class Atlas:
 
     # -- many rows -----------------------------------------------------
 
-    def localize_many(self, rows: Iterable[Tuple[Union[str, Place], _dt.datetime]], fold: int = 0,
-                      errors: str = "raise") -> Localized:
+    def localize_many(self, rows: Iterable[Tuple[Union[str, Place], Union[_dt.datetime, str]]], fold: int = 0,
+                      errors: str = "raise", calendar: Optional[str] = None) -> Localized:
         """Bulk conversion: see xelatlas.bulk.localize_many."""
-        return localize_many(self, rows, fold=fold, errors=errors)
+        return localize_many(self, rows, fold=fold, errors=errors, calendar=calendar)
 
 
 def _country_at(index: int) -> Country:

@@ -14,6 +14,7 @@ from dataclasses import dataclass, field
 from typing import Any, Dict, Iterable, List, Optional, Protocol, Tuple, Union
 
 from .clock import ClockReading, ClockType, TimeKind
+from .dates import parse_date
 from .errors import XelatlasError
 from .places import Place
 
@@ -71,8 +72,8 @@ class Localized:
         }
 
 
-def localize_many(atlas: _Finder, rows: Iterable[Tuple[Union[str, Place], _dt.datetime]], fold: int = 0,
-                  errors: str = "raise") -> Localized:
+def localize_many(atlas: _Finder, rows: Iterable[Tuple[Union[str, Place], Union[_dt.datetime, str]]], fold: int = 0,
+                  errors: str = "raise", calendar: Optional[str] = None) -> Localized:
     """Converts (place text or Place, local datetime) rows to UTC instants
     and clock readings. A naive datetime is the place's wall time; its own
     fold (or the ``fold`` argument, when given as 1) picks the reading of a
@@ -82,8 +83,14 @@ def localize_many(atlas: _Finder, rows: Iterable[Tuple[Union[str, Place], _dt.da
     whether its wall time at the place was a repeated one). errors="raise"
     stops at the first row that fails (a place not found, no answer);
     errors="keep" records the exception and goes on; a row whose datetime
-    is not a datetime (a date, a text, None) or whose place is neither a
-    text nor a Place fails with TypeError, kept as such."""
+    is not a datetime or a text (a date, None) or whose place is neither a
+    text nor a Place fails with TypeError, kept as such.
+
+    A row's moment may be a date text, ISO or GEDCOM ("12 MAR 1890 10:30"),
+    read at its place by xelatlas.parse_date in ``calendar`` as a wall time
+    (``fold`` picks the reading); one without a time of day is read at noon
+    and has no UTC instant (None), as the tool's batch reads it; one that
+    names no single day ("ABT 1890") fails with DateError."""
     if errors not in ("raise", "keep"):
         raise ValueError('errors must be "raise" or "keep"')
 
@@ -92,7 +99,7 @@ def localize_many(atlas: _Finder, rows: Iterable[Tuple[Union[str, Place], _dt.da
     utc = _dt.timezone.utc
     for where, when in rows:
         try:
-            if not isinstance(when, _dt.datetime):
+            if not isinstance(when, (_dt.datetime, str)):
                 raise TypeError("a row's moment must be a datetime.datetime, not %s" % type(when).__name__)
             if isinstance(where, Place):
                 place = where
@@ -107,7 +114,12 @@ def localize_many(atlas: _Finder, rows: Iterable[Tuple[Union[str, Place], _dt.da
                 raise TypeError("a row's place must be a text or a Place, not %s" % type(where).__name__)
             tz = place.tzinfo
             instant: Optional[_dt.datetime]
-            if when.tzinfo is not None and when.utcoffset() is not None:
+            if isinstance(when, str):
+                parsed = parse_date(when, calendar=calendar, place=place)
+                local = parsed.moment if parsed.has_time else parsed.moment.replace(hour=12)
+                reading = tz.reading(local, fold)
+                instant = reading.utc if parsed.has_time else None
+            elif when.tzinfo is not None and when.utcoffset() is not None:
                 instant = when.astimezone(utc)
                 local = instant.astimezone(tz)
                 reading = tz.reading(local.replace(tzinfo=None), local.fold)

@@ -3,10 +3,11 @@ zone texts), built from the library's answers."""
 import ctypes
 import datetime as _dt
 from dataclasses import dataclass, field
-from typing import List, NamedTuple, Optional, Tuple
+from typing import List, NamedTuple, Optional, Tuple, Union
 
 from . import _library as L
 from .clock import Change, ClockReading, PlaceTime
+from .dates import parse_date
 from .errors import XelatlasError
 
 __all__ = ["Place", "PlaceReading", "Country", "County", "Alternate", "Zone", "Nearby"]
@@ -163,13 +164,24 @@ class Place:
         assert self._alternatives is not None
         return list(self._alternatives)
 
-    def clock_at(self, when: _dt.datetime) -> ClockReading:
+    def clock_at(self, when: Union[_dt.datetime, str], calendar: Optional[str] = None) -> ClockReading:
         """The clock at a moment: a naive datetime is the place's own wall
         time, an aware one any instant. The reading says whether that wall
         time occurred once, twice (clocks set back) or never (clocks set
         forward) in ``kind``, and gives every reading of it in ``readings``;
         the datetime's fold chooses, as PEP 495 and zoneinfo do: fold=0 the
-        offset in force before the change, fold=1 the offset after it."""
+        offset in force before the change, fold=1 the offset after it.
+
+        ``when`` may also be a date text, ISO or GEDCOM ("11 FEB 1731/32
+        10:00"), read at this place by xelatlas.parse_date in ``calendar``
+        (see there) as a wall time with fold=0; without a time of day it is
+        read at noon, the library's rule for an unknown time (as the tool's
+        ``time`` reads it). A text naming no single day raises DateError."""
+        if isinstance(when, str):
+            parsed = parse_date(when, calendar=calendar, place=self)
+            when = parsed.moment if parsed.has_time else parsed.moment.replace(hour=12)
+        elif calendar is not None:
+            raise ValueError("calendar applies to a date text, not to a datetime (already Gregorian)")
         tz = self.tzinfo
         if when.tzinfo is not None and when.utcoffset() is not None:
             when = when.astimezone(tz)

@@ -30,7 +30,7 @@ bool Converted(int calendar) {
 }
 
 XelCalendarDay DayOf(Calendar calendar, const Ymd& date) {
-  return XelCalendarDay{static_cast<int>(calendar), date.year, date.month, date.day};
+  return CalendarDay(static_cast<int>(calendar), date.year, date.month, date.day);
 }
 
 // Fills *out (zeroed by the caller) from row, numbered index.
@@ -46,11 +46,17 @@ void FillReform(const ReformRow& row, int index, XelCalendarReform* out) {
   if (row.before == Calendar::kJulian) out->lastOld = DayOf(Calendar::kJulian, row.lastOld);
   out->firstNew = DayOf(Calendar::kGregorian, row.firstNew);
   out->yearStartsJanuary = row.yearStartsJanuary;
+  // Every nested struct carries its size, the eras not used included.
+  out->lastOld.size = out->firstNew.size = sizeof(XelCalendarDay);
+  for (XelCalendarEra& era : out->eras) {
+    era.size = sizeof era;
+    era.from.size = era.until.size = sizeof(XelCalendarDay);
+  }
   for (const CalendarEra& era : row.eras) {
     if (era.calendar == Calendar::kNone) continue;
     const Calendar written = era.calendar == Calendar::kSwedish ? Calendar::kSwedish : Calendar::kGregorian;
-    out->eras[out->eraCount++] = XelCalendarEra{static_cast<int>(era.calendar), DayOf(written, era.from),
-                                                DayOf(written, era.until)};
+    out->eras[out->eraCount++] = XelCalendarEra{sizeof(XelCalendarEra), static_cast<int>(era.calendar),
+                                                DayOf(written, era.from), DayOf(written, era.until)};
   }
   xel::CopyText(out->note, sizeof out->note, row.note);
   out->noteUntil = row.noteUntil;
@@ -58,6 +64,35 @@ void FillReform(const ReformRow& row, int index, XelCalendarReform* out) {
 }
 
 bool HasText(const char* code) { return code != nullptr && *code != '\0'; }
+
+bool IsAsciiLetters(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+// The country and region codes of catalogue entry index, from its
+// abbreviation (trailing blanks removed): two letters are a US state or
+// territory of the catalogue, whose entries for the states come before the
+// countries and carry their postal codes; Puerto Rico's calendar is Spain's,
+// so "PR" stays a country of its own. Three letters are an alpha-3 code.
+// Anything else (no such entry, another form): both empty.
+void EntryCodes(int index, char (&country)[XEL_LIMIT_PLACE_CODE + 1], char (&region)[XEL_LIMIT_PLACE_CODE + 1]) {
+  country[0] = region[0] = '\0';
+  char abbreviation[XEL_TEXT_CAPACITY] = {};
+  if (index < 0 || xel_country_at(index, nullptr, 0, abbreviation, sizeof abbreviation) <= 0) return;
+  std::size_t length = std::strlen(abbreviation);
+  while (length > 0 && abbreviation[length - 1] == ' ') abbreviation[--length] = '\0';
+  if (!IsAsciiLetters(abbreviation, length)) return;
+  if (length == 2 && !(abbreviation[0] == 'P' && abbreviation[1] == 'R')) {
+    xel::CopyText(country, sizeof country, "US");
+    xel::CopyText(region, sizeof region, abbreviation);
+  } else if (length == 2 || length == 3) {
+    xel::CopyText(country, sizeof country, abbreviation);
+  }
+}
 
 }  // namespace
 
@@ -90,8 +125,16 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
       status = ReadDate(text, calendarMode, row, placeGiven, HasText(regionCode), &date);
     }
   }
+  StampNestedSizes(&date);
   xel::c_api::Deliver(date, out, size);
   return status;
+}
+
+XELATLAS_API int XELATLAS_CALL xel_parse_date_at(const char* text, int calendarMode, int countryIndex,
+                                                 XelDate* out) {
+  char country[XEL_LIMIT_PLACE_CODE + 1], region[XEL_LIMIT_PLACE_CODE + 1];
+  EntryCodes(countryIndex, country, region);
+  return xel_parse_date(text, calendarMode, country, region, out);
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
@@ -107,13 +150,14 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, i
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_from_day_number(int calendar, long long dayNumber,
                                                             XelCalendarDay* out) {
-  if (out == nullptr) return XEL_OUT_OF_RANGE;
-  *out = XelCalendarDay{};
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
   Ymd date;
   if (!Converted(calendar) || !DateOf(static_cast<Calendar>(calendar), dayNumber, &date)) {
+    xel::c_api::Deliver(CalendarDay(XEL_CAL_NONE, 0, 0, 0), out, size);
     return XEL_DATE_NOT_CONVERTED;
   }
-  *out = DayOf(static_cast<Calendar>(calendar), date);
+  xel::c_api::Deliver(DayOf(static_cast<Calendar>(calendar), date), out, size);
   return 0;
 }
 

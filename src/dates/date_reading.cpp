@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/text.h"
 
@@ -13,7 +14,7 @@ namespace {
 int CalendarCode(Calendar calendar) { return static_cast<int>(calendar); }
 
 XelCalendarDay Day(Calendar calendar, const Ymd& date) {
-  return XelCalendarDay{CalendarCode(calendar), date.year, date.month, date.day};
+  return CalendarDay(CalendarCode(calendar), date.year, date.month, date.day);
 }
 
 // "11 February 1732", "44 BCE" style text of a date (astronomical years
@@ -179,7 +180,7 @@ XelCalendarDay LocalDay(const ReformRow& row, long long dayNumber) {
       DayNumberOf(Calendar::kJulian, {1700, 2, 29}, &from);
       DayNumberOf(Calendar::kJulian, {1712, 2, 29}, &until);
       if (dayNumber >= from && dayNumber <= until) {
-        if (dayNumber == until) return XelCalendarDay{CalendarCode(Calendar::kSwedish), 1712, 2, 30};
+        if (dayNumber == until) return CalendarDay(CalendarCode(Calendar::kSwedish), 1712, 2, 30);
         Ymd next;
         DateOf(Calendar::kJulian, dayNumber + 1, &next);
         return Day(Calendar::kSwedish, next);
@@ -192,7 +193,7 @@ XelCalendarDay LocalDay(const ReformRow& row, long long dayNumber) {
     Ymd g;
     return DateOf(Calendar::kGregorian, dayNumber, &g) ? Day(Calendar::kGregorian, g) : none;
   }
-  if (row.before == Calendar::kOther) return XelCalendarDay{CalendarCode(Calendar::kOther), 0, 0, 0};
+  if (row.before == Calendar::kOther) return CalendarDay(CalendarCode(Calendar::kOther), 0, 0, 0);
   long long lastOld = 0;
   DayNumberOf(Calendar::kJulian, row.lastOld, &lastOld);
   if (dayNumber > lastOld) return none;  // between the changes of the area's parts
@@ -218,7 +219,7 @@ bool IsRomanFamily(Calendar calendar) {
 // Reads one part of a date value into *out. Returns an XEL_DATE_* result.
 int ReadPart(const Context& c, const WrittenDate& written, XelDatePart* out, Warnings* warnings) {
   out->precision = static_cast<int>(written.precision);
-  out->written = XelCalendarDay{CalendarCode(written.calendar), written.year, written.month, written.day};
+  out->written = CalendarDay(CalendarCode(written.calendar), written.year, written.month, written.day);
   out->dualYear = written.dualYear;
   if (written.calendar == Calendar::kRoman) {
     Say(c, "The calendar escape @#DROMAN@ is reserved by GEDCOM without rules, so the date cannot be converted.");
@@ -398,6 +399,15 @@ void SpanText(const XelDatePart& part, char* out, std::size_t size) {
 }
 
 }  // namespace
+
+void StampNestedSizes(XelDate* date) {
+  for (XelDatePart* part : {&date->first, &date->last}) {
+    part->size = sizeof *part;
+    for (XelCalendarDay* day : {&part->written, &part->gregorian, &part->gregorianLast, &part->local}) {
+      day->size = sizeof *day;
+    }
+  }
+}
 
 int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
              XelDate* out) {

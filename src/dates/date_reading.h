@@ -9,6 +9,16 @@
 
 namespace xel::dates {
 
+// A day of the C interface: calendar code, year, month (0: none), day (0:
+// none), its size field set as a nested struct's is.
+inline XelCalendarDay CalendarDay(int calendar, int year, int month, int day) {
+  return XelCalendarDay{sizeof(XelCalendarDay), calendar, year, month, day};
+}
+
+// Sets the size field of every struct nested in *date (its parts and their
+// days, present or not), as the library fills nested structs.
+void StampNestedSizes(XelDate* date);
+
 // Reads text at the place (row: its calendar table row, or nullptr when a
 // place was given that has none (the rule of 1582 is used with a warning);
 // placeGiven false: no place) into *out, which the caller has zeroed

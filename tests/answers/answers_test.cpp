@@ -399,6 +399,77 @@ TEST_F(AnswersTest, SpringForwardHourHasNoReading) {
   }
 }
 
+TEST_F(AnswersTest, SecondsAreKeptToTheUtcMoment) {
+  // The reading of a time with seconds is its minute's, each UTC moment
+  // later by the seconds: a time that occurred once, twice, never, and one
+  // under local mean time (an offset with seconds of its own).
+  const XelPlace chicago = Chicago();
+  const struct {
+    int year, month, day, hour, minute, second, fold;
+    int kind;
+    const char* earlierUtc;
+    const char* laterUtc;
+  } cases[] = {
+      {2023, 7, 1, 12, 0, 30, XEL_FOLD_LIBRARY, XEL_TIME_ONCE, "2023-07-01T17:00:30Z", "2023-07-01T17:00:30Z"},
+      {2023, 11, 5, 1, 30, 59, XEL_FOLD_LATER, XEL_TIME_REPEATED, "2023-11-05T06:30:59Z", "2023-11-05T07:30:59Z"},
+      {2023, 3, 12, 2, 59, 1, XEL_FOLD_LIBRARY, XEL_TIME_SKIPPED, "2023-03-12T08:59:01Z", "2023-03-12T07:59:01Z"},
+      {1870, 6, 1, 12, 0, 30, XEL_FOLD_LIBRARY, XEL_TIME_ONCE, "1870-06-01T17:51:06Z", "1870-06-01T17:51:06Z"},
+      {2023, 12, 31, 23, 59, 59, XEL_FOLD_LIBRARY, XEL_TIME_ONCE, "2024-01-01T05:59:59Z", "2024-01-01T05:59:59Z"},
+  };
+  for (const auto& c : cases) {
+    XelLocalTime withSeconds = Sized<XelLocalTime>(), minute = Sized<XelLocalTime>();
+    ASSERT_EQ(xel_place_time_seconds(&chicago, c.year, c.month, c.day, c.hour, c.minute, c.second, c.fold,
+                                     &withSeconds),
+              0)
+        << c.earlierUtc;
+    ASSERT_EQ(xel_place_time(&chicago, c.year, c.month, c.day, c.hour, c.minute, c.fold, &minute), 0);
+    EXPECT_EQ(withSeconds.kind, c.kind) << c.earlierUtc;
+    EXPECT_STREQ(withSeconds.readings[0].utcText, c.earlierUtc);
+    EXPECT_STREQ(withSeconds.readings[1].utcText, c.laterUtc);
+    EXPECT_EQ(withSeconds.chosen, minute.chosen) << c.earlierUtc;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(withSeconds.readings[i].utc, minute.readings[i].utc + c.second) << c.earlierUtc;
+      EXPECT_EQ(withSeconds.readings[i].offset, minute.readings[i].offset) << c.earlierUtc;
+      EXPECT_STREQ(withSeconds.readings[i].abbreviation, minute.readings[i].abbreviation) << c.earlierUtc;
+    }
+  }
+  // Local mean time (UTC-05:50:36) gave way to standard time at noon of
+  // 1883-11-18, clocks set back 9 min 24 s: the repeated stretch begins at
+  // 11:50:36, inside a minute; the minute's first seconds occurred once.
+  const struct {
+    int minute, second, kind;
+    const char* earlierUtc;
+    const char* laterUtc;
+  } boundary[] = {
+      {50, 35, XEL_TIME_ONCE, "1883-11-18T17:41:11Z", "1883-11-18T17:41:11Z"},
+      {50, 36, XEL_TIME_REPEATED, "1883-11-18T17:41:12Z", "1883-11-18T17:50:36Z"},
+      {59, 59, XEL_TIME_REPEATED, "1883-11-18T17:50:35Z", "1883-11-18T17:59:59Z"},
+  };
+  for (const auto& c : boundary) {
+    XelLocalTime t = Sized<XelLocalTime>();
+    ASSERT_EQ(xel_place_time_seconds(&chicago, 1883, 11, 18, 11, c.minute, c.second, XEL_FOLD_LIBRARY, &t), 0);
+    EXPECT_EQ(t.kind, c.kind) << c.minute << ":" << c.second;
+    EXPECT_STREQ(t.readings[0].utcText, c.earlierUtc) << c.minute << ":" << c.second;
+    EXPECT_STREQ(t.readings[1].utcText, c.laterUtc) << c.minute << ":" << c.second;
+    EXPECT_STREQ(t.readings[0].abbreviation, "LMT");
+  }
+  // The zone and code form answers as the place form does.
+  XelLocalTime byZone = Sized<XelLocalTime>();
+  ASSERT_EQ(xel_local_time_seconds(chicago.fields[4], chicago.fields[3], chicago.longitude, chicago.countryIndex,
+                                   2023, 7, 1, 12, 0, 30, XEL_FOLD_LIBRARY, &byZone),
+            0);
+  EXPECT_STREQ(byZone.readings[0].utcText, "2023-07-01T17:00:30Z");
+  // A second outside 0-59 is refused; without a time of day the seconds do
+  // not count (noon is read, as xel_place_time reads it).
+  XelLocalTime t = Sized<XelLocalTime>();
+  EXPECT_EQ(xel_place_time_seconds(&chicago, 2023, 7, 1, 12, 0, 60, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_place_time_seconds(&chicago, 2023, 7, 1, 12, 0, -1, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
+  ASSERT_EQ(xel_place_time_seconds(&chicago, 2023, 7, 1, -1, 0, 99, XEL_FOLD_LIBRARY, &t), 0);
+  EXPECT_STREQ(t.readings[0].utcText, "2023-07-01T17:00:00Z");
+  EXPECT_EQ(xel_place_time_seconds(nullptr, 2023, 7, 1, 12, 0, 0, XEL_FOLD_LIBRARY, &t), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_place_time_seconds(&chicago, 2023, 7, 1, 12, 0, 0, XEL_FOLD_LIBRARY, nullptr), XEL_OUT_OF_RANGE);
+}
+
 TEST_F(AnswersTest, LocalMeanTimeFollowsTheLongitude) {
   const XelPlace chicago = Chicago();
   XelLocalTime t = Sized<XelLocalTime>();

@@ -67,6 +67,17 @@ std::vector<Case> Cases() {
        [](void* p) {
          return xel_local_time(5400, 50, -315060, 0, 1918, 7, 1, 12, 0, XEL_FOLD_LIBRARY, static_cast<XelLocalTime*>(p));
        }},
+      {"xel_local_time_seconds", sizeof(XelLocalTime), 1,
+       [](void* p) {
+         return xel_local_time_seconds(5400, 50, -315060, 0, 1918, 7, 1, 12, 0, 30, XEL_FOLD_LIBRARY,
+                                       static_cast<XelLocalTime*>(p));
+       }},
+      {"xel_parse_date", sizeof(XelDate), 1,
+       [](void* p) { return xel_parse_date("11 FEB 1731/32", XEL_CALENDAR_DEFAULT, "GB", nullptr, static_cast<XelDate*>(p)); }},
+      {"xel_calendar_from_day_number", sizeof(XelCalendarDay), 1,
+       [](void* p) { return xel_calendar_from_day_number(XEL_CAL_JULIAN, 0, static_cast<XelCalendarDay*>(p)); }},
+      {"xel_calendar_reform", sizeof(XelCalendarReform), 1,
+       [](void* p) { return xel_calendar_reform("SE", nullptr, static_cast<XelCalendarReform*>(p)); }},
       {"xel_parse_zone", sizeof(XelZone), 1, [](void* p) { return xel_parse_zone("UTC-05:00", static_cast<XelZone*>(p)); }},
       {"xel_answers_tables", sizeof(XelAnswersTables), 1,
        [](void* p) { return xel_answers_tables(static_cast<XelAnswersTables*>(p)); }},

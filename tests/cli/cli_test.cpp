@@ -126,6 +126,143 @@ TEST_F(CliTest, TimeTellsTheClockInForce) {
   EXPECT_EQ(Xel({"time", "Chicago, Cook, IL", "1918-01-01", "25:00"}).status, 2);
 }
 
+// Dates as records write them, read at the place: GEDCOM forms, the
+// calendar of the day (--calendar), seconds kept to the UTC moment; in time
+// and in batch rows alike. The set adds entries whose abbreviations are ISO
+// alpha-3 codes, so the calendar table has rows for them.
+class CliDatesTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    xelw::DataSet set = xeltest::SmallUsAndWorld();
+    set.countries.push_back(xeltest::MakeCountry("United Kingdom", "GBR", xelw::Source::International,
+                                                 {{1, "England"}},
+                                                 {xeltest::MakeCity("London", 1, 0, 185400, 0, 51, 0)}));
+    set.countries.push_back(xeltest::MakeCountry("Russia", "RUS", xelw::Source::International, {{1, "Moscow"}},
+                                                 {xeltest::MakeCity("Moscow", 1, 0, 200700, -135360, 51, -2700)}));
+    ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, dates_));
+  }
+
+  ToolRun Dates(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data", dates_.path(), "--personal", personal_.path()});
+    return Xel(args, false);
+  }
+
+  xeltest::TempDir dates_;
+};
+
+TEST_F(CliDatesTest, TimeReadsGedcomDatesInTheCalendarOfTheDay) {
+  struct Case {
+    std::vector<std::string> args;  // after "--json time"
+    const char* gregorian;          // the day read (JSON gregorianDate, or the UTC moment's day)
+    const char* writtenThen;        // JSON writtenThen, or "" when absent
+  } cases[] = {
+      // Washington's birth: Old Style, its year then begun on 25 March.
+      {{"Chicago, Cook, IL", "11 FEB 1731/32"}, "1732-02-22", ""},
+      {{"London, England, GBR", "11 FEB 1731/32", "10:00"}, "1732-02-22", ""},
+      {{"London, England, GBR", "@#DJULIAN@ 2 SEP 1752"}, "1752-09-13", ""},
+      {{"London, England, GBR", "14 SEP 1752"}, "1752-09-14", ""},
+      // Russia's last Julian day.
+      {{"Moscow, Moscow, RUS", "31 JAN 1918", "12:00"}, "1918-02-13", ""},
+      {{"London, England, GBR", "@#DFRENCH R@ 1 VEND 2"}, "1793-09-22", ""},
+      // An ISO date is Gregorian unless --calendar says otherwise; the day
+      // the place wrote otherwise is shown.
+      {{"London, England, GBR", "1752-09-05", "12:00"}, "1752-09-05", "1752-08-25 (Julian)"},
+      {{"London, England, GBR", "1752-09-02", "12:00", "--calendar", "julian"}, "1752-09-13", ""},
+      {{"London, England, GBR", "1752-09-02", "12:00", "--calendar", "auto"}, "1752-09-13", ""},
+      {{"London, England, GBR", "1900-01-01", "12:00", "--calendar", "auto"}, "1900-01-01", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--json", "time"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = Dates(args);
+    ASSERT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+    auto doc = nlohmann::json::parse(r.out);
+    const std::string day = doc.contains("gregorianDate") ? doc["gregorianDate"].get<std::string>()
+                                                           : doc["date"].get<std::string>();
+    const bool iso = c.args[1][4] == '-';
+    if (!iso) {
+      EXPECT_EQ(day, c.gregorian) << c.args[1];
+    }
+    // The UTC moment falls on the Gregorian day read (the offsets at noon
+    // here are under twelve hours).
+    EXPECT_EQ(doc["utc"].get<std::string>().substr(0, 10), c.gregorian) << c.args[1];
+    EXPECT_EQ(doc.contains("writtenThen") ? doc["writtenThen"].get<std::string>() : "", c.writtenThen) << c.args[1];
+  }
+  // The text answer shows the day written then beside the date, and a warning line.
+  ToolRun text = Dates({"time", "London, England, GBR", "1752-09-05", "12:00"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("on 1752-09-05 = 1752-08-25 (Julian) as written there then 12:00\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\n  warning: "), std::string::npos) << text.out;
+
+  // Seconds are kept to the UTC moment.
+  ToolRun seconds = Dates({"--json", "time", "Chicago, Cook, IL", "1918-07-01", "12:00:30"});
+  ASSERT_EQ(seconds.status, 0) << seconds.err;
+  EXPECT_EQ(nlohmann::json::parse(seconds.out)["utc"], "1918-07-01T17:00:30Z");
+  ToolRun gedcomSeconds = Dates({"--json", "time", "Chicago, Cook, IL", "1 JUL 1918 12:00:30"});
+  ASSERT_EQ(gedcomSeconds.status, 0) << gedcomSeconds.err;
+  EXPECT_EQ(nlohmann::json::parse(gedcomSeconds.out)["utc"], "1918-07-01T17:00:30Z");
+
+  // No single moment, a day that never was, a calendar not converted: the reason.
+  struct Refusal {
+    std::vector<std::string> args;
+    const char* words;
+  } refusals[] = {
+      {{"London, England, GBR", "1752-09-05", "12:00", "--calendar", "auto"}, "never existed in Great Britain"},
+      {{"London, England, GBR", "ABT 1890"}, "not a single day"},
+      {{"London, England, GBR", "MAR 1890"}, "names a month, not a single day"},
+      {{"London, England, GBR", "1890"}, "names a year, not a single day"},
+      {{"London, England, GBR", "BET 1890 AND 1891"}, "not a single day"},
+      {{"London, England, GBR", "FROM 1890 TO 1891"}, "not a single day"},
+      {{"London, England, GBR", "@#DROMAN@ 1 JAN 1890"}, "@#DROMAN@"},
+      {{"London, England, GBR", "12 MAX 1890"}, "or a GEDCOM date"},
+      {{"London, England, GBR", "12 MAR 1890 10:00", "10:00"}, "its own argument"},
+      {{"London, England, GBR", "1890-03-12", "12:00", "--calendar", "mayan"}, "--calendar must be"},
+  };
+  for (const Refusal& c : refusals) {
+    std::vector<std::string> args = {"time"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = Dates(args);
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_NE(r.err.find(c.words), std::string::npos) << c.args[1] << ": " << r.err;
+  }
+}
+
+TEST_F(CliDatesTest, BatchRowsTakeGedcomDates) {
+  xeltest::WriteFileBytes(scratch_.file("records.csv"),
+                          "place,datetime\n"
+                          "\"London, England, GBR\",11 FEB 1731/32 10:00\n"
+                          "\"Chicago, Cook, IL\",1 JUL 1918 12:00:30\n"
+                          "\"Chicago, Cook, IL\",1918-07-01 12:00:30\n"
+                          "\"London, England, GBR\",ABT 1890\n"
+                          "\"London, England, GBR\",1752-09-05 12:00\n");
+  struct Run {
+    const char* calendar;  // --calendar, or nullptr
+    const char* lines[5];  // what each row's output holds
+  } runs[] = {
+      {nullptr,
+       {"1732-02-22T10:00:00Z,once", ",1918-07-01T17:00:30Z,once", ",1918-07-01T17:00:30Z,once",
+        "\"The date names an approximate date, not a single day", "1752-09-05T12:00:00Z,once"}},
+      {"auto",
+       {"1732-02-22T10:00:00Z,once", ",1918-07-01T17:00:30Z,once", ",1918-07-01T17:00:30Z,once",
+        "not a single day", "5 September 1752 never existed in Great Britain"}},
+  };
+  for (const Run& run : runs) {
+    std::vector<std::string> args = {"batch", scratch_.file("records.csv")};
+    if (run.calendar != nullptr) args.insert(args.end(), {"--calendar", run.calendar});
+    ToolRun r = Dates(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);  // the header
+    for (const char* want : run.lines) {
+      ASSERT_TRUE(std::getline(lines, line)) << r.out;
+      EXPECT_NE(line.find(want), std::string::npos) << (run.calendar ? run.calendar : "default") << ": " << line;
+    }
+  }
+}
+
 TEST_F(CliTest, TextStatesOffsetsEastPositiveOnly) {
   // The library's zone names end in the offset in hours west ("US Central
   // (+6)"); beside the tool's UTC-06:00 that figure would read as the

@@ -19,7 +19,7 @@ long long DayNumber(int calendar, Ymd date) {
 }
 
 XelCalendarDay Gregorian(long long dayNumber) {
-  XelCalendarDay out{};
+  XelCalendarDay out{sizeof(XelCalendarDay), 0, 0, 0, 0};
   EXPECT_EQ(xel_calendar_from_day_number(XEL_CAL_GREGORIAN, dayNumber, &out), 0);
   return out;
 }
@@ -67,7 +67,7 @@ TEST(CalendarConversion, KnownEquivalents) {
     EXPECT_EQ(g.month, e.gregorian.month);
     EXPECT_EQ(g.day, e.gregorian.day);
     // And back into the calendar it was written in.
-    XelCalendarDay back{};
+    XelCalendarDay back{sizeof(XelCalendarDay), 0, 0, 0, 0};
     ASSERT_EQ(xel_calendar_from_day_number(e.calendar, dayNumber, &back), 0);
     EXPECT_EQ(back.calendar, e.calendar);
     EXPECT_EQ(back.year, e.written.year);
@@ -101,9 +101,9 @@ TEST(CalendarConversion, EveryDayRoundTrips) {
   for (const Stretch& s : kStretches) {
     SCOPED_TRACE(s.calendar);
     const long long start = DayNumber(s.calendar, s.from);
-    XelCalendarDay previous{};
+    XelCalendarDay previous{sizeof(XelCalendarDay), 0, 0, 0, 0};
     for (long long n = start; n < start + s.days; ++n) {
-      XelCalendarDay date{};
+      XelCalendarDay date{sizeof(XelCalendarDay), 0, 0, 0, 0};
       ASSERT_EQ(xel_calendar_from_day_number(s.calendar, n, &date), 0) << n;
       long long back = 0;
       ASSERT_EQ(xel_calendar_day_number(s.calendar, date.year, date.month, date.day, &back), 0) << n;
@@ -173,11 +173,24 @@ TEST(CalendarConversion, DaysThatDoNotExistOrAreNotConverted) {
   }
   EXPECT_EQ(xel_calendar_day_number(XEL_CAL_JULIAN, 1900, 1, 1, nullptr), XEL_OUT_OF_RANGE);
   EXPECT_EQ(xel_calendar_from_day_number(XEL_CAL_JULIAN, 0, nullptr), XEL_OUT_OF_RANGE);
-  XelCalendarDay out{};
+  XelCalendarDay out{sizeof(XelCalendarDay), 0, 0, 0, 0};
   EXPECT_EQ(xel_calendar_from_day_number(XEL_CAL_FRENCH_R, DayNumber(XEL_CAL_GREGORIAN, {1806, 1, 1}), &out),
             XEL_DATE_NOT_CONVERTED);
   EXPECT_EQ(out.calendar, XEL_CAL_NONE);
   EXPECT_EQ(xel_calendar_from_day_number(XEL_CAL_GREGORIAN, 1LL << 50, &out), XEL_DATE_NOT_CONVERTED);
+  // The caller's size: one too small is refused and nothing is written; a
+  // larger one (a later header) is accepted, its bytes beyond left alone.
+  XelCalendarDay small{sizeof(XelCalendarDay) - 1, 77, 1, 1, 1};
+  EXPECT_EQ(xel_calendar_from_day_number(XEL_CAL_JULIAN, 0, &small), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(small.calendar, 77);
+  struct Later {
+    XelCalendarDay day;
+    int appended;
+  } later{{sizeof(Later), 0, 0, 0, 0}, 99};
+  ASSERT_EQ(xel_calendar_from_day_number(XEL_CAL_JULIAN, 0, &later.day), 0);
+  EXPECT_EQ(later.day.size, sizeof(Later));
+  EXPECT_EQ(later.day.year, 1969);
+  EXPECT_EQ(later.appended, 99);
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST(CalendarTable, EveryRowMapsItsReformAsItsSourceSays) {
     EXPECT_EQ(first.date.first.gregorian.day, row.firstNew.day);
     // The day before the first Gregorian day.
     char before[48];
-    XelCalendarDay prior{};
+    XelCalendarDay prior{sizeof(XelCalendarDay), 0, 0, 0, 0};
     ASSERT_EQ(xel_calendar_from_day_number(XEL_CAL_GREGORIAN, first.date.first.dayNumber - 1, &prior), 0);
     static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -271,7 +271,7 @@ TEST(CalendarTable, EveryRowMapsItsReformAsItsSourceSays) {
       EXPECT_EQ(first.date.first.dayNumber, last.date.first.dayNumber + step);
       // A Julian-numbered day after the last one never existed there, and a
       // Gregorian day before the first one neither (unless no day was skipped).
-      XelCalendarDay next{};
+      XelCalendarDay next{sizeof(XelCalendarDay), 0, 0, 0, 0};
       ASSERT_EQ(xel_calendar_from_day_number(XEL_CAL_JULIAN, julian + 1, &next), 0);
       char nextText[48];
       std::snprintf(nextText, sizeof nextText, "%d %s %d", next.day, kMonths[next.month - 1], next.year);
@@ -280,7 +280,7 @@ TEST(CalendarTable, EveryRowMapsItsReformAsItsSourceSays) {
       EXPECT_EQ(Read(nextText, AUTO, s.country, region).result, XEL_DATE_NEVER_EXISTED) << nextText;
     } else {
       // Between the two, the day depends on the part of the area.
-      XelCalendarDay next{};
+      XelCalendarDay next{sizeof(XelCalendarDay), 0, 0, 0, 0};
       ASSERT_EQ(xel_calendar_from_day_number(XEL_CAL_JULIAN, julian + 1, &next), 0);
       char nextText[48];
       std::snprintf(nextText, sizeof nextText, "%d %s %d", next.day, kMonths[next.month - 1], next.year);
@@ -321,6 +321,13 @@ TEST(CalendarTable, LookupAndHostMistakes) {
   EXPECT_EQ(row.eras[0].calendar, XEL_CAL_SWEDISH);
   EXPECT_EQ(row.eras[0].until.month, 2);
   EXPECT_EQ(row.eras[0].until.day, 30);
+  // Nested structs carry their own size, unused eras included.
+  EXPECT_EQ(row.firstNew.size, sizeof(XelCalendarDay));
+  EXPECT_EQ(row.lastOld.size, sizeof(XelCalendarDay));
+  for (const XelCalendarEra& era : row.eras) {
+    EXPECT_EQ(era.size, sizeof(XelCalendarEra));
+    EXPECT_EQ(era.until.size, sizeof(XelCalendarDay));
+  }
 
   EXPECT_EQ(xel_calendar_reform_at(xel_calendar_reform_count(), &row), XEL_OUT_OF_RANGE);
   EXPECT_EQ(xel_calendar_reform_at(-2, &row), XEL_OUT_OF_RANGE);

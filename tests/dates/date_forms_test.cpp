@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "xelatlas_c.h"
@@ -264,6 +265,13 @@ TEST(DateForms, HostMistakesAreRefused) {
   EXPECT_EQ(later.date.size, sizeof later);
   EXPECT_EQ(later.date.first.gregorian.day, 12);
   for (char c : later.appended) EXPECT_EQ(c, 0x5A);
+  // Nested structs carry their own size, in a part read or absent alike.
+  for (const XelDatePart* part : {&later.date.first, &later.date.last}) {
+    EXPECT_EQ(part->size, sizeof(XelDatePart));
+    for (const XelCalendarDay* day : {&part->written, &part->gregorian, &part->gregorianLast, &part->local}) {
+      EXPECT_EQ(day->size, sizeof(XelCalendarDay));
+    }
+  }
   // A size too small: nothing is written.
   std::memset(&later, 0x5A, sizeof later);
   later.date.size = sizeof(XelDate) - 4;

@@ -17,11 +17,11 @@ EPOCH_ORDINAL = datetime.date(1970, 1, 1).toordinal()
 
 
 class CalendarDay(ctypes.Structure):
-    _fields_ = [("calendar", ctypes.c_int), ("year", ctypes.c_int), ("month", ctypes.c_int), ("day", ctypes.c_int)]
+    _fields_ = [("size", ctypes.c_uint), ("calendar", ctypes.c_int), ("year", ctypes.c_int), ("month", ctypes.c_int), ("day", ctypes.c_int)]
 
 
 class DatePart(ctypes.Structure):
-    _fields_ = [("precision", ctypes.c_int), ("written", CalendarDay), ("dualYear", ctypes.c_int),
+    _fields_ = [("size", ctypes.c_uint), ("precision", ctypes.c_int), ("written", CalendarDay), ("dualYear", ctypes.c_int),
                 ("converted", ctypes.c_int), ("gregorian", CalendarDay), ("gregorianLast", CalendarDay),
                 ("dayNumber", ctypes.c_longlong), ("lastDayNumber", ctypes.c_longlong), ("local", CalendarDay)]
 

@@ -66,5 +66,12 @@ if(NOT WIN32 AND TARGET write_fixture)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(python_answers PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600
                          FIXTURES_REQUIRED bundled_dataset)
+    # GEDCOM and ISO dates at places of the same set: parse_date, date
+    # texts in clock_at and localize_many, seconds against the library.
+    add_test(NAME python_dates
+      COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_dates.py
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(python_dates PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600
+                         FIXTURES_REQUIRED bundled_dataset)
   endif()
 endif()

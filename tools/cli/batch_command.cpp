@@ -36,7 +36,7 @@ namespace xelcli {
 using namespace batch;
 
 int RunBatch(const Options& o) {
-  if (o.args.size() > 2) throw UsageError("usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later]");
+  if (o.args.size() > 2) throw UsageError("usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later] [--calendar auto|julian|gregorian]");
   std::string path = o.args.size() == 2 ? o.args[1] : "-";
   std::FILE* file = stdin;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
@@ -56,7 +56,13 @@ int RunBatch(const Options& o) {
   Format format = Sniff(path, prefix, o);
 
   Summary sum;
-  Converter conv(DataDirectory(o), o.Flag("--later"));
+  int calendarMode = XEL_CALENDAR_DEFAULT;
+  try {
+    calendarMode = CalendarModeOption(o.Has("--calendar") ? o.values.at("--calendar") : "");
+  } catch (const BadDateTime& e) {
+    throw UsageError(e.what());
+  }
+  Converter conv(DataDirectory(o), o.Flag("--later"), calendarMode);
   Output out;
   Progress progress(path != "-" && isatty(2) != 0, size);
   if (format == Format::kJsonLines) {

@@ -29,7 +29,7 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
   LocalDateTime t;
   try {
     if (in.datetime.empty()) throw BadDateTime("no local date-time");
-    t = ParseLocalDateTime(in.datetime);
+    t = ReadDateAt(in.datetime, calendarMode_, known->place->fields[5]).local;
   } catch (const BadDateTime& e) {
     out[kError] = e.what();
     ++sum.bad;
@@ -42,10 +42,7 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
   // reading, --later the later one; a date without a time of day is read at
   // noon, by the library's rule, and has no UTC moment.
   XelLocalTime lt{};
-  const int r = ReadLocalTime(p, static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
-                              static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
-                              t.HasTime() ? t.minute : 0, later_ && t.HasTime() ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY,
-                              &lt);
+  const int r = ReadLocalTime(p, t, later_ && t.HasTime() ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt);
   if (r == XEL_TIME_NO_ANSWER && lt.lookupAnswer >= 0) {
     // A clock without an offset: its name and abbreviation only.
     out[kClock] = ClockTypeText(lt.readings[0].clockType);

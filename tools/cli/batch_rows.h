@@ -49,7 +49,9 @@ struct RowInput {
 // Converts rows; places already looked up are remembered for the run.
 class Converter {
  public:
-  Converter(std::string dataDirectory, bool later) : dataDirectory_(std::move(dataDirectory)), later_(later) {}
+  // calendarMode: how a date without a calendar of its own is read (XEL_CALENDAR_*).
+  Converter(std::string dataDirectory, bool later, int calendarMode = XEL_CALENDAR_DEFAULT)
+      : dataDirectory_(std::move(dataDirectory)), later_(later), calendarMode_(calendarMode) {}
 
   // The result fields of one row, kResultCount of them, counted in `sum`.
   void Convert(const RowInput& in, std::string* out, Summary& sum);
@@ -66,6 +68,7 @@ class Converter {
 
   std::string dataDirectory_;
   bool later_;
+  int calendarMode_;
   std::unordered_map<std::string, KnownPlace> cache_;
   std::unique_ptr<PlaceIndex> index_;
 };

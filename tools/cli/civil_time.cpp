@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace xelcli {
 namespace {
@@ -88,6 +89,111 @@ LocalDateTime ParseLocalDateTime(std::string_view raw) {
   std::size_t at = 0;
   ReadClock(clock, at, t);
   return t;
+}
+
+int CalendarModeOption(std::string_view text) {
+  if (text.empty()) return XEL_CALENDAR_DEFAULT;
+  if (text == "auto") return XEL_CALENDAR_AUTO;
+  if (text == "julian") return XEL_CALENDAR_JULIAN;
+  if (text == "gregorian") return XEL_CALENDAR_GREGORIAN;
+  throw BadDateTime("--calendar must be auto, julian or gregorian: \"" + std::string(text) + "\"");
+}
+
+namespace {
+
+bool HasLetter(std::string_view text) {
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+
+// The day of a part as "21 December 1699 (Julian)".
+std::string DayText(const XelCalendarDay& day) {
+  static const char* const kCalendars[] = {"", "Gregorian", "Julian", "French Republican", "Hebrew",
+                                           "", "", "", "Swedish"};
+  char buf[96];
+  const char* name = day.calendar >= 0 && day.calendar <= 8 ? kCalendars[day.calendar] : "";
+  if (*name == '\0') return "";  // a calendar the library does not convert: no date to show
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d (%s)", day.year, day.month, day.day, name);
+  return buf;
+}
+
+}  // namespace
+
+DateReading ReadDateAt(std::string_view raw, int calendarMode, int entry, bool dateOnly) {
+  const std::string_view text = Trim(raw);
+  DateReading reading;
+  XelDate date{};
+  date.size = sizeof date;
+  int result = 0;
+  try {
+    // An ISO date keeps the tool's own checks and their messages; the
+    // library then reads its day in the calendar asked for at the place.
+    if (dateOnly) {
+      reading.local.date = ParseDate(text);
+    } else {
+      reading.local = ParseLocalDateTime(text);
+    }
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d-%02u-%02u", static_cast<int>(reading.local.date.year()),
+                  static_cast<unsigned>(reading.local.date.month()), static_cast<unsigned>(reading.local.date.day()));
+    result = xel_parse_date_at(day, calendarMode, entry, &date);
+  } catch (const BadDateTime&) {
+    // Not an ISO date: a GEDCOM one, read whole by the library (its time of
+    // day included). A text of neither form keeps the ISO message unless it
+    // has letters, whose reason (a misspelt month, a keyword) the library
+    // gives.
+    // A text that begins as an ISO date ("2023-02-30") keeps the ISO reason.
+    if (text.size() >= 5 && text[4] == '-' && !HasLetter(text.substr(0, 4))) throw;
+    const std::string whole(text);
+    result = xel_parse_date_at(whole.c_str(), calendarMode, entry, &date);
+    if (result == XEL_DATE_SYNTAX && !HasLetter(text)) throw;
+    if (result == XEL_DATE_OK) {
+      reading.iso = date.iso == 1;
+      if (date.utcTime == 1) throw BadDateTime("the time is in UTC (Z), not a local time: \"" + whole + "\"");
+      const XelCalendarDay& g = date.first.gregorian;
+      if (g.year < XEL_FIRST_YEAR || g.year > XEL_LAST_YEAR) {
+        throw BadDateTime("year must be from " + std::to_string(XEL_FIRST_YEAR) + " to " +
+                          std::to_string(XEL_LAST_YEAR) + ": \"" + whole + "\"");
+      }
+      reading.local.date = year_month_day{year{g.year}, month{static_cast<unsigned>(g.month)},
+                                          day{static_cast<unsigned>(g.day)}};
+      if (date.hasTime == 1) {
+        if (dateOnly) throw BadDateTime("the time of day goes in its own argument: \"" + whole + "\"");
+        reading.local.hour = date.hour;
+        reading.local.minute = date.minute;
+        reading.local.second = date.second;
+      }
+    }
+  }
+  if (result == XEL_DATE_SYNTAX) {
+    throw BadDateTime("date must be YYYY-MM-DD or a GEDCOM date (\"12 MAR 1890\"): " + std::string(date.message));
+  }
+  if (result != XEL_DATE_OK) throw BadDateTime(date.message);
+  if (reading.iso) {
+    const XelCalendarDay& g = date.first.gregorian;
+    reading.local.date =
+        year_month_day{year{g.year}, month{static_cast<unsigned>(g.month)}, day{static_cast<unsigned>(g.day)}};
+  }
+  // What is worth a warning line: the place wrote the day otherwise, the
+  // Old Style year, a note of the calendar table, a dual year under the
+  // Gregorian calendar, a calendar of the day not known. "No row for the
+  // place" only when the rule of 1582 made the day a Julian one: for a later
+  // day it changes nothing.
+  int warnings = date.warnings & ~XEL_DATE_WARN_NO_REFORM_ROW;
+  if ((date.warnings & XEL_DATE_WARN_NO_REFORM_ROW) != 0 && date.first.written.calendar == XEL_CAL_JULIAN) {
+    warnings |= XEL_DATE_WARN_NO_REFORM_ROW;
+  }
+  if (warnings != 0) reading.warning = date.message;
+  const XelCalendarDay& local = date.first.local;
+  const XelCalendarDay& g = date.first.gregorian;
+  const bool gregorianShown =
+      local.calendar == XEL_CAL_GREGORIAN && local.year == g.year && local.month == g.month && local.day == g.day;
+  if ((date.warnings & XEL_DATE_WARN_LOCAL_DIFFERS) != 0 && local.calendar != XEL_CAL_NONE && !gregorianShown) {
+    reading.writtenThen = DayText(date.first.local);  // empty for a calendar not converted
+  }
+  return reading;
 }
 
 std::string LocalText(const LocalDateTime& t) {

@@ -226,4 +226,12 @@ int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int mi
   return xel_local_time(p.fields[4], p.fields[3], p.longitude, p.fields[5], year, month, day, hour, minute, fold, out);
 }
 
+int ReadLocalTime(const Place& p, const LocalDateTime& t, int fold, XelLocalTime* out) {
+  *out = atlas::Sized<XelLocalTime>();
+  return xel_local_time_seconds(p.fields[4], p.fields[3], p.longitude, p.fields[5], static_cast<int>(t.date.year()),
+                                static_cast<int>(static_cast<unsigned>(t.date.month())),
+                                static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
+                                t.HasTime() ? t.minute : 0, t.HasTime() ? t.second : 0, fold, out);
+}
+
 }  // namespace xelcli

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/civil_time.h"
 #include "cli/text_forms.h"
 
 namespace xelcli {
@@ -70,5 +71,9 @@ const char* FindFailure(int result);
 // with `fold` choosing the reading of a repeated or skipped time: the
 // library's result, the answer in *out.
 int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int minute, int fold, XelLocalTime* out);
+
+// The same for local date-time t, its seconds kept to the UTC moment
+// (xel_local_time_seconds).
+int ReadLocalTime(const Place& p, const LocalDateTime& t, int fold, XelLocalTime* out);
 
 }  // namespace xelcli

@@ -43,25 +43,43 @@ std::string ReadingText(const XelClockReading& r) {
 
 int RunTime(const Options& o) {
   if (o.args.size() < 3 || o.args.size() > 4) {
-    throw UsageError("usage: xelatlas time PLACE YYYY-MM-DD [HH:MM] [--later]");
+    throw UsageError(
+        "usage: xelatlas time PLACE YYYY-MM-DD|\"GEDCOM DATE\" [HH:MM[:SS]] [--later] [--calendar auto|julian|gregorian]");
   }
-  LocalDateTime t;
+  int calendarMode = XEL_CALENDAR_DEFAULT;
+  LocalDateTime clock;
   try {
-    t.date = ParseDate(o.args[2]);
-    if (o.args.size() == 4) ParseClockTime(o.args[3], t);
+    calendarMode = CalendarModeOption(o.Has("--calendar") ? o.values.at("--calendar") : "");
+    if (o.args.size() == 4) ParseClockTime(o.args[3], clock);
   } catch (const BadDateTime& e) {
     throw UsageError(e.what());
   }
   const bool later = o.Flag("--later");
   Load(o);
   Place p = FindPlace(o.args[1]);
+  // The date is read at the place: in the calendar it used then (--calendar
+  // auto, the default for GEDCOM dates), Julian or Gregorian (the default for
+  // ISO dates); a day the place never had, or a text naming no single day
+  // ("ABT 1890"), is refused with the library's reason.
+  DateReading reading;
+  try {
+    reading = ReadDateAt(o.args[2], calendarMode, p.fields[5], o.args.size() == 4);
+  } catch (const BadDateTime& e) {
+    throw UsageError(e.what());
+  }
+  LocalDateTime t = reading.local;
+  if (o.args.size() == 4) {
+    t.hour = clock.hour;
+    t.minute = clock.minute;
+    t.second = clock.second;
+  }
+  const std::string timeText = t.HasTime() ? (o.args.size() == 4 ? o.args[3] : LocalText(t).substr(11)) : "";
+  const std::string gregorian = LocalText(LocalDateTime{t.date}).substr(0, 10);
   // The library's reading layer gives both readings of a repeated or skipped
   // hour, the IANA zone and abbreviation, and the UTC moment; by default the
   // library's own rule picks the reading, --later the later offset.
   XelLocalTime lt{};
-  const int r = ReadLocalTime(p, static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
-                              static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
-                              t.HasTime() ? t.minute : 0, later ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt);
+  const int r = ReadLocalTime(p, t, later ? XEL_FOLD_LATER : XEL_FOLD_LIBRARY, &lt);
   if (r == XEL_NO_DATA_SET) throw NoAnswer("the data set has no time tables");
   if (r != 0) {
     // The lookup's own negative answer where it had none.
@@ -72,7 +90,12 @@ int RunTime(const Options& o) {
   Json j;
   j["place"] = PlaceJson(p);
   j["date"] = o.args[2];
-  j["time"] = t.HasTime() ? Json(o.args[3]) : Json(nullptr);
+  j["time"] = t.HasTime() ? Json(timeText) : Json(nullptr);
+  // A GEDCOM date, or a day the place wrote otherwise: the Gregorian day
+  // read, the place's own writing and the library's warning.
+  if (!reading.iso) j["gregorianDate"] = gregorian;
+  if (!reading.writtenThen.empty()) j["writtenThen"] = reading.writtenThen;
+  if (!reading.warning.empty()) j["dateWarning"] = reading.warning;
   j["clockType"] = chosen.clockType;
   j["clockTypeName"] = ClockTypeText(chosen.clockType);
   j["zone"] = chosen.zone;
@@ -92,8 +115,11 @@ int RunTime(const Options& o) {
     j["later"] = ReadingJson(lt.readings[1]);
   }
   std::ostringstream s;
-  s << p.city << ", " << (p.county.empty() ? "" : p.county + ", ") << p.country << " on " << o.args[2] << " "
-    << (t.HasTime() ? o.args[3] : "(time of day unknown; noon used)") << "\n";
+  s << p.city << ", " << (p.county.empty() ? "" : p.county + ", ") << p.country << " on " << o.args[2];
+  if (!reading.iso) s << " = " << gregorian << " (Gregorian)";
+  if (!reading.writtenThen.empty()) s << " = " << reading.writtenThen << " as written there then";
+  s << " " << (t.HasTime() ? timeText : "(time of day unknown; noon used)") << "\n";
+  if (!reading.warning.empty()) s << "  warning: " << reading.warning << "\n";
   s << AlsoLine(p);
   // The clock as the place's IANA zone names it, the offset east positive,
   // then the library's own zone name.
