@@ -54,12 +54,12 @@ int LocalTimeWithSeconds(int zone, int code, int longitude, int country, int yea
   }
   const int result = LocalTime(zone, code, longitude, country, year, month, day, hour, minute, fold, out);
   if (hour < 0 || second == 0 || result != 0) return result;
-  const long long days = xel::answers::DaysFromCivil(year, month, day);
+  const long long days = xel::DaysFromCivil(year, month, day);
   const long long localSecond = days * 86400 + hour * 3600 + minute * 60 + second;
   // The next minute, unless this is the last one the library reads.
   const long long next = days * 1440 + hour * 60 + minute + 1;
   int ny, nm, nd;
-  xel::answers::CivilFromDays(xel::answers::FloorDiv(next, 1440), &ny, &nm, &nd);
+  xel::CivilFromDays(xel::answers::FloorDiv(next, 1440), &ny, &nm, &nd);
   const int nextOfDay = static_cast<int>(next - xel::answers::FloorDiv(next, 1440) * 1440);
   XelLocalTime after;
   if (ny <= XEL_LAST_YEAR &&
