@@ -15,6 +15,7 @@ from .atlas import Atlas
 from .bulk import Localized, localize_many
 from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
 from .personal import PersonalAtlas
+from .world import WorldMatch
 from .places import Alternate, Country, County, Nearby, Place, PlaceReading, Zone
 from .errors import (BadText, BufferTooSmall, LibraryNotFound, NoAnswer, NoDataSet, NotFound, PersonalAtlasError,
                      XelatlasError)
@@ -25,6 +26,7 @@ __all__ = [
     "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby",
     "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
     "Localized", "localize_many",
+    "WorldMatch",
     "XelatlasError", "LibraryNotFound", "NoDataSet", "NotFound", "NoAnswer", "BadText", "BufferTooSmall",
     "PersonalAtlasError",
     "LOCK", "library_path",

@@ -13,6 +13,7 @@ from . import _paths
 from .bulk import Localized, localize_many
 from .errors import NoDataSet, NotFound, XelatlasError, check_text
 from .personal import PersonalAtlas
+from . import world as _world
 from .places import (ZONE_KINDS, Alternate, Country, County, Nearby, Place, PlaceReading, Zone, from_xel,
                      place_at)
 
@@ -178,6 +179,24 @@ class Atlas:
                 lib.xel_select_country_by_index(country_index)
             return self._resolve_names(country_index, names)
         return self._call(run)
+
+    def complete(self, text: str, country: Union[str, Country, None] = None,
+                 limit: int = 10) -> List["_world.WorldMatch"]:
+        """The places with a name, or one of whose names, begins with text
+        (as a place picker offers them while the user types), in one
+        catalogue entry or worldwide: a name equal to the whole text first,
+        then by population; each place once, under its best name. Case,
+        accents, blanks and punctuation do not matter. At most limit (1 to
+        1000) matches."""
+        return _world.search(self._session, "xel_world_complete", text, country, limit)
+
+    def suggest(self, text: str, country: Union[str, Country, None] = None,
+                limit: int = 5) -> List["_world.WorldMatch"]:
+        """The places whose name is within a few edits of text (one for up
+        to 4 letters, two beyond; a swap of neighbouring letters is one),
+        in one catalogue entry or worldwide: the closest first, then by
+        population. At most limit (1 to 1000) matches."""
+        return _world.search(self._session, "xel_world_suggest", text, country, limit)
 
     def _resolve_names(self, country_index: int, names: List[Tuple[str, str]]) -> List[Place]:
         lib = L.lib()

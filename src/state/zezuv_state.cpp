@@ -1,6 +1,7 @@
 #include "state/zezuv_state.h"
 
 #include "state/side_table_data.h"
+#include "world/world_index.h"
 
 namespace xel {
 
@@ -81,6 +82,7 @@ void FreeZezuvData() {
   s.personalPendingCount = 0;
   s.personalPendingRoom = 0;
   s.sideTables.reset();
+  s.worldIndex.reset();
   while (s.soundexSessions != nullptr) {
     SoundexSession* next = s.soundexSessions->next;
     delete s.soundexSessions;

@@ -10,6 +10,9 @@
 namespace xel {
 
 struct SideTableData;  // state/side_table_data.h
+namespace world {
+struct WorldIndex;  // world/world_index.h
+}
 
 // Where a catalogue entry's cities come from; kinds 0-3 also index files.
 enum FileKind : std::uint8_t {
@@ -217,6 +220,9 @@ struct ZezuvState {
   std::uint64_t loadGeneration{};
   // The side tables of the loaded current-format set, or null.
   std::unique_ptr<SideTableData> sideTables{};
+  // The world search's index of the loaded set (its generation field names
+  // the load), built on the first search after a load, or null.
+  std::unique_ptr<world::WorldIndex> worldIndex{};
 
   // Settings, sessions and results.
   std::int32_t returnAbbreviations{};

@@ -15,13 +15,6 @@
 namespace xel::world {
 namespace {
 
-// The index of the last load that needed one. Rebuilt when the load
-// generation changes; the personal atlas is not part of it.
-std::unique_ptr<WorldIndex>& Held() {
-  static std::unique_ptr<WorldIndex> index;
-  return index;
-}
-
 void AddKey(WorldIndex* index, const std::string& key, IndexEntry* entry) {
   entry->keyOffset = static_cast<std::uint32_t>(index->keys.size());
   index->keys.push_back(static_cast<char>(key.size()));
@@ -102,9 +95,12 @@ void SortWorldIndex(WorldIndex* index) {
 }
 
 const WorldIndex* CurrentWorldIndex() {
-  const ZezuvState& s = State();
+  ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
-  auto& held = Held();
+  // The state holds the index of the last load that needed one; it is
+  // rebuilt when the load generation changes (the personal atlas is not
+  // part of it) and freed with the state.
+  std::unique_ptr<WorldIndex>& held = s.worldIndex;
   if (!held || held->generation != s.loadGeneration) {
     held.reset();
     try {
