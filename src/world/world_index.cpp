@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "answers/answers_text.h"
+#include "common/paths.h"
 #include "loaders/side_tables.h"
 #include "state/zezuv_state.h"
 #include "world/world_fold.h"
@@ -67,6 +68,13 @@ std::unique_ptr<WorldIndex> BuildFromRecords() {
 
 }  // namespace
 
+std::string_view WorldIndex::OtherScriptName(std::size_t entry) const {
+  const IndexEntry& e = entries[entry];
+  if (e.kind != world_index_format::kOtherScript || e.reference >= names.size()) return {};
+  const std::size_t n = static_cast<unsigned char>(names[e.reference]);
+  return std::string_view(names).substr(e.reference + 1, n);
+}
+
 std::string_view WorldIndex::Key(std::size_t entry) const {
   const std::size_t at = entries[entry].keyOffset;
   if (at >= keys.size()) return {};
@@ -94,20 +102,43 @@ void SortWorldIndex(WorldIndex* index) {
   });
 }
 
+void OpenWorldIndexFile(const char* directory) {
+  ZezuvState& s = State();
+  s.worldIndex.reset();
+  platform::FileHandle file(OpenDataFile(directory, world_index_format::kFileName));
+  if (file == nullptr) return;
+  auto pending = std::unique_ptr<WorldIndex>(new (std::nothrow) WorldIndex);
+  if (pending == nullptr) return;  // no memory: the index is built from the records
+  pending->generation = s.loadGeneration;
+  pending->file = std::move(file);
+  s.worldIndex = std::move(pending);
+}
+
 const WorldIndex* CurrentWorldIndex() {
   ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
   // The state holds the index of the last load that needed one; it is
-  // rebuilt when the load generation changes (the personal atlas is not
+  // remade when the load generation changes (the personal atlas is not
   // part of it) and freed with the state.
   std::unique_ptr<WorldIndex>& held = s.worldIndex;
-  if (!held || held->generation != s.loadGeneration) {
-    held.reset();
-    try {
-      held = BuildFromRecords();
-    } catch (const std::bad_alloc&) {
-      held.reset();
+  if (held && held->generation == s.loadGeneration && held->made) return held.get();
+  try {
+    if (held && held->generation == s.loadGeneration && held->file != nullptr) {
+      auto read = std::unique_ptr<WorldIndex>(new WorldIndex);
+      read->generation = s.loadGeneration;
+      const bool fits = ReadWorldIndexFile(held->file.get(), read.get());
+      held->file.reset();
+      if (fits) {
+        read->made = true;
+        read->fromFile = true;
+        held = std::move(read);
+        return held.get();
+      }
     }
+    held = BuildFromRecords();
+    if (held) held->made = true;
+  } catch (const std::bad_alloc&) {
+    held.reset();
   }
   return held.get();
 }

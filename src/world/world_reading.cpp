@@ -62,6 +62,7 @@ int ReadWorldwide(const std::string& name, const std::string& hint, XelPlaceRead
   SetCountryByIndex(best.country);
   std::string message = "taken worldwide: " + std::string(out->place.city);
   if (out->place.mainName[0] != '\0') message += " (another name of " + std::string(out->place.mainName) + ")";
+  if (!best.otherScriptName.empty()) message += " (found as " + Quoted(std::string(best.otherScriptName)) + ")";
   if (out->place.county[0] != '\0') message += ", " + std::string(out->place.county);
   message += ", " + answers::EntryLabel(best.country);
   if (total > 1) message += "; the first of " + std::to_string(total) + " places of this name";

@@ -17,8 +17,10 @@ constexpr std::size_t kScanLimit = 4096;
 WorldMatch MatchOf(const WorldIndex& index, std::size_t entry, int distance) {
   const IndexEntry& e = index.entries[entry];
   const IndexPlace& p = index.places[e.place];
-  return WorldMatch{p.country, p.mainCity, static_cast<int>(e.reference), static_cast<int>(e.kind), distance,
-                    p.population};
+  const bool otherScript = e.kind == world_index_format::kOtherScript;
+  return WorldMatch{p.country,  p.mainCity,   otherScript ? p.mainCity : static_cast<int>(e.reference),
+                    static_cast<int>(e.kind), distance, p.population,
+                    otherScript ? index.OtherScriptName(entry) : std::string_view()};
 }
 
 // The first entry whose key is not below text, and the first whose key

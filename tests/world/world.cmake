@@ -7,3 +7,8 @@ if(NOT WIN32 AND TARGET xelatlas-build)
     COMMAND every_place_found ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
   set_tests_properties(world_every_place_found PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
 endif()
+
+# The builder's world step writes the index file of the file tests.
+if(TARGET xelbuilder AND TARGET world_index_file_test)
+  target_link_libraries(world_index_file_test PRIVATE xelbuilder)
+endif()

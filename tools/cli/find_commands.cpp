@@ -80,12 +80,18 @@ int RunFind(const Options& o) {
   // the name are the world's, and a part that named no entry is said.
   const XelPlaceReading reading = Reading(o.args[1]);
   const bool worldwide = reading.candidateCount == 0;
+  std::string otherScriptName;  // the name in another script that found the place
   if (worldwide) {
     p.alternatives.clear();
-    for (const XelWorldMatch& m : WorldMatches(xel_world_find, reading.place.city, "", 64)) {
+    // The city part as typed (blanks and punctuation do not count in the search).
+    const std::string typed = o.args[1].substr(0, o.args[1].find(','));
+    for (const XelWorldMatch& m : WorldMatches(xel_world_find, typed, "", 64)) {
       const XelPlace& taken = reading.place;
       const int takenMain = taken.mainCityIndex >= 0 ? taken.mainCityIndex : taken.cityIndex;
-      if (m.place.countryIndex == taken.countryIndex && m.place.cityIndex == takenMain) continue;
+      if (m.place.countryIndex == taken.countryIndex && m.place.cityIndex == takenMain) {
+        if (m.matchedKind == XEL_NAME_OTHER_SCRIPT) otherScriptName = m.matchedName;
+        continue;
+      }
       p.alternatives.push_back(WorldMatchLabel(m));
     }
     atlas::SelectCountry(reading.place.countryIndex);
@@ -101,6 +107,7 @@ int RunFind(const Options& o) {
   }
   Json j = PlaceJson(p);
   if (other) j["otherName"] = otherName;
+  if (!otherScriptName.empty()) j["otherName"] = otherScriptName;
   if (worldwide) j["worldwide"] = true;
   if (reading.missPart == XEL_PART_COUNTRY && reading.missText[0] != '\0') j["hint"] = reading.missText;
   std::ostringstream s;
@@ -108,6 +115,7 @@ int RunFind(const Options& o) {
   if (!p.county.empty()) s << ", " << p.county;
   s << ", " << p.country << "  (index " << p.index << ")\n";
   if (other) s << "  found as   " << otherName << ", one of its other names\n";
+  if (!otherScriptName.empty()) s << "  found as   " << otherScriptName << ", one of its names in other scripts\n";
   if (worldwide) s << "  searched   every country (no country part was read)\n";
   if (reading.missPart == XEL_PART_COUNTRY && reading.missText[0] != '\0') {
     s << "  kept       \"" << reading.missText << "\" as a hint: it names no country, state or province\n";
