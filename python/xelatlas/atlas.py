@@ -86,7 +86,8 @@ class Atlas:
     def find(self, text: str, strict: bool = False) -> Optional[Place]:
         """The place a text names, read as people write places (see
         read()): "Springfield, Sangamon County, Illinois", "Montreal, QC,
-        Canada", "Seoul, Korea, South", or a bare name of the personal atlas.
+        Canada", "Seoul, Korea, South", or a bare name ("Breslau", "Москва"),
+        searched in the personal atlas, then worldwide.
 
         None when the country (and county) part is understood but no place
         of it has that name; with strict=True that miss raises NotFound
@@ -112,8 +113,11 @@ class Atlas:
         catalogue entries ("Georgia": the US state, then the country) each
         is tried in catalogue order and the reading says which answered.
         Among places of one name the county, when given, chooses; otherwise
-        the most populous (population_rank 1). A text without a comma
-        searches only the personal atlas.
+        the most populous (population_rank 1). A text without a comma, or
+        one whose last part names no catalogue entry, names a place of the
+        personal atlas first, then of every entry: the most populous place
+        of that name, a place known by it only as another name counting a
+        tenth of its people (the unknown part is kept in ``hint``).
 
         Returns a PlaceReading; every miss raises NotFound, whose ``part``
         ("city", "county" or "country") and ``text`` say what was not
@@ -140,8 +144,9 @@ class Atlas:
                 entry = candidates[reading.answeredBy]
             else:
                 entry = _country_at(place.country_index)
+            hint = L.text(reading.missText) if reading.missPart == L.PART_COUNTRY else ""
             return PlaceReading(place=place, entry=entry, candidates=candidates,
-                                county_given=bool(reading.countyGiven), message=message)
+                                county_given=bool(reading.countyGiven), message=message, hint=hint)
         answer = self._call(run)
         if len(self._session.readings) > 20000:
             self._session.readings.clear()

@@ -21,7 +21,7 @@ void KeepHint(const std::string& hint, XelPlaceReading* out) {
 
 std::string HintSentence(const std::string& hint) {
   if (hint.empty()) return "";
-  return "; " + Quoted(hint) + " names no country, state or province of the catalogue and did not choose";
+  return "; " + Quoted(hint) + " names no catalogue entry and did not choose the place";
 }
 
 }  // namespace

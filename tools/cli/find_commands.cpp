@@ -118,7 +118,7 @@ int RunFind(const Options& o) {
   if (!otherScriptName.empty()) s << "  found as   " << otherScriptName << ", one of its names in other scripts\n";
   if (worldwide) s << "  searched   every country (no country part was read)\n";
   if (reading.missPart == XEL_PART_COUNTRY && reading.missText[0] != '\0') {
-    s << "  kept       \"" << reading.missText << "\" as a hint: it names no country, state or province\n";
+    s << "  kept       \"" << reading.missText << "\" as a hint: it names no catalogue entry\n";
   }
   if (p.sameNameCount > 1) {
     // The place found without a county is not always the most populous: a
