@@ -64,7 +64,9 @@ int RunFind(const Options& o) {
     std::string list;
     Json suggestions = Json::array();
     for (const XelWorldMatch& m : close) {
-      list += (list.empty() ? "" : "; ") + WorldMatchLabel(m);
+      // A place that came through another of its names says which.
+      const bool viaOther = std::string(m.matchedName) != m.place.city;
+      list += (list.empty() ? "" : "; ") + WorldMatchLabel(m) + (viaOther ? " (as " + std::string(m.matchedName) + ")" : "");
       suggestions.push_back(WorldMatchJson(m));
     }
     const std::string message = std::string(e.what()) + "\n  did you mean: " + list;
