@@ -170,7 +170,9 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
           if (country < 0 || m.country == country) {
             const auto [it, fresh] = seen.emplace(index->entries[i].place, all.size());
             if (fresh) all.push_back(m);
-            else if (d < all[it->second].distance) all[it->second] = m;
+            else if (d < all[it->second].distance || (d == all[it->second].distance && m.kind < all[it->second].kind)) {
+              all[it->second] = m;  // the place through its closest name, its main name between equals
+            }
           }
         }
       }
@@ -208,9 +210,11 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
     }
   };
   visit(visit, 0, index->entries.size(), 0);
+  // Between equal distances the weight of FindExact: a place reached only
+  // through another name counts a tenth of its people.
   std::stable_sort(all.begin(), all.end(), [](const WorldMatch& a, const WorldMatch& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
-    return a.population > b.population;
+    return Weight(a) > Weight(b);
   });
   return Cut(std::move(all), limit, total);
 }
