@@ -114,6 +114,60 @@ void OpenWorldIndexFile(const char* directory) {
   s.worldIndex = std::move(pending);
 }
 
+void PrepareWorldIndex(WorldIndex* index) {
+  const std::size_t n = index->entries.size();
+  // A counting sort by length keeps the key order within each length.
+  index->lengthStart.assign(kMaxKeyBytes + 2, 0);
+  for (std::size_t i = 0; i < n; ++i) ++index->lengthStart[index->Key(i).size() + 1];
+  for (std::size_t l = 1; l < index->lengthStart.size(); ++l) index->lengthStart[l] += index->lengthStart[l - 1];
+  std::vector<std::uint32_t> next(index->lengthStart.begin(), index->lengthStart.end() - 1);
+  index->byLength.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) index->byLength[next[index->Key(i).size()]++] = static_cast<std::uint32_t>(i);
+  index->lengthLcp.assign(n, 0);
+  for (std::size_t p = 1; p < n; ++p) {
+    const std::string_view a = index->Key(index->byLength[p - 1]), b = index->Key(index->byLength[p]);
+    if (a.size() != b.size()) continue;
+    std::size_t common = 0;
+    while (common < a.size() && a[common] == b[common]) ++common;
+    index->lengthLcp[p] = static_cast<std::uint8_t>(std::min<std::size_t>(common, 255));
+  }
+  index->byLengthReversed = index->byLength;
+  index->lengthLcpReversed.assign(n, 0);
+  auto backwards = [index](std::uint32_t x, std::uint32_t y) {
+    const std::string_view a = index->Key(x), b = index->Key(y);  // of one length
+    for (std::size_t k = a.size(); k-- > 0;) {
+      if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
+    }
+    return x < y;
+  };
+  for (std::size_t l = 0; l + 1 < index->lengthStart.size(); ++l) {
+    std::sort(index->byLengthReversed.begin() + index->lengthStart[l],
+              index->byLengthReversed.begin() + index->lengthStart[l + 1], backwards);
+  }
+  for (std::size_t p = 1; p < n; ++p) {
+    const std::string_view a = index->Key(index->byLengthReversed[p - 1]), b = index->Key(index->byLengthReversed[p]);
+    if (a.size() != b.size()) continue;
+    std::size_t common = 0;
+    while (common < a.size() && a[a.size() - 1 - common] == b[b.size() - 1 - common]) ++common;
+    index->lengthLcpReversed[p] = static_cast<std::uint8_t>(std::min<std::size_t>(common, 255));
+  }
+  for (int o = 0; o < 2; ++o) {
+    const std::vector<std::uint8_t>& lcp = o == 0 ? index->lengthLcp : index->lengthLcpReversed;
+    const std::vector<std::uint32_t>& order = o == 0 ? index->byLength : index->byLengthReversed;
+    index->branchByte[o].assign(n, 0);
+    for (std::size_t p = 0; p < n; ++p) {
+      const std::string_view k = index->Key(order[p]);
+      if (lcp[p] < k.size()) index->branchByte[o][p] = static_cast<std::uint8_t>(o == 0 ? k[lcp[p]] : k[k.size() - 1 - lcp[p]]);
+    }
+    index->lcpMin64[o].assign(n / 64 + 1, 255);
+    index->lcpMin4096[o].assign(n / 4096 + 1, 255);
+    for (std::size_t p = 0; p < n; ++p) {
+      index->lcpMin64[o][p / 64] = std::min(index->lcpMin64[o][p / 64], lcp[p]);
+      index->lcpMin4096[o][p / 4096] = std::min(index->lcpMin4096[o][p / 4096], lcp[p]);
+    }
+  }
+}
+
 const WorldIndex* CurrentWorldIndex() {
   ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
@@ -129,6 +183,7 @@ const WorldIndex* CurrentWorldIndex() {
       const bool fits = ReadWorldIndexFile(held->file.get(), read.get());
       held->file.reset();
       if (fits) {
+        PrepareWorldIndex(read.get());
         read->made = true;
         read->fromFile = true;
         held = std::move(read);
@@ -136,7 +191,10 @@ const WorldIndex* CurrentWorldIndex() {
       }
     }
     held = BuildFromRecords();
-    if (held) held->made = true;
+    if (held) {
+      PrepareWorldIndex(held.get());
+      held->made = true;
+    }
   } catch (const std::bad_alloc&) {
     held.reset();
   }

@@ -40,6 +40,23 @@ struct WorldIndex {
   std::vector<std::uint32_t> byPopulation;  // entry numbers by their place's population, most first
   std::string keys;
   std::string names;  // the kOtherScript names
+  // For the typo search: the entries by key length, then key
+  // (byLength[lengthStart[L] .. lengthStart[L + 1]) have keys of L bytes),
+  // and for each position the bytes its key shares with the one before in
+  // that order (0 at the start of a length).
+  std::vector<std::uint32_t> byLength;
+  std::vector<std::uint8_t> lengthLcp;
+  std::vector<std::uint32_t> lengthStart;
+  // The same per length, by the key read backwards, and the bytes each
+  // shares at its end with the one before.
+  std::vector<std::uint32_t> byLengthReversed;
+  std::vector<std::uint8_t> lengthLcpReversed;
+  // The least lcp of each block of 64 and of 4096 positions of each order
+  // ([0] forwards, [1] backwards), to skip a run of keys quickly.
+  std::vector<std::uint8_t> lcpMin64[2], lcpMin4096[2];
+  // Per position of each order: the key's first byte not shared with the
+  // key before (read backwards for [1]); 0 for a key equal to it.
+  std::vector<std::uint8_t> branchByte[2];
   bool fromFile = false;
   // Until the index is made: the load's "xelworld.idx", when it has one.
   platform::FileHandle file;
@@ -66,5 +83,8 @@ const WorldIndex* CurrentWorldIndex();
 
 // Orders entries and fills byPopulation; used by every way of building one.
 void SortWorldIndex(WorldIndex* index);
+
+// Fills the typo search's orders (byLength ...) from the ordered entries.
+void PrepareWorldIndex(WorldIndex* index);
 
 }  // namespace xel::world
