@@ -118,6 +118,14 @@ int main(int argc, char** argv) {
   Report("xel_world_complete (3 letters, 10)", Time(cases, [&](const Case& c) {
            xel_world_complete(c.name.substr(0, 3).c_str(), nullptr, out, 10);
          }));
+  Report("world::Complete (3 letters, 10; no XelPlace filled)", Time(cases, [&](const Case& c) {
+           int total = 0;
+           xel::world::Complete(c.name.substr(0, 3), -1, 10, &total);
+         }));
+  Report("world::Suggest (typo, worldwide, 5; no XelPlace filled)", Time(cases, [&](const Case& c) {
+           int total = 0;
+           xel::world::Suggest(c.typo, -1, 5, &total);
+         }));
   Report("xel_world_complete (whole name, 10)", Time(cases, [&](const Case& c) {
            xel_world_complete(c.name.c_str(), nullptr, out, 10);
          }));

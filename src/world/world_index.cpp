@@ -116,6 +116,11 @@ void OpenWorldIndexFile(const char* directory) {
 
 void PrepareWorldIndex(WorldIndex* index) {
   const std::size_t n = index->entries.size();
+  index->entryPopulation.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const long long people = index->places[index->entries[i].place].population;
+    index->entryPopulation[i] = static_cast<std::uint32_t>(std::min<long long>(std::max(people, 0LL), 0xFFFFFFFFLL));
+  }
   // A counting sort by length keeps the key order within each length.
   index->lengthStart.assign(kMaxKeyBytes + 2, 0);
   for (std::size_t i = 0; i < n; ++i) ++index->lengthStart[index->Key(i).size() + 1];

@@ -57,6 +57,8 @@ struct WorldIndex {
   // Per position of each order: the key's first byte not shared with the
   // key before (read backwards for [1]); 0 for a key equal to it.
   std::vector<std::uint8_t> branchByte[2];
+  // Per entry: its place's population (capped at 2^32 - 1), for completion.
+  std::vector<std::uint32_t> entryPopulation;
   bool fromFile = false;
   // Until the index is made: the load's "xelworld.idx", when it has one.
   platform::FileHandle file;

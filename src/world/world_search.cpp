@@ -13,7 +13,10 @@ namespace {
 // Ranges larger than this are served by walking the entries in population
 // order instead of scanning the range (a short prefix matches many names,
 // and the most populous come up within the first few thousand).
-constexpr std::size_t kScanLimit = 4096;
+constexpr std::size_t kScanLimit = 256;
+// Ranges up to this are served by choosing the most populous of their
+// entries (one sequential pass over the entries' populations).
+constexpr std::size_t kSelectLimit = 32768;
 
 WorldMatch MatchOf(const WorldIndex& index, std::size_t entry, int distance) {
   const IndexEntry& e = index.entries[entry];
@@ -123,6 +126,25 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
     for (; i < hi; ++i) take(i);
     std::stable_sort(rest.begin(), rest.end(),
                      [](const WorldMatch& a, const WorldMatch& b) { return a.population > b.population; });
+  } else if (hi - i <= kSelectLimit) {
+    // The most populous names of the range chosen from the entries'
+    // populations alone, then taken best first until the limit is met (the
+    // total then counts the places taken so far).
+    thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> ranked;  // (population, entry)
+    ranked.clear();
+    for (std::size_t e = i; e < hi; ++e) ranked.emplace_back(index->entryPopulation[e], static_cast<std::uint32_t>(e));
+    auto better = [](const std::pair<std::uint32_t, std::uint32_t>& a, const std::pair<std::uint32_t, std::uint32_t>& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    std::size_t sorted = std::min(ranked.size(), wanted * 4 + 16);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<long>(sorted), ranked.end(), better);
+    for (std::size_t r = 0; r < ranked.size() && whole.size() + rest.size() < wanted; ++r) {
+      if (r == sorted) {  // more places repeat than foreseen: order the rest too
+        std::sort(ranked.begin() + static_cast<long>(r), ranked.end(), better);
+        sorted = ranked.size();
+      }
+      take(ranked[r].second);
+    }
   } else {
     const std::size_t from = i;
     for (std::uint32_t e : index->byPopulation) {
