@@ -31,6 +31,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The resident memory of the process in kB (Linux), or 0.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
 struct Case {
   int country = 0, city = 0;
   std::string name, typo, countryAbbreviation;
@@ -106,11 +116,14 @@ int main(int argc, char** argv) {
   }
   XelWorldIndexInfo info{};
   info.size = sizeof info;
+  const long residentBefore = ResidentKb();
   const auto first0 = Clock::now();
   xel_world_index_info(&info);
   const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
-  std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms\n", loadMs,
-              info.fromFile ? "read from xelworld.idx" : "built from the records", info.places, info.names, firstMs);
+  std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
+              "+%ld kB\n",
+              loadMs, info.fromFile ? "read from xelworld.idx" : "built from the records", info.places, info.names,
+              firstMs, ResidentKb() - residentBefore);
   const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
 
   XelWorldMatch out[10];
