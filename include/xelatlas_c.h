@@ -280,8 +280,15 @@ typedef struct XelPlaceReading {
  * (Georgia: the US state, then the country); the first that has the city
  * answers. Among places of one name the county, when given, chooses; then
  * the rank: the place the set's flags mark (the most populous), then the
- * others by population. A text without a comma searches the
- * personal atlas only. Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
+ * others by population. A text without a comma, or whose last part names
+ * no catalogue entry, is read worldwide (see "World search"): a place of
+ * the personal atlas of that name first, then the world's most populous
+ * place of that name, a place known by it only as another name counting a
+ * tenth of its people; candidateCount is then 0, answeredBy -1 and
+ * alternativeCount the other places of the name worldwide, and a last part
+ * that named no entry is kept as a hint in missPart (XEL_PART_COUNTRY) and
+ * missText although the result is 0 (the exports' FindCityA keeps its own
+ * rule). Returns 0 with out->place filled, or XEL_PLACE_NO_CITY,
  * _NO_COUNTRY, _NO_PERSONAL, _NO_COUNTY or XEL_NO_DATA_SET with missPart,
  * missText and message saying what was not understood; XEL_BAD_TEXT for text
  * that is not UTF-8, XEL_TEXT_TOO_LONG beyond XEL_LIMIT_PLACE_TEXT bytes. Leaves the entry tried last
@@ -729,8 +736,13 @@ XELATLAS_API int XELATLAS_CALL xel_calendar_reform(const char* countryCode, cons
  * once, or in one. Names are compared folded: compatibility forms
  * (full-width letters, ligatures) as plain letters, case ignored, Latin,
  * Greek and Cyrillic accents optional, blanks and punctuation ignored. The
- * index of every name is built on the first call after a load (loading
- * itself costs nothing); the personal atlas is not searched. */
+ * index of every name is made on the first call after a load (loading
+ * itself only opens its file): read from the set's "xelworld.idx" (written
+ * by the open-data builder: every place's population, and the names in
+ * other scripts and with letters outside Windows-1252 that the atlas files
+ * cannot hold; docs/api.md describes it), or, for a set without a fitting
+ * one, built from the city records (their names, the ranks table's
+ * populations). The personal atlas is not searched. */
 
 /* Kinds of the name that matched. */
 #define XEL_NAME_MAIN 0         /* the place's own (main) name */
@@ -765,13 +777,15 @@ typedef struct XelWorldMatch {
 XELATLAS_API int XELATLAS_CALL xel_world_find(const char* text, const char* country, XelWorldMatch* out,
                                               int capacity);
 /* The places with a name beginning with text: names equal to the whole text
- * first, then by population (for a short text over many names, the total
- * counts the places met until capacity was filled). */
+ * first, then by population (for a text beginning more than 256 names, the
+ * total counts the places taken until capacity was filled). */
 XELATLAS_API int XELATLAS_CALL xel_world_complete(const char* text, const char* country, XelWorldMatch* out,
                                                   int capacity);
 /* The places whose folded name is within one edit of text (up to 4
  * characters) or two edits (longer): insertions, deletions, substitutions
- * and swaps of neighbouring characters; by distance, then population. */
+ * and swaps of neighbouring characters; by distance, then population (a
+ * place reached only through another name counting a tenth of its people),
+ * each place through its closest name. */
 XELATLAS_API int XELATLAS_CALL xel_world_suggest(const char* text, const char* country, XelWorldMatch* out,
                                                  int capacity);
 

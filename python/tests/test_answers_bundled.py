@@ -73,12 +73,36 @@ def test_georgia_says_which_entry_answered(atlas):
 @pytest.mark.parametrize("text, part, typed", [
     ("Springfield, Nowhere County, IL", "county", "Nowhere County"),
     ("Qqqqville, Illinois", "city", "Qqqqville"),
-    ("Paris, Atlantis", "country", "Atlantis"),
+    ("Qqqqville, Atlantis", "country", "Atlantis"),
 ])
 def test_a_miss_names_the_part(atlas, text, part, typed):
     with pytest.raises(xelatlas.NotFound) as caught:
         atlas.find(text, strict=True)
     assert (caught.value.part, caught.value.text) == (part, typed)
+
+
+@pytest.mark.parametrize("text, name, country, typed", [
+    ("London", "London", "United Kingdom", None),
+    ("Breslau", "Wroclaw", "Poland", "Breslau"),
+    ("Bombay", "Mumbai", "India", "Bombay"),
+    ("\u041c\u043e\u0441\u043a\u0432\u0430", "Moscow", "Russia", None),  # Москва
+    ("\u6771\u4eac", "Tokyo", "Japan", None),  # 東京
+    ("Paris, Atlantis", "Paris", "France", None),  # the unknown part is a hint
+])
+def test_a_name_without_a_country_is_found_worldwide(atlas, text, name, country, typed):
+    place = atlas.find(text)
+    assert (place.name, place.country, place.typed_name) == (name, country, typed)
+
+
+def test_completions_and_suggestions_worldwide(atlas):
+    lond = [(m.place.name, m.place.country_abbreviation) for m in atlas.complete("Lond", limit=5)]
+    assert lond[:2] == [("London", "GBR"), ("Londrina", "BRA")] and ("London", "CAN") in lond  # by population
+    assert [m.place.country_abbreviation for m in atlas.complete("London", limit=2)] == ["GBR", "CAN"]
+    assert atlas.complete("\u041c\u043e\u0441\u043a", limit=1)[0].place.country == "Russia"
+    assert (atlas.complete("Spring", country="IL", limit=1)[0].place.name) == "Springfield"
+    first = atlas.suggest("Lodnon")[0]
+    assert (first.place.name, first.place.country_abbreviation, first.distance) == ("London", "GBR", 1)
+    assert atlas.suggest("Chicgo", country="IL")[0].place.county == "Cook"
 
 
 def test_places_of_one_name_name_each_other(atlas):

@@ -38,7 +38,7 @@ def test_find_answers_a_place_with_python_conventions(atlas):
 @pytest.mark.parametrize("text, part, typed, code", [
     ("Ulm, Atlantis", "country", "Atlantis", -2),
     ("Springfield, Far, Nowhere, IL", "county", "Nowhere", -4),
-    ("Chicago", "country", "", -3),  # no country part and no personal atlas
+    ("Gotham, Far, Atlantis", "country", "Atlantis", -2),  # a name found nowhere keeps the country's miss
 ])
 def test_find_says_which_part_was_not_recognised(atlas, text, part, typed, code):
     with pytest.raises(xelatlas.NotFound) as caught:
@@ -369,9 +369,9 @@ def test_find_reads_places_as_people_write_them(answers, text, name, county, abb
 @pytest.mark.parametrize("text, part, typed, code", [
     ("Gotham, IL", "city", "Gotham", -1),
     ("Springfield, Nowhere County, IL", "county", "Nowhere County", -4),
-    ("Springfield, Atlantis", "country", "Atlantis", -2),
+    ("Gotham, Atlantis", "country", "Atlantis", -2),
     ("Springfield, USA", "country", "USA", -2),  # the state is missing
-    ("Nowhere Farm", "country", "", -3),  # a bare name, and no personal atlas to search
+    ("Nowhere Farm", "city", "Nowhere Farm", -1),  # a bare name found in no country
 ])
 def test_a_miss_names_the_part_not_understood(answers, text, part, typed, code):
     with pytest.raises(xelatlas.NotFound) as caught:

@@ -16,6 +16,7 @@ from .bulk import Localized, localize_many
 from .dates import DateError, ParsedDate, parse_date
 from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
 from .personal import PersonalAtlas
+from .world import WorldMatch
 from .places import Alternate, Country, County, Nearby, Place, PlaceReading, Zone
 from .errors import (BadText, BufferTooSmall, LibraryNotFound, NoAnswer, NoDataSet, NotFound, PersonalAtlasError,
                      XelatlasError)
@@ -26,6 +27,7 @@ __all__ = [
     "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby",
     "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
     "Localized", "localize_many", "parse_date", "ParsedDate", "DateError",
+    "WorldMatch",
     "XelatlasError", "LibraryNotFound", "NoDataSet", "NotFound", "NoAnswer", "BadText", "BufferTooSmall",
     "PersonalAtlasError",
     "LOCK", "library_path",

@@ -263,6 +263,30 @@ _SIGNATURES: Dict[str, Tuple[Any, List[Any]]] = {
     "xel_parse_date_at": (_c_int, [_c_char_p, _c_int, _c_int, ctypes.POINTER(XelDate)]),
 }
 
+# -- the world search (section "World search" of the header) -----------------
+
+# XelWorldMatch.matchedKind
+NAME_MAIN, NAME_OTHER, NAME_OTHER_SCRIPT = 0, 1, 2
+
+
+class XelWorldMatch(_Sized):
+    _fields_ = [_SIZE, ("place", XelPlace), ("matchedName", ctypes.c_char * TEXT_CAPACITY),
+                ("matchedCityIndex", ctypes.c_int), ("matchedKind", ctypes.c_int), ("distance", ctypes.c_int)]
+
+
+class XelWorldIndexInfo(_Sized):
+    _fields_ = [_SIZE, ("places", ctypes.c_int), ("names", ctypes.c_int), ("fromFile", ctypes.c_int)]
+
+
+STRUCTURES.update({cls.__name__: cls for cls in (XelWorldMatch, XelWorldIndexInfo)})
+_world_search = (_c_int, [_c_char_p, _c_char_p, ctypes.POINTER(XelWorldMatch), _c_int])
+_SIGNATURES.update({
+    "xel_world_find": _world_search,
+    "xel_world_complete": _world_search,
+    "xel_world_suggest": _world_search,
+    "xel_world_index_info": (_c_int, [ctypes.POINTER(XelWorldIndexInfo)]),
+})
+
 # -- loading -----------------------------------------------------------------
 
 _SOURCE_ROOT = Path(__file__).resolve().parent.parent.parent

@@ -11,6 +11,7 @@ from . import _paths
 from .bulk import Localized, localize_many
 from .errors import NoDataSet, NotFound, XelatlasError, check_text
 from .personal import PersonalAtlas
+from . import world as _world
 from .places import (ZONE_KINDS, Alternate, Country, County, Nearby, Place, PlaceReading, Zone, from_xel,
                      place_at)
 
@@ -81,7 +82,8 @@ class Atlas:
     def find(self, text: str, strict: bool = False) -> Optional[Place]:
         """The place a text names, read as people write places (see
         read()): "Springfield, Sangamon County, Illinois", "Montreal, QC,
-        Canada", "Seoul, Korea, South", or a bare name of the personal atlas.
+        Canada", "Seoul, Korea, South", or a bare name ("Breslau", "Москва"),
+        searched in the personal atlas, then worldwide.
 
         None when the country (and county) part is understood but no place
         of it has that name; with strict=True that miss raises NotFound
@@ -107,8 +109,11 @@ class Atlas:
         catalogue entries ("Georgia": the US state, then the country) each
         is tried in catalogue order and the reading says which answered.
         Among places of one name the county, when given, chooses; otherwise
-        the most populous (population_rank 1). A text without a comma
-        searches only the personal atlas.
+        the most populous (population_rank 1). A text without a comma, or
+        one whose last part names no catalogue entry, names a place of the
+        personal atlas first, then of every entry: the most populous place
+        of that name, a place known by it only as another name counting a
+        tenth of its people (the unknown part is kept in ``hint``).
 
         Returns a PlaceReading; every miss raises NotFound, whose ``part``
         ("city", "county" or "country") and ``text`` say what was not
@@ -135,8 +140,9 @@ class Atlas:
                 entry = candidates[reading.answeredBy]
             else:
                 entry = _country_at(place.country_index)
+            hint = L.text(reading.missText) if reading.missPart == L.PART_COUNTRY else ""
             return PlaceReading(place=place, entry=entry, candidates=candidates,
-                                county_given=bool(reading.countyGiven), message=message)
+                                county_given=bool(reading.countyGiven), message=message, hint=hint)
         answer = self._call(run)
         if len(self._session.readings) > 20000:
             self._session.readings.clear()
@@ -174,6 +180,24 @@ class Atlas:
                 lib.xel_select_country_by_index(country_index)
             return self._resolve_names(country_index, names)
         return self._call(run)
+
+    def complete(self, text: str, country: Union[str, Country, None] = None,
+                 limit: int = 10) -> List["_world.WorldMatch"]:
+        """The places with a name, or one of whose names, begins with text
+        (as a place picker offers them while the user types), in one
+        catalogue entry or worldwide: a name equal to the whole text first,
+        then by population; each place once, under its best name. Case,
+        accents, blanks and punctuation do not matter. At most limit (1 to
+        1000) matches."""
+        return _world.search(self._session, "xel_world_complete", text, country, limit)
+
+    def suggest(self, text: str, country: Union[str, Country, None] = None,
+                limit: int = 5) -> List["_world.WorldMatch"]:
+        """The places whose name is within a few edits of text (one for up
+        to 4 letters, two beyond; a swap of neighbouring letters is one),
+        in one catalogue entry or worldwide: the closest first, then by
+        population. At most limit (1 to 1000) matches."""
+        return _world.search(self._session, "xel_world_suggest", text, country, limit)
 
     def _resolve_names(self, country_index: int, names: List[Tuple[str, str]]) -> List[Place]:
         lib = L.lib()

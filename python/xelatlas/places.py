@@ -202,13 +202,17 @@ class PlaceReading:
     part fitted in the order tried (``candidates``), whether a county part
     was read, and the library's sentence about it (``message``: "taken:
     Morehead, Muhlenberg, Kentucky (KY); the most populous of 2 places of
-    this name"). The other places of the name are ``place.alternatives``."""
+    this name"). The other places of the name are ``place.alternatives``.
+    A text whose last part names no catalogue entry is read worldwide:
+    ``candidates`` is then empty and ``hint`` holds that part ("Ontaryo" of
+    "Toronto, Ontaryo"), which did not choose the place; else ""."""
 
     place: Place
     entry: Country
     candidates: Tuple[Country, ...]
     county_given: bool
     message: str
+    hint: str = ""
 
     def __repr__(self) -> str:
         return "<PlaceReading %r by %s (%s): %s>" % (self.place, self.entry.name, self.entry.abbreviation,

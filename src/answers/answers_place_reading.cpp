@@ -14,6 +14,7 @@
 #include "cities/city_records.h"
 #include "common/text.h"
 #include "state/zezuv_state.h"
+#include "world/world_reading.h"
 #include "xelatlas_c.h"
 
 namespace xel::answers {
@@ -118,31 +119,9 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
     return XEL_PLACE_NO_CITY;
   }
 
-  // Without a comma only the personal atlas is searched, as FindCityA does.
+  // Without a comma: the personal atlas, then the world.
   const bool comma = std::memchr(text, ',', length) != nullptr;
-  if (parts.size() == 1 && !comma) {
-    const CountryEntry* personal = PersonalEntry();
-    if (personal == nullptr) {
-      SetMiss(out, XEL_PART_COUNTRY, "",
-              "add the country after a comma (\"City, Country\"): a text without one searches only the "
-              "personal atlas, and none is loaded");
-      return XEL_PLACE_NO_PERSONAL;
-    }
-    const int entry = s.countryCount - 1;
-    out->candidateCount = 1;
-    out->candidates[0] = entry;
-    const CityOutcome found = FindCity(entry, parts[0], 0);
-    if (found.city < 0 || !FillPlace(entry, found.city, &out->place)) {
-      SetMiss(out, XEL_PART_CITY, parts[0],
-              "no place named " + Quoted(parts[0]) +
-                  " in the personal atlas; only the personal atlas was searched (add \", country\" to search "
-                  "the atlas)");
-      return XEL_PLACE_NO_CITY;
-    }
-    out->answeredBy = 0;
-    CopyUtf8(out->message, sizeof out->message, "taken from the personal atlas");
-    return 0;
-  }
+  if (parts.size() == 1 && !comma) return world::ReadWorldwide(parts[0], "", out);
 
   // The country part: the last part, or the last two ("Korea, South"); a
   // last part naming the United States makes the part before it a state.
@@ -200,6 +179,8 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
       }
     }
     if (candidates.empty()) {
+      // A last part that names no entry: the first part searched worldwide.
+      if (world::ReadWorldwide(parts[0], Join(parts, 1, n), out) == 0) return 0;
       SetMiss(out, XEL_PART_COUNTRY, parts[n - 1],
               Quoted(parts[n - 1]) + " names no country, state or province of the catalogue");
       return XEL_PLACE_NO_COUNTRY;

@@ -43,10 +43,15 @@ int Run(Search search, const char* text, const char* country, XelWorldMatch* out
       xel_place_at(m.country, m.mainCity, &r.place);
       // The name that matched: the record's name (the main name already in r.place.city).
       char name[64] = "";
-      if (m.matchedCity != m.mainCity && xel_select_country_by_index(m.country) >= 0) {
-        xel_city_at(m.matchedCity, "", name, sizeof name);
+      if (!m.otherScriptName.empty()) {
+        xel::answers::CopyUtf8(r.matchedName, sizeof r.matchedName, m.otherScriptName);
+      } else {
+        if (m.matchedCity != m.mainCity && xel_select_country_by_index(m.country) >= 0) {
+          xel_city_at(m.matchedCity, "", name, sizeof name);
+        }
+        xel::answers::CopyUtf8(r.matchedName, sizeof r.matchedName,
+                               name[0] != '\0' ? std::string_view(name) : std::string_view(r.place.city));
       }
-      xel::answers::CopyUtf8(r.matchedName, sizeof r.matchedName, name[0] != '\0' ? std::string_view(name) : std::string_view(r.place.city));
       r.matchedCityIndex = m.matchedCity;
       r.matchedKind = m.kind;
       r.distance = m.distance;
@@ -85,7 +90,7 @@ int XELATLAS_CALL xel_world_index_info(XelWorldIndexInfo* out) {
     if (index == nullptr) return XEL_OUT_OF_MEMORY;
     info.places = static_cast<int>(index->places.size());
     info.names = static_cast<int>(index->entries.size());
-    info.fromFile = 0;
+    info.fromFile = index->fromFile ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return XEL_OUT_OF_MEMORY;
   }

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 #include "timezones/time_tables.h"
+#include "world/world_index.h"
 
 namespace xel {
 namespace {
@@ -241,6 +242,7 @@ void LoadCurrentZezuv(const char* directory) {
     StoreRevision(timeRevision);
   }
   answers::LoadSideTables(directory);
+  world::OpenWorldIndexFile(directory);
 
   // Without memory for the offset table no entry of the data set could be
   // selected, so the catalogue is left without them (the personal atlas may

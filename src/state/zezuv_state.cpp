@@ -2,6 +2,7 @@
 
 #include "near/near_index.h"
 #include "state/side_table_data.h"
+#include "world/world_index.h"
 
 namespace xel {
 
@@ -83,6 +84,7 @@ void FreeZezuvData() {
   s.personalPendingRoom = 0;
   s.sideTables.reset();
   s.nearIndex.reset();
+  s.worldIndex.reset();
   while (s.soundexSessions != nullptr) {
     SoundexSession* next = s.soundexSessions->next;
     delete s.soundexSessions;

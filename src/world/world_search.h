@@ -15,6 +15,9 @@ struct WorldMatch {
   int kind = 0;              // world_index_format::NameKind of that name
   int distance = 0;          // edits between the folded texts (0 unless a suggestion)
   long long population = 0;  // 0 unknown
+  // For a name only the world index holds (kOtherScript, matchedCity then
+  // the main record): the name, valid until the next load; else empty.
+  std::string_view otherScriptName;
 };
 
 // A country of -1 searches every catalogue entry. Each place appears once.

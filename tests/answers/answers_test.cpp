@@ -237,13 +237,16 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
   };
   const Case cases[] = {
       {"Springfield, Nowhere County, IL", XEL_PLACE_NO_COUNTY, XEL_PART_COUNTY, "Nowhere County"},
-      {"Springfield, Illinoiz", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
+      // A last part that names no entry: the place is taken worldwide and
+      // the part kept as a hint (result 0).
+      {"Springfield, Illinoiz", 0, XEL_PART_COUNTRY, "Illinoiz"},
+      {"Gotham, Illinoiz", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
       {"Springfield, Illinoiz, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "Illinoiz"},
       {"Frankfort, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},  // in two states
       {"Nowhere, USA", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Nowhere"},
       {"Springfeld, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Springfeld"},
       {"Chicago, Sangamon, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Chicago"},
-      {"Chicago", XEL_PLACE_NO_PERSONAL, XEL_PART_COUNTRY, ""},
+      {"Gotham", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Gotham"},
       {", IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, ""},
   };
   for (const Case& c : cases) {
@@ -264,14 +267,20 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
   EXPECT_EQ(xel_read_place(nullptr, &r), XEL_OUT_OF_RANGE);
 }
 
-TEST_F(AnswersTest, APersonalAtlasMissSaysOnlyItWasSearched) {
+TEST_F(AnswersTest, ABareNameIsAPersonalPlaceFirstThenTheWorlds) {
   const int fields[5] = {0, 100, 200, 51, 4500};
-  ASSERT_GE(AddToPersonalA("Grandma's farm", fields), 0);
   XelPlaceReading r = Sized<XelPlaceReading>();
+  ASSERT_EQ(xel_read_place("Chicago", &r), 0) << r.message;
+  EXPECT_STREQ(r.place.countryAbbreviation, "IL");
+  EXPECT_EQ(r.candidateCount, 0);  // no country part was read
+  ASSERT_GE(AddToPersonalA("Chicago", fields), 0);
+  ASSERT_GE(AddToPersonalA("Grandma's farm", fields), 0);
   ASSERT_EQ(xel_read_place("Grandma's farm", &r), 0);
   EXPECT_STREQ(r.place.city, "Grandma's farm");
-  EXPECT_EQ(xel_read_place("Chicago", &r), XEL_PLACE_NO_CITY);
-  EXPECT_NE(std::string(r.message).find("only the personal atlas was searched"), std::string::npos) << r.message;
+  ASSERT_EQ(xel_read_place("Chicago", &r), 0);
+  EXPECT_EQ(r.place.countryIndex, xel_country_count() - 1) << r.message;
+  EXPECT_EQ(xel_read_place("Gotham", &r), XEL_PLACE_NO_CITY);
+  EXPECT_NE(std::string(r.message).find("or in the personal atlas"), std::string::npos) << r.message;
 }
 
 TEST_F(AnswersTest, TheTakenPlaceAndItsAlternatives) {

@@ -86,7 +86,7 @@ TEST_F(CliTest, FindAnswersWithFieldsAndExplainsFailures) {
   struct Case {
     const char* text;
     const char* words;
-  } cases[] = {{"Springfield, Sangamon, Atlantis", "\"Atlantis\" names no country"},
+  } cases[] = {{"Gotham, Sangamon, Atlantis", "\"Atlantis\" names no country"},
                {"Springfield, Old Town, Nowhere, IL", "\"Nowhere\" is no county"},
                {"Gotham, IL", "no place named \"Gotham\" in Illinois"}};
   for (const Case& c : cases) {
@@ -622,8 +622,9 @@ TEST_F(CliTest, ListingsCutByADefaultLimitSaySo) {
   } cases[] = {{{"near", "39.8", "-89.6"}, "xelatlas: the 5 nearest of "},
                {{"near", "39.8", "-89.6", "--limit", "3"}, nullptr},
                {{"near", "39.8", "-89.6", "--limit", "1000"}, nullptr},
-               {{"find", "Sprangfeld, IL"}, "; \xE2\x80\xA6 (xelatlas soundex \"Sprangfeld | IL\" lists more)"},
-               {{"find", "Sprangfeld, MO"}, nullptr}};
+               // No name within two edits: what sounds alike is offered.
+               {{"find", "Sprnaaaaa, IL"}, "; \xE2\x80\xA6 (xelatlas soundex \"Sprnaaaaa | IL\" lists more)"},
+               {{"find", "Sprnaaaaa, MO"}, nullptr}};
   for (const Case& c : cases) {
     ToolRun r = Xel(c.args);
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
@@ -666,17 +667,21 @@ TEST_F(CliTest, PersonalAtlasAddListDelete) {
   ToolRun first = Xel({"--data", data_.path(), "--personal", fresh, "personal", "add", "Cabin", "--like", "Urbana, Champaign, IL"}, false);
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(Xel({"--data", data_.path(), "--personal", fresh, "find", "Cabin"}, false).status, 0);
-  // A text without a country searches the personal atlas only; a miss there
-  // says so, whichever subcommand read it.
+  // A text without a country names a place of the personal atlas first,
+  // then of the world, whichever subcommand read it; soundex keeps to the
+  // personal atlas and says so.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"find", "Chicago"}, {"time", "Chicago", "2000-01-01"}, {"changes", "Chicago"}, {"soundex", "Chicag"}}) {
-    ToolRun miss = Xel(args);
-    EXPECT_EQ(miss.status, 1) << args[0];
-    EXPECT_NE(miss.err.find("only the personal atlas was searched"), std::string::npos) << args[0] << ": " << miss.err;
+           {"find", "Chicago"}, {"time", "Chicago", "2000-01-01"}, {"changes", "Chicago"}}) {
+    ToolRun found = Xel(args);
+    EXPECT_EQ(found.status, 0) << args[0] << ": " << found.err;
   }
+  EXPECT_NE(Xel({"find", "Chicago"}).out.find("Chicago, Cook, Illinois"), std::string::npos);
+  ToolRun heard = Xel({"soundex", "Chicag"});
+  EXPECT_EQ(heard.status, 1);
+  EXPECT_NE(heard.err.find("only the personal atlas was searched"), std::string::npos) << heard.err;
+  EXPECT_EQ(Xel({"find", "Cabin"}).out.find("Cook"), std::string::npos);  // the personal place, not the world's
   xeltest::WriteFileBytes(scratch_.file("personal.csv"), "place,datetime\nChicago,2000-01-01 12:00\n");
-  EXPECT_NE(Xel({"batch", scratch_.file("personal.csv")}).out.find("only the personal atlas was searched"),
-            std::string::npos);
+  EXPECT_NE(Xel({"batch", scratch_.file("personal.csv")}).out.find(",Chicago,Cook,Illinois,"), std::string::npos);
   ToolRun byIndex = Xel({"personal", "delete", "--index", "1"});
   ASSERT_EQ(byIndex.status, 0) << byIndex.err;
   EXPECT_NE(byIndex.out.find("deleted #1 \"Grandma's farm\""), std::string::npos) << byIndex.out;

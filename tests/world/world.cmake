@@ -6,4 +6,15 @@ if(NOT WIN32 AND TARGET xelatlas-build)
   add_test(NAME world_every_place_found
     COMMAND every_place_found ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
   set_tests_properties(world_every_place_found PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
+  # One-letter typos of 500 places of 10,000 people or more (typo_cases.tsv).
+  add_executable(typo_recall ${CMAKE_CURRENT_LIST_DIR}/typo_recall.cpp)
+  target_link_libraries(typo_recall PRIVATE xelatlas_static)
+  add_test(NAME world_typo_recall
+    COMMAND typo_recall ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset ${CMAKE_CURRENT_LIST_DIR}/typo_cases.tsv)
+  set_tests_properties(world_typo_recall PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
+endif()
+
+# The builder's world step writes the index file of the file tests.
+if(TARGET xelbuilder AND TARGET world_index_file_test)
+  target_link_libraries(world_index_file_test PRIVATE xelbuilder)
 endif()

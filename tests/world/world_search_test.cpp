@@ -124,4 +124,51 @@ TEST_F(WorldSearch, RefusesWhatItCannotRead) {
   EXPECT_EQ(info.fromFile, 0);
 }
 
+// xel_read_place without a catalogue entry in the text: the world's place
+// of that name, and the part that named no entry kept as a hint.
+TEST_F(WorldSearch, ReadsATextThatNamesNoEntryWorldwide) {
+  struct Case {
+    const char* text;
+    int result;
+    const char* city;     // the record taken (the name that matched)
+    const char* country;  // its entry's abbreviation
+    int alternatives;     // other places of the name worldwide
+    int missPart;
+    const char* missText;
+  };
+  const Case cases[] = {
+      {"London", 0, "London", "GBR", 1, XEL_PART_NONE, ""},
+      {"  london ", 0, "London", "GBR", 1, XEL_PART_NONE, ""},
+      {"Bombay", 0, "Bombay", "IND", 1, XEL_PART_NONE, ""},  // Mumbai through its other name
+      {"Londonderry, Atlantis", 0, "Londonderry", "GBR", 0, XEL_PART_COUNTRY, "Atlantis"},
+      {"London, Far, Atlantis", 0, "London", "GBR", 1, XEL_PART_COUNTRY, "Far, Atlantis"},
+      {"London, CAN", 0, "London", "CAN", 0, XEL_PART_NONE, ""},  // a country given still decides
+      {"Gotham", XEL_PLACE_NO_CITY, "", "", 0, XEL_PART_CITY, "Gotham"},
+      {"Gotham, Atlantis", XEL_PLACE_NO_COUNTRY, "", "", 0, XEL_PART_COUNTRY, "Atlantis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    XelPlaceReading r{};
+    r.size = sizeof r;
+    ASSERT_EQ(xel_read_place(c.text, &r), c.result) << r.message;
+    EXPECT_STREQ(r.place.city, c.city);
+    EXPECT_STREQ(r.place.countryAbbreviation, c.country);
+    EXPECT_EQ(r.missPart, c.missPart);
+    EXPECT_STREQ(r.missText, c.missText);
+    if (c.result == 0 && c.missPart == XEL_PART_COUNTRY) {
+      EXPECT_EQ(r.candidateCount, 0);
+      EXPECT_EQ(r.alternativeCount, c.alternatives);
+      EXPECT_NE(std::string(r.message).find("taken worldwide"), std::string::npos) << r.message;
+    }
+    if (c.result == 0 && std::string(c.text).find(',') == std::string::npos) {
+      EXPECT_EQ(r.alternativeCount, c.alternatives);
+    }
+  }
+  XelPlaceReading r{};
+  r.size = sizeof r;
+  ASSERT_EQ(xel_read_place("Bombay", &r), 0);
+  EXPECT_STREQ(r.place.mainName, "Mumbai");
+  EXPECT_NE(std::string(r.message).find("another name of Mumbai"), std::string::npos) << r.message;
+}
+
 }  // namespace

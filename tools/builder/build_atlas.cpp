@@ -23,6 +23,7 @@
 #include "names.h"
 #include "other_names.h"
 #include "side_tables.h"
+#include "world_step.h"
 #include "time_encoding.h"
 #include "tzdb.h"
 #include "writer/dataset.h"
@@ -696,6 +697,7 @@ void OrderSharedNames(Records* records, xelw::DataSet* dataSet) {
     }
     cityZone[c] = std::move(zones);
     cityMain[c] = isMain;
+    cityPlace[c] = placeOf;
     for (std::size_t a = 0; a < sorted.size();) {
       std::size_t b = a + 1;
       while (b < sorted.size() &&
@@ -824,6 +826,19 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
     std::vector<std::string> sideLog;
     if (!xelb::WriteSideTables(side, opt.output, &sideLog, &error)) return Fail(error, error);
     for (const std::string& line : sideLog) log.Line(line);
+  }
+  {
+    // The world search's index (world_step.cpp).
+    xelb::WorldStepInput world{&set, &population, &cityMain, &mainIndex, nullptr, set.timeTableRevision};
+    world.worldOnlyNames = [&](int c, int k) {
+      const Place& place = sources.places[static_cast<std::size_t>(records.cityPlace[c][k])];
+      return place.alternates.empty() ? std::vector<std::string>() : xelb::WorldOnlyNames(SplitOn(place.alternates, ','));
+    };
+    xelb::WorldStepCounts counts;
+    if (!xelb::WriteWorldIndex(world, opt.output, &counts, &error)) return Fail(error, error);
+    log.Progress("world index: " + std::to_string(counts.places) + " places, " + std::to_string(counts.entries) +
+                 " names (" + std::to_string(counts.otherScript) + " only in it), " + std::to_string(counts.bytes) +
+                 " bytes");
   }
   {
     std::ofstream v(opt.output + "/TZDATA_VERSION");

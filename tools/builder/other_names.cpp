@@ -430,6 +430,33 @@ std::vector<std::string> FirstWordSpellings(const std::string& name) {
   return out;
 }
 
+std::vector<std::string> WorldOnlyNames(const std::vector<std::string>& alternates) {
+  std::vector<std::string> out;
+  for (const std::string& a : alternates) {
+    std::string narrow;
+    if (a.empty() || a.size() > 200 || NarrowName(a, &narrow) != NameResult::NotRepresentable) continue;
+    if (HasForeignPunctuation(a)) continue;
+    // Letters: ASCII letters and every character beyond ASCII (the other
+    // scripts' letters); a first letter in lower-case Latin is a
+    // romanisation.
+    int letters = 0;
+    bool firstLower = false, seenLetter = false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(a[i]);
+      const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+      const bool lead = c >= 0xC0;  // the first byte of a character beyond ASCII
+      if (lower || upper || lead) {
+        if (!seenLetter) firstLower = lower;
+        seenLetter = true;
+        ++letters;
+      }
+    }
+    if (letters < 2 || firstLower) continue;
+    out.push_back(a);
+  }
+  return out;
+}
+
 std::vector<std::string> PlaceNames(const std::string& main, const std::string& asciiName,
                                     const std::vector<std::string>& alternates, OtherNameStats* stats,
                                     const PlaceScope& scope) {

@@ -57,6 +57,16 @@ std::vector<std::string> PlaceNames(const std::string& main, const std::string& 
                                     const std::vector<std::string>& alternates, OtherNameStats* stats,
                                     const PlaceScope& scope = {});
 
+// The alternate names (UTF-8) of a place that the 8-bit atlas files cannot
+// hold (other scripts, Latin letters outside Windows-1252: "Москва",
+// "東京", "Łódź") and that pass the rules an other name must pass where
+// they apply to any script: at most 200 bytes, no foreign punctuation, at
+// least 2 letters, no machine romanisation (a first letter in lower-case
+// Latin). Codes are ASCII, which the atlas files hold, so none is among
+// them; the administrative-phrase rule knows Latin words only and is not
+// applied. They are kept only for the world index ("xelworld.idx").
+std::vector<std::string> WorldOnlyNames(const std::vector<std::string>& alternates);
+
 // True when latin (Windows-1252) spells the Cyrillic or Greek name source
 // (UTF-8) letter for letter under one of the usual romanisations (BGN/PCGN,
 // ISO 9 and scholarly without diacritics, the "j" spellings, the German and

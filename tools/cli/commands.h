@@ -7,6 +7,7 @@ namespace xelcli {
 
 int RunFind(const Options& o);       // find_commands.cpp
 int RunSoundex(const Options& o);    // find_commands.cpp
+int RunComplete(const Options& o);   // complete_command.cpp
 int RunTime(const Options& o);       // time_commands.cpp
 int RunChanges(const Options& o);    // time_commands.cpp
 int RunCountries(const Options& o);  // listing_commands.cpp

@@ -11,8 +11,36 @@
 #include "cli/commands.h"
 #include "cli/data_set.h"
 #include "cli/place.h"
+#include "cli/world_matches.h"
 
 namespace xelcli {
+
+namespace {
+
+// The library's reading of the text again, for what FindPlace does not keep.
+XelPlaceReading Reading(const std::string& text) {
+  XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
+  xel_read_place(text.c_str(), &reading);
+  return reading;
+}
+
+// On a miss of the city part: the places of names within a few edits of it,
+// closest first, then most populous; within the entry the country part
+// named, or worldwide when none was read.
+std::vector<XelWorldMatch> Misspelt(const XelPlaceReading& reading) {
+  if (reading.missPart != XEL_PART_CITY || reading.missText[0] == '\0') return {};
+  std::string country;
+  if (reading.candidateCount > 0) {
+    if (auto e = atlas::CountryAt(reading.candidates[0])) country = e->abbreviation;
+  }
+  try {
+    return WorldMatches(xel_world_suggest, reading.missText, country, 5);
+  } catch (const std::exception&) {
+    return {};  // a suggestion is a courtesy: none rather than another error
+  }
+}
+
+}  // namespace
 
 int RunFind(const Options& o) {
   if (o.args.size() != 2) throw UsageError("usage: xelatlas find \"CITY, COUNTY, COUNTRY\"");
@@ -21,14 +49,54 @@ int RunFind(const Options& o) {
   try {
     p = FindPlace(o.args[1]);
   } catch (const NoAnswer& e) {
-    // A miss: offer what sounds alike in the same country.
-    const SuggestionList alike = Suggestions(o.args[1], 5);
-    if (alike.places.empty()) throw;
+    // A miss: offer the places of names closest to the city part, ranked;
+    // without any, what sounds alike in the same country.
+    const std::vector<XelWorldMatch> close = Misspelt(Reading(o.args[1]));
+    if (close.empty()) {
+      const SuggestionList alike = Suggestions(o.args[1], 5);
+      if (alike.places.empty()) throw;
+      std::string list;
+      for (const std::string& s : alike.places) list += (list.empty() ? "" : "; ") + s;
+      // The five shown are not all: say how to see the rest.
+      if (alike.more) list += "; \u2026 (xelatlas soundex \"" + alike.soundexText + "\" lists more)";
+      throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
+    }
     std::string list;
-    for (const std::string& s : alike.places) list += (list.empty() ? "" : "; ") + s;
-    // The five shown are not all: say how to see the rest.
-    if (alike.more) list += "; \u2026 (xelatlas soundex \"" + alike.soundexText + "\" lists more)";
-    throw NoAnswer(std::string(e.what()) + "\n  did you mean: " + list);
+    Json suggestions = Json::array();
+    for (const XelWorldMatch& m : close) {
+      // A place that came through another of its names says which.
+      const bool viaOther = std::string(m.matchedName) != m.place.city;
+      list += (list.empty() ? "" : "; ") + WorldMatchLabel(m) + (viaOther ? " (as " + std::string(m.matchedName) + ")" : "");
+      suggestions.push_back(WorldMatchJson(m));
+    }
+    const std::string message = std::string(e.what()) + "\n  did you mean: " + list;
+    std::cerr << "xelatlas: " << message << "\n";
+    if (o.json) {
+      std::cout << Json{{"error", message}, {"kind", "no answer"}, {"status", 1}, {"suggestions", suggestions}}.dump(
+                       2, ' ', false, Json::error_handler_t::replace)
+                << "\n";
+    }
+    return 1;
+  }
+  // A text that named no catalogue entry was read worldwide: the others of
+  // the name are the world's, and a part that named no entry is said.
+  const XelPlaceReading reading = Reading(o.args[1]);
+  const bool worldwide = reading.candidateCount == 0;
+  std::string otherScriptName;  // the name in another script that found the place
+  if (worldwide) {
+    p.alternatives.clear();
+    // The city part as typed (blanks and punctuation do not count in the search).
+    const std::string typed = o.args[1].substr(0, o.args[1].find(','));
+    for (const XelWorldMatch& m : WorldMatches(xel_world_find, typed, "", 64)) {
+      const XelPlace& taken = reading.place;
+      const int takenMain = taken.mainCityIndex >= 0 ? taken.mainCityIndex : taken.cityIndex;
+      if (m.place.countryIndex == taken.countryIndex && m.place.cityIndex == takenMain) {
+        if (m.matchedKind == XEL_NAME_OTHER_SCRIPT) otherScriptName = m.matchedName;
+        continue;
+      }
+      p.alternatives.push_back(WorldMatchLabel(m));
+    }
+    atlas::SelectCountry(reading.place.countryIndex);
   }
   if (!p.answeredBy.empty()) std::cerr << "xelatlas: " << p.answeredBy << "\n";
   // An other name (a former, foreign or differently spelled name) answers
@@ -41,11 +109,19 @@ int RunFind(const Options& o) {
   }
   Json j = PlaceJson(p);
   if (other) j["otherName"] = otherName;
+  if (!otherScriptName.empty()) j["otherName"] = otherScriptName;
+  if (worldwide) j["worldwide"] = true;
+  if (reading.missPart == XEL_PART_COUNTRY && reading.missText[0] != '\0') j["hint"] = reading.missText;
   std::ostringstream s;
   s << p.city;
   if (!p.county.empty()) s << ", " << p.county;
   s << ", " << p.country << "  (index " << p.index << ")\n";
   if (other) s << "  found as   " << otherName << ", one of its other names\n";
+  if (!otherScriptName.empty()) s << "  found as   " << otherScriptName << ", one of its names in other scripts\n";
+  if (worldwide) s << "  searched   every country (no country part was read)\n";
+  if (reading.missPart == XEL_PART_COUNTRY && reading.missText[0] != '\0') {
+    s << "  kept       \"" << reading.missText << "\" as a hint: it names no catalogue entry\n";
+  }
   if (p.sameNameCount > 1) {
     // The place found without a county is not always the most populous: a
     // town keeps its own name against a larger place's other name.

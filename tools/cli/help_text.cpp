@@ -4,8 +4,8 @@
 
 namespace xelcli {
 
-const char* const kSubcommands[] = {"find",      "time",     "changes", "batch", "gedcom", "near", "soundex",
-                                    "countries", "counties", "cities",  "zones", "personal", "info",
+const char* const kSubcommands[] = {"find",      "complete", "time",   "changes", "batch", "gedcom",   "near",
+                                    "soundex",   "countries", "counties", "cities", "zones", "personal", "info",
                                     "serve",     nullptr};
 
 const char* OverviewHelp() {
@@ -15,6 +15,7 @@ const char* OverviewHelp() {
          "\n"
          "Subcommands:\n"
          "  find PLACE               a place and its fields; suggestions on a miss\n"
+         "  complete TEXT            the places whose names begin with TEXT\n"
          "  time PLACE DATE [TIME]   the clock in force at a local moment\n"
          "  changes PLACE            every clock change, with the offset from UTC\n"
          "  batch [FILE]             a CSV, TSV or JSON Lines file of places and local\n"
@@ -65,16 +66,29 @@ const Page kPages[] = {
     {"find",
      "Usage: xelatlas find \"CITY, COUNTY, COUNTRY\"\n"
      "The place a text names: main name, county, country, position, zone and time\n"
-     "table. When the city is not found, up to five places of the same country that\n"
-     "sound alike are suggested (exit status 1; when there are more, the soundex\n"
-     "command that lists them). A place found by one of its other\n"
+     "table. A text without a comma, or whose last part names no country, state or\n"
+     "province, names a place of the personal atlas first, then of every country:\n"
+     "the most populous place of that name (a place known by it only as another name\n"
+     "counts a tenth of its people), the others listed after \"also\". When the city\n"
+     "is not found, up to five places of names a few letters away are suggested,\n"
+     "closest first, then most populous (exit status 1; with --json also as\n"
+     "\"suggestions\"). A place found by one of its other\n"
      "names (former, foreign or differently spelled) answers with its main name.\n"
      "When the country text names several\n"
      "catalogue entries (the US state and the country Georgia), each is tried in\n"
      "catalogue order; the one that answered is named on standard error when an\n"
      "earlier one had no such place or a later one has one too.\n"
      "  e.g. xelatlas find \"Springfield, Sangamon, IL\"\n"
-     "       xelatlas find \"Tbilisi, Georgia\"\n"},
+     "       xelatlas find \"Tbilisi, Georgia\"\n"
+     "       xelatlas find Breslau\n"},
+    {"complete",
+     "Usage: xelatlas complete TEXT [--country C] [--limit N]\n"
+     "The places whose name, or one of whose names, begins with TEXT, as a place\n"
+     "picker offers them while the user types: a name equal to TEXT first, then the\n"
+     "most populous; each place once. Case, accents, blanks and punctuation do not\n"
+     "matter. --country keeps one country, state or province; --limit N (1-1000,\n"
+     "default 10) the most shown.\n"
+     "  e.g. xelatlas complete Spring --country IL --limit 5\n"},
     {"time",
      "Usage: xelatlas time PLACE YYYY-MM-DD|\"GEDCOM DATE\" [HH:MM[:SS]] [--later]\n"
      "                    [--calendar auto|julian|gregorian]\n"

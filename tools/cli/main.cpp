@@ -21,6 +21,7 @@ int Dispatch(const Options& o) {
   if (cmd == "time") return RunTime(o);
   if (cmd == "changes") return RunChanges(o);
   if (cmd == "soundex") return RunSoundex(o);
+  if (cmd == "complete") return RunComplete(o);
   if (cmd == "countries") return RunCountries(o);
   if (cmd == "counties") return RunCounties(o);
   if (cmd == "zones") return RunZones(o);

@@ -8,7 +8,11 @@ namespace {
 
 const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit", "--lat", "--lon",
                                      "--zone", "--code", "--county", "--like", "--index", "--svg", "--format",
+<<<<<<< HEAD
                                      "-o", "--report", "--bind", "--port", "--cors", "--threads", "--calendar"};
+=======
+                                     "-o", "--report", "--bind", "--port", "--cors", "--threads", "--country"};
+>>>>>>> worldb
 const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force",
                                     "--overwrite", "--strict"};
 
