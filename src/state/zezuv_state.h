@@ -10,13 +10,10 @@
 namespace xel {
 
 struct SideTableData;  // state/side_table_data.h
-<<<<<<< HEAD
 struct NearIndex;      // near/near_index.h
-=======
 namespace world {
 struct WorldIndex;  // world/world_index.h
 }
->>>>>>> worldb
 
 // Where a catalogue entry's cities come from; kinds 0-3 also index files.
 enum FileKind : std::uint8_t {
@@ -224,15 +221,12 @@ struct ZezuvState {
   std::uint64_t loadGeneration{};
   // The side tables of the loaded current-format set, or null.
   std::unique_ptr<SideTableData> sideTables{};
-<<<<<<< HEAD
   // The nearest-places tree of the load it records, built on the first
   // query after it (near/near_index.h), or null.
   std::unique_ptr<NearIndex> nearIndex{};
-=======
   // The world search's index of the loaded set (its generation field names
   // the load), built on the first search after a load, or null.
   std::unique_ptr<world::WorldIndex> worldIndex{};
->>>>>>> worldb
 
   // Settings, sessions and results.
   std::int32_t returnAbbreviations{};

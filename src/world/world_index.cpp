@@ -6,12 +6,8 @@
 #include <numeric>
 #include <unordered_map>
 
-<<<<<<< HEAD
-#include "text/utf8_strings.h"
-=======
 #include "text/utf8_strings.h"
 #include "common/paths.h"
->>>>>>> worldb
 #include "loaders/side_tables.h"
 #include "state/zezuv_state.h"
 #include "world/world_fold.h"

@@ -8,11 +8,8 @@ namespace {
 
 const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit", "--lat", "--lon",
                                      "--zone", "--code", "--county", "--like", "--index", "--svg", "--format",
-<<<<<<< HEAD
-                                     "-o", "--report", "--bind", "--port", "--cors", "--threads", "--calendar"};
-=======
-                                     "-o", "--report", "--bind", "--port", "--cors", "--threads", "--country"};
->>>>>>> worldb
+                                     "-o", "--report", "--bind", "--port", "--cors", "--threads", "--calendar",
+                                     "--country"};
 const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force",
                                     "--overwrite", "--strict"};
 
