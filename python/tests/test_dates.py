@@ -48,37 +48,33 @@ def test_bad_calendar_and_type():
         xelatlas.parse_date(datetime.date(1890, 1, 1))
 
 
-def test_the_library_reads_seconds_as_the_package_does(atlas):
-    """xel_local_time_seconds against the package's own reading of a wall
-    time to the second, through a change whose offsets differ by seconds
-    (Chicago's end of local mean time, clocks set back 9 min 24 s) and a
-    daylight-saving change."""
-    import ctypes
-    from xelatlas import _library as L
+def test_wall_times_are_read_to_the_second(atlas):
+    """Around Chicago's end of local mean time (offsets that differ by
+    seconds) and two daylight-saving changes, second by second: every
+    reading's UTC moment is the wall time less its offset, seconds kept; a
+    time that occurred once reads the same with either fold, one that
+    occurred twice reads the earlier (larger) offset with fold 0, and the
+    scan meets every kind it should."""
+    from xelatlas import TimeKind
 
-    chicago = atlas.find("Chicago, IL")
-    starts = [datetime.datetime(1883, 11, 18, 11, 49), datetime.datetime(2023, 11, 5, 0, 59),
-              datetime.datetime(2023, 3, 12, 1, 59)]
-    compared = 0
-    for start in starts:
-        for step in range(0, 12 * 60 + 1, 7):
+    tz = atlas.find("Chicago, IL").tzinfo
+    starts = [(datetime.datetime(1883, 11, 18, 11, 45), {TimeKind.ONCE, TimeKind.REPEATED}),
+              (datetime.datetime(2023, 11, 5, 0, 55), {TimeKind.ONCE, TimeKind.REPEATED}),
+              (datetime.datetime(2023, 3, 12, 1, 55), {TimeKind.ONCE, TimeKind.SKIPPED})]
+    for start, kinds in starts:
+        seen = set()
+        for step in range(0, 30 * 60, 7):
             local = start + datetime.timedelta(seconds=step)
-            mine = chicago.tzinfo.reading(local, 0)
-            out = L.XelLocalTime()
-            with L.LOCK:
-                chicago.tzinfo._session.ensure()
-                r = L.lib().xel_local_time_seconds(chicago.zone, chicago.time_table_code,
-                                                   -chicago.longitude_arcsec_west, chicago.country_index,
-                                                   local.year, local.month, local.day, local.hour, local.minute,
-                                                   local.second, L.FOLD_EARLIER, ctypes.byref(out))
-            assert r == 0
-            assert out.kind == int(mine.kind), local
-            for reading, c in zip(mine.readings, out.readings):
-                assert reading.utc == datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc) + \
-                    datetime.timedelta(seconds=c.utc), local
-                assert reading.abbreviation == L.text(c.abbreviation), local
-            compared += 1
-    assert compared == 3 * 103
+            early, late = tz.reading(local, 0), tz.reading(local, 1)
+            assert early.kind == late.kind, local
+            seen.add(early.kind)
+            for r in (early, late):
+                assert r.utc == (local - r.utc_offset).replace(tzinfo=datetime.timezone.utc), local
+            if early.kind == TimeKind.ONCE:
+                assert early.utc_offset == late.utc_offset, local
+            elif early.kind == TimeKind.REPEATED:
+                assert early.utc_offset > late.utc_offset, local
+        assert seen == kinds, start
 
 
 def test_date_texts_where_the_package_takes_a_local_time(atlas):

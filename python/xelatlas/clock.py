@@ -6,11 +6,9 @@ Every answer comes from the library's C interface:
   once, twice (clocks set back) or never (clocks set forward) and gives each
   reading with its offset, UTC moment and abbreviations. fold=0 takes the
   offset before the change, fold=1 the one after, as zoneinfo does.
-- The library reads whole minutes. A wall time with seconds inside a
-  minute where a reading begins or ends (a change to or from local mean
-  time, whose offsets have seconds) is read from the two minutes around it:
-  the library's readings of both say where in the minute the boundary lies
-  (see PlaceTime._wall).
+- A wall time with seconds is read by xel_local_time_seconds, to the
+  second: a reading may begin inside a minute where the two offsets of a
+  change differ by seconds (a change to or from local mean time).
 - The clock changes of a place come from xel_place_changes; a history longer
   than the changes table goes on from the time-change lookup, day by day,
   each change with its offset from xel_clock_offset.
@@ -211,10 +209,12 @@ class PlaceTime(_dt.tzinfo):
 
     # -- the library's answers ---------------------------------------------
 
-    def _minute(self, local: _dt.datetime, fold: int) -> _Answer:
-        """xel_local_time of a local minute (cached per data set)."""
+    def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
+        """xel_local_time_seconds of a naive wall time, to the second (cached
+        per data set)."""
         key = (self._zone, self._code, self._longitude_east, self._country, local.year, local.month, local.day,
-               local.hour, local.minute, fold, None if self._data_only else self._session.personal) + L.clock_settings()
+               local.hour, local.minute, local.second, fold,
+               None if self._data_only else self._session.personal) + L.clock_settings()
         cache = self._session.local_times
         found = cache.get(key)
         if found is not None:
@@ -225,9 +225,9 @@ class PlaceTime(_dt.tzinfo):
         out = L.XelLocalTime()
 
         def ask() -> int:
-            return int(L.lib().xel_local_time(self._zone, self._code, self._longitude_east, self._country,
-                                              local.year, local.month, local.day, local.hour, local.minute, fold,
-                                              ctypes.byref(out)))
+            return int(L.lib().xel_local_time_seconds(self._zone, self._code, self._longitude_east, self._country,
+                                                      local.year, local.month, local.day, local.hour, local.minute,
+                                                      local.second, fold, ctypes.byref(out)))
         r = self._session.call(ask, personal_matters=not self._data_only)
         if r == L.NO_DATA_SET:
             raise NoAnswer("the data set has no time tables", r)
@@ -239,51 +239,6 @@ class PlaceTime(_dt.tzinfo):
             cache.clear()
         cache[key] = answer
         return answer
-
-    def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
-        """The answer for a naive wall time, to the second.
-
-        The library reads the minute. Changes fall on whole local minutes,
-        so a reading that begins inside a minute (the start of a repeated
-        stretch, the end of a skipped one) begins at the second that the
-        difference of the two offsets gives; the answer of the next minute
-        then holds from that second. Its texts are those of the minute's own
-        answer where that has a reading of the same offset, else the
-        library's own abbreviation (the answers layer names the readings of
-        the minute it is asked)."""
-        here = self._minute(local, fold)
-        if local.second == 0 or (local.year, local.month, local.day, local.hour, local.minute) == (
-                L.year_range()[1], 12, 31, 23, 59):
-            return here
-        after = self._minute(local + _MINUTE, fold)
-        before_offset, after_offset = here[1][0][0], after[1][-1][0]
-        if (here[0], after[0]) == (L.TIME_ONCE, L.TIME_REPEATED):
-            boundary = (after[1][1][0] - after[1][0][0]) % 60
-        elif (here[0], after[0]) == (L.TIME_SKIPPED, L.TIME_ONCE):
-            boundary = (here[1][1][0] - here[1][0][0]) % 60
-        elif (here[0], after[0]) == (L.TIME_ONCE, L.TIME_ONCE) and 0 < before_offset - after_offset < 60:
-            # Clocks set back by less than a minute: the last seconds of this
-            # minute occur twice.
-            boundary = 60 - (before_offset - after_offset)
-            if local.second >= boundary:
-                return self._texts_of(here, (L.TIME_REPEATED, (here[1][0], after[1][0]), after[2]))
-            return here
-        else:
-            return here
-        if boundary and local.second >= boundary:
-            return self._texts_of(here, after)
-        return here
-
-    @staticmethod
-    def _texts_of(minute: _Answer, answer: _Answer) -> _Answer:
-        """answer with the texts of minute's reading of each offset (the
-        library's own abbreviation where minute has none of that offset)."""
-        def named(r: _Reading) -> _Reading:
-            same = next((m for m in minute[1] if m[0] == r[0]), None)
-            if same is not None:
-                return (r[0], r[1], r[2], same[3], same[4], same[5])
-            return (r[0], r[1], r[2], r[4], r[4], r[5])
-        return (answer[0], (named(answer[1][0]), named(answer[1][1])), answer[2])
 
     def _clock_reading(self, reading: _Reading, iana: str, local: Optional[_dt.datetime], kind: TimeKind,
                        fold: int) -> ClockReading:
