@@ -100,7 +100,7 @@ const Page kPages[] = {
      "                e.g. xelatlas changes \"Chicago, IL\" --until 1950 --svg chicago.svg\n"
      "  --expand      accepted for older scripts: the daylight rule is always expanded\n"},
     {"batch",
-     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later]\n"
+     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later] [--raw-cells]\n"
      "Converts a file of places and local date-times to UTC, one output row per input\n"
      "row, in the input's format, on standard output. Reads FILE, or standard input\n"
      "when FILE is - or missing.\n"
@@ -127,6 +127,12 @@ const Page kPages[] = {
      "                e.g. xelatlas batch --format tsv - < births.txt\n"
      "  --later       take the later reading of a repeated or skipped local time\n"
      "                e.g. xelatlas batch --later examples/births.csv\n"
+     "  --raw-cells   write CSV and TSV cells as they are; by default, written to a\n"
+     "                file or a terminal, a text cell of the input or a found name\n"
+     "                that begins with =, +, - or @ gets a leading ' so that a\n"
+     "                spreadsheet shows it as text, not as a formula (numbers such\n"
+     "                as -87.65 stay as they are; a pipe gets the cells as they are)\n"
+     "                e.g. xelatlas batch --raw-cells examples/births.csv > out.csv\n"
      "  e.g. xelatlas batch examples/births.csv > births-utc.csv\n"},
     {"gedcom",
      "Usage: xelatlas gedcom FILE [-o OUT] [--report CSV] [--overwrite] [--strict]\n"

@@ -10,7 +10,7 @@ const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit
                                      "--zone", "--code", "--county", "--like", "--index", "--svg", "--format",
                                      "-o", "--report", "--bind", "--port", "--cors", "--threads"};
 const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force",
-                                    "--overwrite", "--strict"};
+                                    "--overwrite", "--strict", "--raw-cells"};
 
 }  // namespace
 
