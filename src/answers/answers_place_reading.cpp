@@ -105,7 +105,7 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
     return XEL_TEXT_TOO_LONG;
   }
   if (!IsUtf8(std::string_view(text, length))) {
-    SetMiss(out, XEL_PART_NONE, "", "the text is not UTF-8");
+    SetMiss(out, XEL_PART_NONE, "", "the text is not valid UTF-8 text");
     return XEL_BAD_TEXT;
   }
   if (HasControlCharacter(text, length)) {
