@@ -180,6 +180,15 @@ TEST_F(CliOutputSafetyTest, ControlCharactersAreBadInputAndShownEscaped) {
     EXPECT_NE(batch.err.find("1 bad"), std::string::npos) << batch.err;
     EXPECT_EQ(Lines(batch.out).at(1).find(",Chicago,"), std::string::npos) << batch.out;
   }
+  // A batch error cell quotes what it could not read, escaped; the input's
+  // own cells are passed through as they came.
+  xeltest::WriteFileBytes(scratch_.file("in.csv"), "place,datetime\n\"Chicago, IL\",1990-01-\x1b[2J\n");
+  const ToolRun batch = Xel({"batch", scratch_.file("in.csv")});
+  const std::string row = Lines(batch.out).at(1);
+  const std::size_t error = row.find("date must be");
+  ASSERT_NE(error, std::string::npos) << row;
+  EXPECT_NE(row.find("1990-01-\\x1b[2J", error), std::string::npos) << row;
+  EXPECT_EQ(row.find('\x1b', error), std::string::npos) << row;
 }
 
 // A folder whose name is not UTF-8 is a valid Linux path: the data set and

@@ -136,6 +136,7 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     } else {
       conv.Convert(in, results, sum);
     }
+    results[kError] = EscapeControls(results[kError]);
     // The input's columns as they came (padded to the header's width).
     for (std::size_t i = 0; i < header.size(); ++i) {
       const std::string& cell = i < fields.size() ? fields[i] : kNoCell;
@@ -187,6 +188,7 @@ void RunJsonLines(std::FILE* file, const std::string& prefix, Converter& conv, O
       if (row.contains("time") && !JsonText(row["time"]).empty()) in.datetime += " " + JsonText(row["time"]);
     }
     conv.Convert(in, results, sum);
+    results[kError] = EscapeControls(results[kError]);
     for (std::size_t i = 0; i < kResultCount; ++i) {
       if (results[i].empty()) row[kResultColumns[i]] = nullptr;
       else if (i == kLatitude || i == kLongitude) row[kResultColumns[i]] = std::stod(results[i]);  // the position, as numbers

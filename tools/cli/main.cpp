@@ -36,34 +36,8 @@ int Dispatch(const Options& o) {
 
 // An error goes to standard error; with --json it is also a JSON object on
 // standard output, so a host reading the output always gets JSON.
-// A message as a terminal may show it: a control character (C0, DEL, C1)
-// that a message quotes from the input is written as \xNN (C1 as \u00NN),
-// so no escape sequence reaches the terminal. The line ends that part a
-// message's own lines ("did you mean: ...") and other bytes are kept.
-std::string Escaped(const std::string& message) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < message.size(); ++i) {
-    const auto u = static_cast<unsigned char>(message[i]);
-    if ((u < 0x20 && u != '\n') || u == 0x7F) {
-      out += "\\x";
-      out.push_back(kHex[u >> 4]);
-      out.push_back(kHex[u & 15]);
-    } else if (u == 0xC2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(message[i + 1]) < 0xA0) {
-      const auto c1 = static_cast<unsigned char>(message[++i]);
-      out += "\\u00";
-      out.push_back(kHex[c1 >> 4]);
-      out.push_back(kHex[c1 & 15]);
-    } else {
-      out.push_back(message[i]);
-    }
-  }
-  return out;
-}
-
 int Fail(bool json, const char* kind, const std::string& message, int status) {
-  std::cerr << "xelatlas: " << Escaped(message) << "\n";
+  std::cerr << "xelatlas: " << EscapeControls(message) << "\n";
   if (json) {
     // A message may quote what was typed, bytes that are not UTF-8 included.
     std::cout << Json{{"error", message}, {"kind", kind}, {"status", status}}.dump(
