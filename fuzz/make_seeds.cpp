@@ -111,6 +111,27 @@ int main(int argc, char** argv) {
   Save(out, "personal_loader", 2, std::string(1, '\0'));
   Save(out, "personal_loader", 3, std::string(1, '\1'));
 
+  // Side tables: the small set's, with LF and with CRLF line ends, and
+  // without othernames.dat.
+  {
+    int k = 0;
+    for (const char* lineEnd : {"\n", "\r\n"}) Save(out, "side_tables", k++, xelfuzz::JoinFiles(xelfuzz::SmallSideTables(lineEnd)));
+    std::vector<std::string> noOther = xelfuzz::SmallSideTables("\n");
+    noOther.pop_back();
+    Save(out, "side_tables", k++, xelfuzz::JoinFiles(noOther));
+  }
+  // C interface: flags byte, then texts split at the separator.
+  {
+    const std::vector<std::string> hostTexts = {
+        std::string("Springfield, Sangamon, IL"), std::string("Montr\xC3\xA9" "al, Quebec, CDN") + xelfuzz::kSplit + "CDN",
+        std::string("America/Chicago"), std::string("UTC-05:00"), std::string("ABT 1750") + xelfuzz::kSplit + "GB" + xelfuzz::kSplit + "GB-SCT",
+        std::string("BET 1 JAN 1700 AND 5 MAR 1701") + xelfuzz::kSplit + "SE", std::string("Ottawa") + xelfuzz::kSplit + "CDN",
+        std::string("Chi\x01" "cago, IL"), std::string("Paris, F")};
+    int k = 0;
+    for (const auto& t : hostTexts) {
+      for (char flags : {'\x01', '\xf9', '\x06', '\x0b'}) Save(out, "c_interface", k++, std::string(1, flags) + t);
+    }
+  }
   // Host texts: flags byte, then the text.
   const std::vector<std::string> texts = {
       "Springfield, Sangamon, IL", "Springfield, IL", "Paris, F", "Montr\xE9" "al, Quebec, CDN", "Kansas City,, MO",

@@ -120,11 +120,12 @@ extern "C" {
 /* -- Set-up and settings -- */
 
 /* Loads the data set in data_dir and the personal atlas in personal_dir
- * (SetPathsA). On Linux a path is passed on as its UTF-8 bytes, which is how
- * the file system names it; elsewhere it goes through the 8-bit table. Null
- * or empty: as for SetPathsA. Returns the data-set format (10 legacy, 20+
- * current), 0 when no data set was found, XEL_BAD_TEXT or XEL_TEXT_TOO_LONG
- * (nothing was released then). */
+ * (SetPathsA). On Linux a path is passed on as its bytes, which is how the
+ * file system names it (UTF-8 or not: any bytes name a folder there);
+ * elsewhere it is UTF-8 and goes through the 8-bit table. Null or empty: as
+ * for SetPathsA. Returns the data-set format (10 legacy, 20+ current), 0
+ * when no data set was found, XEL_BAD_TEXT (not on Linux) or
+ * XEL_TEXT_TOO_LONG (nothing was released then). */
 XELATLAS_API int XELATLAS_CALL xel_set_paths(const char* data_dir, const char* personal_dir);
 /* The data set's revision text (8 digits): 0, or XEL_BUFFER_TOO_SMALL. */
 XELATLAS_API int XELATLAS_CALL xel_revision_date(char* out, size_t out_size);

@@ -5,7 +5,7 @@
 #       configure and build the targets, write the seed corpora
 #   scripts/fuzz.sh run <build-dir> <target> <seconds> [libFuzzer options]
 #       fuzz one target (current_loader, legacy_loader, personal_loader,
-#       text_entry) for that long; its corpus grows in <build-dir>/corpus
+#       text_entry, side_tables, c_interface) for that long; its corpus grows in <build-dir>/corpus
 #       and a crashing input is written to <build-dir>/artifacts; extra
 #       options (e.g. -runs=10000000 for a campaign of a fixed size) follow
 # Exits with 77 (skipped) when clang++ or libFuzzer is not available.
@@ -51,6 +51,8 @@ case "$cmd" in
       current_loader) max_len=2560 ;;
       legacy_loader) max_len=12288 ;;
       personal_loader) max_len=1024 ;;
+      side_tables) max_len=2048 ;;
+      c_interface) max_len=1200 ;;
       *) max_len=4096 ;;
     esac
     exec "$DIR/fuzz/xelfuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -max_len="$max_len" \

@@ -16,7 +16,9 @@
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "writer/dataset.h"
+#include "writer/side_table_writer.h"
 #include "xelatlas.h"
+#include "xelatlas_c.h"
 
 #include "state/zezuv_state.h"
 #if XELATLAS_MEMORY_FILES
@@ -265,6 +267,47 @@ struct Place {
   std::string country;
 };
 
+// Exact heap blocks for the C interface's structs: a struct's size is set
+// as a host sets it, and a write past it is a sanitizer report.
+template <typename T>
+T* Struct() {
+  T* t = reinterpret_cast<T*>(Outputs().Take(sizeof(T)));
+  t->size = sizeof(T);
+  return t;
+}
+
+// The answers layer over one place of the loaded set: the place, its other
+// places of that name, its clock changes, a local time there, and its
+// reading back from its own names. A damaged record reaches here as it
+// reaches a host.
+void AnswerPlace(int country, int city) {
+  XelPlace* place = Struct<XelPlace>();
+  if (xel_place_at(country, city, place) != 0) return;
+  constexpr int kAlternatives = 3;
+  auto* alternatives = reinterpret_cast<XelPlace*>(Outputs().Take(sizeof(XelPlace) * kAlternatives));
+  alternatives[0].size = sizeof(XelPlace);
+  xel_place_alternatives(country, city, alternatives, kAlternatives);
+  constexpr int kChanges = 6;
+  auto* changes = reinterpret_cast<XelChange*>(Outputs().Take(sizeof(XelChange) * kChanges));
+  changes[0].size = sizeof(XelChange);
+  int complete = 0;
+  // Every change row costs a local time: the changes up to 1884 (local mean
+  // time and the first standard time) keep a run cheap.
+  xel_place_changes(country, city, 1884, changes, kChanges, &complete);
+  XelLocalTime* local = Struct<XelLocalTime>();
+  xel_place_time(place, 1944, 7, 1, 12, 0, XEL_FOLD_LIBRARY, local);
+  auto iana = Out<char>(kCityOut);
+  xel_iana_zone(place->fields[4], place->fields[3], country, iana.get(), kCityOut);
+  XelPlaceReading* reading = Struct<XelPlaceReading>();
+  const std::string text = std::string(place->city) + ", " + place->countryAbbreviation;
+  NarrowText t(text);
+  xel_read_place(t.get(), reading);
+  int latitude = 0, longitude = 0;
+  xel_city_position(city, &latitude, &longitude);
+  int cities[4], mains[4];
+  xel_other_names(country, cities, mains, 4);
+}
+
 // Reads up to kCitiesPerCountry cities of the selected country (the first
 // ones and the last ones).
 void WalkCities(int country, const std::string& countryAbbrev, std::vector<Place>* places,
@@ -283,6 +326,11 @@ void WalkCities(int country, const std::string& countryAbbrev, std::vector<Place
     int fields[6] = {};
     int r = GetCityAtIndexA(name.get(), i, "*");
     GetCityAtIndexW(nameW.get(), i, markerW.get());
+    // The ends of the list go through the answers layer too, damaged or not.
+    if (i <= 0 || i >= n - 1) {
+      AnswerPlace(country, i);
+      SetCountryByIndex(country);
+    }
     if (GetDataFields(i, fields) < 0 || r < 0) continue;
     if (zones->size() < static_cast<std::size_t>(kZonePairs)) zones->insert({fields[4], fields[3]});
     if (lastCityTable && i == n - 1) MakeChangesTable(country, i, 2030, i % 2, 1);
@@ -591,6 +639,215 @@ int RunTextEntry(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// The side tables of the small set (SmallUsAndWorld), as the builder writes
+// them for a set of revision 20261216, with `lineEnd` ending every line.
+std::vector<std::string> SmallSideTables(const std::string& lineEnd) {
+  const std::string head = std::string(xel::side_table_format::kHeaderWord) + " ";
+  const std::string v = " " + std::to_string(xel::side_table_format::kVersion) + " 20261216" + lineEnd;
+  std::string zones = head + "zones" + v;
+  for (const char* row : {"5400\t50\t0\tAmerica/Chicago\tAmerica/Chicago\t5", "12002\t50\t0\tAmerica/Indiana/Vincennes\tAmerica/Indiana/Vincennes\t1",
+                          "4500\t50\t2\tAmerica/New_York\tAmerica/New_York\t1", "4500\t51\t3\tAmerica/Toronto\tAmerica/Toronto\t3",
+                          "5400\t51\t4\tAmerica/Mexico_City\tAmerica/Mexico_City\t3", "-900\t53\t5\tEurope/Paris\tEurope/Paris\t3"}) {
+    zones += std::string(row) + lineEnd;
+  }
+  std::string abbreviations = head + "abbreviations" + v;
+  for (const char* row : {"America/Chicago\t-2717647200\t-21600\tCST", "America/Chicago\t-1633276800\t-18000\tCDT",
+                          "America/Chicago\t-880214400\t-18000\tCWT", "America/Chicago\t0\t-21600\tCST",
+                          "America/Chicago\t0\t-18000\tCDT", "Europe/Paris\t0\t3600\tCET", "Europe/Paris\t0\t7200\tCEST",
+                          "America/Toronto\t0\t-18000\tEST", "America/Mexico_City\t0\t-21600\tCST"}) {
+    abbreviations += std::string(row) + lineEnd;
+  }
+  std::string ranks = head + "ranks" + v;
+  for (const char* row : {"0\t3\t1\t114394", "0\t4\t2\t1527", "1\t1\t1\t169176", "3\t0\t1\t1762949", "5\t2\t1\t2138551"}) {
+    ranks += std::string(row) + lineEnd;
+  }
+  std::string subdivisions = head + "subdivisions" + v;
+  for (const char* row : {"3\t1\tON\tOntario\t1", "3\t2\tQC\tQuebec\t1", "4\t14\tJAL\tJalisco\t1", "0\t1\tCOOK\tCook\t2"}) {
+    subdivisions += std::string(row) + lineEnd;
+  }
+  // othernames.dat: Canada's Ottawa (1) as another name of Montreal (0).
+  std::string other("XELOTH2\0" "20261216", 16);
+  const unsigned char tail[] = {1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  other.append(reinterpret_cast<const char*>(tail), sizeof tail);
+  return {zones, abbreviations, ranks, subdivisions, other};
+}
+
+namespace {
+
+// The atlas files of the small current set, as (name, bytes), written once.
+const std::vector<std::pair<std::string, std::string>>& SmallSetFiles() {
+  static const std::vector<std::pair<std::string, std::string>> files = [] {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string dir = TheScratch().Folder("set-answers");
+    std::string error;
+    if (!xelw::WriteCurrentDataSet(xeltest::SmallUsAndWorld(), dir, &error)) std::abort();
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      out.emplace_back(entry.path().filename().string(), xeltest::ReadFileBytes(entry.path().string()));
+    }
+    return out;
+  }();
+  return files;
+}
+
+// Lays out the small set's atlas files with the given side-table files.
+void LayOutSmallSet(const std::string& folder, const std::vector<std::string>& tables) {
+  std::vector<std::string> names, parts;
+  for (const auto& [name, bytes] : SmallSetFiles()) {
+    names.push_back(name);
+    parts.push_back(bytes);
+  }
+  for (std::size_t k = 0; k < tables.size() && k < SideTableFileNames().size(); ++k) {
+    names.push_back(SideTableFileNames()[k]);
+    parts.push_back(tables[k]);
+  }
+  LayOutFiles(folder, names, std::move(parts));
+}
+
+// The answers that read the side tables, over the loaded small set.
+void AnswerWithTables(std::uint32_t choice) {
+  XelAnswersTables* counts = Struct<XelAnswersTables>();
+  xel_answers_tables(counts);
+  const int country = static_cast<int>(choice % 7) - 1;
+  const int cities = country >= 0 && xel_select_country_by_index(country) >= 0 ? xel_city_count() : 0;
+  // Two places of the entry: one by the walk's choice (the ends included).
+  AnswerPlace(country, static_cast<int>((choice >> 16) % static_cast<std::uint32_t>(cities + 2)) - 1);
+  if (cities > 0) AnswerPlace(country, cities - 1);
+  static const char* const kTexts[] = {"Springfield, Cook, Illinois", "Montreal, Quebec, Canada", "Ottawa, ON, CDN",
+                                       "Paris", "Guadalajara, Jalisco, MX", "Chicago, IL"};
+  XelPlaceReading* reading = Struct<XelPlaceReading>();
+  xel_read_place(kTexts[(choice >> 8) % 6], reading);
+  XelZone* zone = Struct<XelZone>();
+  static const char* const kZones[] = {"America/Chicago", "europe/paris", "America/Toronto", "CST"};
+  xel_parse_zone(kZones[(choice >> 12) % 4], zone);
+  constexpr int kMatches = 3;
+  auto* matches = reinterpret_cast<XelWorldMatch*>(Outputs().Take(sizeof(XelWorldMatch) * kMatches));
+  matches[0].size = sizeof(XelWorldMatch);
+  // The world index is built from the records and othernames.dat on its
+  // first search after a load: one walk in four pays for it.
+  if (((choice >> 24) & 3) == 0) xel_world_find("Ottawa", nullptr, matches, kMatches);
+}
+
+// The input is the side tables and othernames.dat, split at kSplit, laid
+// out beside the small set's atlas files; the last bytes steer the walk.
+int RunSideTables(const std::uint8_t* data, std::size_t size) {
+  static const std::string folder = InputFolder("a", "side-tables");
+  LayOutSmallSet(folder, Split(data, size));
+  SetPathsA(LibraryDir(folder).c_str(), "");
+  AnswerWithTables(Choice(data, size));
+  ReleaseAll(folder);
+  return 0;
+}
+
+// Byte 0: bit 0 the side tables beside the set, bit 1 select a country,
+// bit 2 add and delete a personal place named by the first text, bits 3-7
+// the size of the text outputs (1 to 32 bytes, to meet every "too small").
+// The rest: up to three texts split at kSplit (place or name, country,
+// region). Every function of the C interface that takes a text gets them;
+// the others get numbers made from the texts' bytes.
+int RunCInterface(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static int loadedWith = -1;
+  static const std::string folder = InputFolder("i", "c-interface");
+  static const std::string personal = InputFolder("j", "c-interface-personal");
+  const int tables = data[0] & 1;
+  if (loadedWith != tables) {
+    LayOutSmallSet(folder, tables != 0 ? SmallSideTables("\n") : std::vector<std::string>{});
+    LayOutFiles(personal, {}, {});
+    xel_set_paths(LibraryDir(folder).c_str(), LibraryDir(personal).c_str());
+    loadedWith = tables;
+  }
+  if (data[0] & 2) xel_select_country_by_index(0);
+  const std::size_t outSize = 1 + ((data[0] >> 3) & 31);
+  std::vector<std::string> parts = Split(data + 1, size - 1);
+  parts.resize(3);
+  NarrowText t0(parts[0]), t1(parts[1]), t2(parts[2]);
+  std::uint32_t hash = 0;
+  for (unsigned char c : parts[0]) hash = hash * 31 + c;
+  const int n = static_cast<int>(hash & 0x7FFFFFFF);
+  const int small = static_cast<int>(static_cast<unsigned>(n) % 4000) - 1000;
+
+  auto a = Out<char>(outSize);
+  auto b = Out<char>(outSize);
+  auto c = Out<char>(outSize);
+  auto big = Out<char>(kCityOut);
+  int fields[6] = {};
+  int insertAt = 0;
+  xel_select_country_by_name(t0.get());
+  xel_county_number(t0.get());
+  xel_city_index(t0.get(), &insertAt);
+  xel_city_index_in_county(t0.get(), small, &insertAt);
+  xel_city_at(0, t0.get(), a.get(), outSize);
+  xel_city_at(small, t1.get(), big.get(), kCityOut);
+  xel_country_at(small % 8, a.get(), outSize, b.get(), outSize);
+  xel_alternate_at(small % 3, a.get(), outSize, b.get(), outSize);
+  xel_county_at(small % 6, a.get(), outSize);
+  xel_county_name(small, a.get(), outSize);
+  xel_city_fields(small % 8, fields);
+  xel_find_city(t0.get(), a.get(), outSize, b.get(), outSize, c.get(), outSize, fields);
+  const int id = xel_soundex_first(t0.get(), a.get(), outSize, b.get(), outSize);
+  if (id >= 0) {
+    xel_soundex_next(id, a.get(), outSize, b.get(), outSize);
+    xel_soundex_close(id);
+  }
+  xel_zone_from_name(t0.get());
+  xel_zone_name(small * 30, a.get(), outSize);
+  xel_zone_name_at(small % 80, a.get(), outSize);
+  xel_zone_type_abbreviation(small * 30, small & 7, a.get(), outSize);
+  short zone = 0, clock = 0, marker = 0;
+  xel_time_change_lookup(static_cast<short>(1 + (n & 15)), static_cast<short>(1 + ((n >> 4) & 31)),
+                         static_cast<short>(1800 + small % 300), static_cast<short>((n >> 9) % 25), 0,
+                         static_cast<short>(small * 30), static_cast<short>(n & 63), &zone, &clock, &marker, a.get(),
+                         outSize);
+  xel_format_offset(small * 97, a.get(), outSize);
+  xel_clock_type_name(small % 8, a.get(), outSize);
+  int offset = 0, minutes = 0;
+  xel_clock_offset(small * 30, small & 7, n, &offset);
+  xel_zone_fits_longitude(small * 30, n, &minutes);
+  xel_zone_link_table(small * 30);
+  xel_iana_zone(small * 30, n & 63, small % 8, a.get(), outSize);
+  xel_revision_date(a.get(), outSize);
+
+  XelPlaceReading* reading = Struct<XelPlaceReading>();
+  xel_read_place(t0.get(), reading);
+  xel_read_place(nullptr, reading);
+  XelZone* parsed = Struct<XelZone>();
+  xel_parse_zone(t0.get(), parsed);
+  xel_parse_zone(nullptr, parsed);
+  XelLocalTime* local = Struct<XelLocalTime>();
+  xel_local_time(parsed->zone, parsed->timeTableCode, n, small % 8, 1800 + small % 300, 1 + (n & 15),
+                 1 + ((n >> 4) & 31), (n >> 9) % 25, (n >> 14) % 61, (n & 3) - 1, local);
+  XelDate* date = Struct<XelDate>();
+  xel_parse_date(t0.get(), small & 3, t1.get(), t2.get(), date);
+  XelCalendarReform* reform = Struct<XelCalendarReform>();
+  xel_calendar_reform(t1.get(), t2.get(), reform);
+  xel_calendar_reform_at(small % 64, reform);
+  long long day = 0;
+  xel_calendar_day_number(small & 15, n % 5000, small % 14, (n >> 8) % 33, &day);
+  XelCalendarDay calendarDay{};
+  xel_calendar_from_day_number(small & 15, static_cast<long long>(n) * 37, &calendarDay);
+  constexpr int kMatches = 2;
+  auto* matches = reinterpret_cast<XelWorldMatch*>(Outputs().Take(sizeof(XelWorldMatch) * kMatches));
+  matches[0].size = sizeof(XelWorldMatch);
+  xel_world_find(t0.get(), t1.get(), matches, kMatches);
+  xel_world_complete(t0.get(), t1.get(), matches, kMatches);
+  xel_world_suggest(t0.get(), t1.get(), matches, kMatches);
+  if ((n & 3) == 0 && reading->place.countryIndex >= 0 && reading->place.cityIndex >= 0) {
+    AnswerPlace(reading->place.countryIndex, reading->place.cityIndex);
+  }
+
+  // Changes rewrite the file: only inputs that ask for them.
+  if ((data[0] & 4) == 0) return 0;
+  int place[5] = {1002, 143880, 322140, 50, 5400};
+  if (xel_personal_add(t0.get(), place) > 0) xel_personal_delete(t0.get());
+  if (xel_select_country_by_name("Prsnl") >= 0) {
+    while (xel_city_count() > 4 && xel_personal_delete_at(0) >= 0) {
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 const std::vector<std::string>& CurrentFileNames() {
   static const std::vector<std::string> names = {"xelua.dat", "xelia.dat", "xeltt.dat", "xelpa.dat"};
   return names;
@@ -604,8 +861,15 @@ const std::vector<std::string>& LegacyFileNames() {
   return names;
 }
 
+const std::vector<std::string>& SideTableFileNames() {
+  static const std::vector<std::string> names = {"xelzones.txt", "xelabbr.txt", "xelrank.txt", "xelsubd.txt",
+                                                 "othernames.dat"};
+  return names;
+}
+
 const std::vector<std::string>& TargetNames() {
-  static const std::vector<std::string> names = {"current_loader", "legacy_loader", "personal_loader", "text_entry"};
+  static const std::vector<std::string> names = {"current_loader", "legacy_loader", "personal_loader", "text_entry",
+                                                 "side_tables",    "c_interface"};
   return names;
 }
 
@@ -615,6 +879,8 @@ int RunTarget(const std::string& target, const std::uint8_t* data, std::size_t s
   if (target == "legacy_loader") return RunLegacyLoader(data, size);
   if (target == "personal_loader") return RunPersonalLoader(data, size);
   if (target == "text_entry") return RunTextEntry(data, size);
+  if (target == "side_tables") return RunSideTables(data, size);
+  if (target == "c_interface") return RunCInterface(data, size);
   return 0;
 }
 

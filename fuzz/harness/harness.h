@@ -18,8 +18,16 @@ const std::vector<std::string>& CurrentFileNames();
 // File names a legacy input is split into, in order.
 const std::vector<std::string>& LegacyFileNames();
 
+// File names a side-table input is split into, in order (the set's own
+// atlas files are laid out beside them).
+const std::vector<std::string>& SideTableFileNames();
+
+// The side tables of the small fixture set, each line ended by lineEnd, in
+// the order of SideTableFileNames (the seeds of the side-table target).
+std::vector<std::string> SmallSideTables(const std::string& lineEnd);
+
 // The targets, by name: "current_loader", "legacy_loader",
-// "personal_loader", "text_entry".
+// "personal_loader", "text_entry", "side_tables", "c_interface".
 const std::vector<std::string>& TargetNames();
 
 // Runs one input through the named target; unknown names do nothing.

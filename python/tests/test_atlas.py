@@ -306,7 +306,7 @@ def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
     import struct
     data = tmp_path / "set"
     shutil.copytree(fixture_set, data)
-    (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 0, 1)
+    (data / "othernames.dat").write_bytes(b"XELOTH2\0" + b"20261216" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 0, 1)
                                           + struct.pack("<II", 5, 0))
     atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path))
     found = atlas.find("Urbana, Champaign, IL")
@@ -315,7 +315,7 @@ def test_other_names_answer_with_the_main_name(fixture_set, tmp_path):
     assert "Urbana" not in [p.name for p in atlas.cities("IL")]
     assert [p.typed_name for p in atlas.cities("IL", other_names=True)][-1] == "Urbana"
     # A damaged table counts for nothing (the library reads it when the set loads).
-    (data / "othernames.dat").write_bytes(b"XELOTH1\0" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 9, 1))
+    (data / "othernames.dat").write_bytes(b"XELOTH2\0" + b"20261216" + struct.pack("<I", 1) + struct.pack("<HHII", 0, 0, 9, 1))
     (tmp_path / "again").mkdir()
     atlas = xelatlas.Atlas(data=str(data), personal=str(tmp_path / "again"))
     assert atlas.find("Urbana, Champaign, IL").name == "Urbana"

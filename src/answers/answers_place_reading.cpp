@@ -12,6 +12,7 @@
 #include "c_api/struct_size.h"
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
+#include "text/utf8_text.h"
 #include "common/text.h"
 #include "state/zezuv_state.h"
 #include "world/world_reading.h"
@@ -105,7 +106,11 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
     return XEL_TEXT_TOO_LONG;
   }
   if (!IsUtf8(std::string_view(text, length))) {
-    SetMiss(out, XEL_PART_NONE, "", "the text is not UTF-8");
+    SetMiss(out, XEL_PART_NONE, "", "the text is not valid UTF-8 text");
+    return XEL_BAD_TEXT;
+  }
+  if (HasControlCharacter(text, length)) {
+    SetMiss(out, XEL_PART_NONE, "", "the text holds a control character");
     return XEL_BAD_TEXT;
   }
   const ZezuvState& s = State();
@@ -238,7 +243,8 @@ int ReadPlace(const char* text, XelPlaceReading* out) {
 using namespace xel::answers;
 
 int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading* out) {
-  if (text == nullptr || !xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  if (text == nullptr) text = "";  // a null text is the empty text
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   const unsigned int size = xel::c_api::CallerSize(out);
   XelPlaceReading reading;
   int result;

@@ -188,10 +188,11 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
     }
   }
   const ZoneName* iana = FindZoneName(zone, code, country);
-  if (iana != nullptr) {
-    CopyUtf8(out->ianaZone, sizeof out->ianaZone, iana->shown);
-    out->ianaAbbreviations = 1;
-  }
+  if (iana != nullptr) CopyUtf8(out->ianaZone, sizeof out->ianaZone, iana->shown);
+  // Without the abbreviations table (missing or damaged) the readings carry
+  // the library's own abbreviations and say so.
+  const ZoneName* abbreviationsOf = HasAbbreviations() ? iana : nullptr;
+  out->ianaAbbreviations = abbreviationsOf != nullptr ? 1 : 0;
   Clock first = here, second2 = here;
   if (readings.size() >= 2) {
     out->kind = XEL_TIME_REPEATED;
@@ -204,12 +205,12 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   } else {
     out->kind = XEL_TIME_ONCE;
   }
-  FillReading(first, second, iana, &out->readings[0]);
+  FillReading(first, second, abbreviationsOf, &out->readings[0]);
   // A time that occurred once has one reading, given twice.
   if (out->kind == XEL_TIME_ONCE) {
     out->readings[1] = out->readings[0];
   } else {
-    FillReading(second2, second, iana, &out->readings[1]);
+    FillReading(second2, second, abbreviationsOf, &out->readings[1]);
   }
   out->library = out->kind != XEL_TIME_ONCE && here.offset == second2.offset && here.offset != first.offset ? 1 : 0;
   if (out->kind == XEL_TIME_ONCE) {

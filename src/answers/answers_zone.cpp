@@ -172,7 +172,8 @@ int ParseZone(const char* text, XelZone* out) {
 using namespace xel::answers;
 
 int XELATLAS_CALL xel_parse_zone(const char* text, XelZone* out) {
-  if (text == nullptr || !xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  if (text == nullptr) text = "";  // a null text is the empty text
+  if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   const unsigned int size = xel::c_api::CallerSize(out);
   XelZone zone;
   int result;

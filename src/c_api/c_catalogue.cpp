@@ -11,13 +11,13 @@ using namespace xel::c_api;
 
 namespace {
 
-// A path for SetPathsA: the UTF-8 bytes themselves where the OS names files
-// so, else narrowed through the table. limit counts bytes without the NUL.
+// A path for SetPathsA: where the OS names files by bytes (Linux), the
+// bytes themselves, UTF-8 or not (a folder name need not be UTF-8 there);
+// else UTF-8 narrowed through the table. size counts the NUL.
 int PathIn(char* destination, std::size_t size, const char* utf8) {
   if (!xel::platform::PathsAreUtf8()) return ConvertIn(destination, size, utf8);
   destination[0] = '\0';
   if (utf8 == nullptr) return 0;
-  if (!xel::IsValidUtf8(utf8)) return XEL_BAD_TEXT;
   const std::size_t n = std::strlen(utf8);
   if (n + 1 > size) return XEL_TEXT_TOO_LONG;
   std::memcpy(destination, utf8, n + 1);

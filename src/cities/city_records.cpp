@@ -361,6 +361,13 @@ bool ReadCityFields(int index, std::int32_t* fields) {
   } else {
     ok = IsCurrentFormat() ? ReadCurrentFields(place, fields) : ReadLegacyFields(place, fields);
   }
+  // A position off the globe is a damaged field like any other: the record
+  // cannot be read, and no answer negates or converts such a value.
+  constexpr std::int32_t kLatitudeLimit = 90 * 3600, kLongitudeLimit = 180 * 3600;
+  if (ok && (fields[1] < -kLatitudeLimit || fields[1] > kLatitudeLimit || fields[2] < -kLongitudeLimit ||
+             fields[2] > kLongitudeLimit)) {
+    ok = false;
+  }
   if (!ok) {
     for (int i = 0; i < 6; ++i) fields[i] = 0;
     return false;

@@ -63,8 +63,15 @@ bool IsUtf8Line(std::string_view text) {
   return IsValidUtf8(std::string(text).c_str());
 }
 
+// A line without the carriage return of a CRLF line end: each line is
+// taken on its own, so a file may mix LF and CRLF lines.
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 // Splits a line into tab-separated fields; false when the count differs
-// or a field is empty or too long.
+// or a field is empty, too long or holds a control character.
 bool SplitFields(std::string_view line, std::size_t count, std::vector<std::string_view>* fields) {
   fields->clear();
   std::size_t i = 0;
@@ -72,7 +79,7 @@ bool SplitFields(std::string_view line, std::size_t count, std::vector<std::stri
     std::size_t j = line.find('\t', i);
     if (j == std::string_view::npos) j = line.size();
     const std::string_view f = line.substr(i, j - i);
-    if (f.empty() || f.size() > format::kMaxFieldBytes) return false;
+    if (f.empty() || f.size() > format::kMaxFieldBytes || HasControlCharacter(f.data(), f.size())) return false;
     fields->push_back(f);
     if (j == line.size()) break;
     i = j + 1;
@@ -102,12 +109,12 @@ bool ForEachRow(const std::string& text, const format::Table& table, Row row) {
   if (headerEnd == std::string::npos) return false;
   const std::string expected = std::string(format::kHeaderWord) + ' ' + table.kind + ' ' +
                                std::to_string(format::kVersion) + ' ' + State().revisionDate;
-  if (std::string_view(text).substr(0, headerEnd) != expected) return false;
+  if (WithoutCarriageReturn(std::string_view(text).substr(0, headerEnd)) != expected) return false;
   std::vector<std::string_view> fields;
   for (std::size_t i = headerEnd + 1; i < text.size();) {
     std::size_t j = text.find('\n', i);
     if (j == std::string::npos) j = text.size();
-    const std::string_view line(text.data() + i, j - i);
+    const std::string_view line = WithoutCarriageReturn(std::string_view(text.data() + i, j - i));
     // A damaged line is passed over; the others still count.
     if (IsUtf8Line(line) && SplitFields(line, count, &fields)) row(fields);
     i = j + 1;
@@ -201,7 +208,13 @@ void ReadOtherNames(platform::File* file, Tables* t) {
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   if (size < kHeader || std::memcmp(b, other::kMagic, other::kMagicSize) != 0) return;
-  const std::uint32_t records = Le32(b + other::kMagicSize);
+  // The file names record indexes of one build of the set: one of another
+  // revision would name other places, so it is left out whole.
+  char revision[other::kRevisionSize] = {};
+  const char* loaded = State().revisionDate;
+  for (std::size_t i = 0; i < other::kRevisionSize && loaded[i] != '\0'; ++i) revision[i] = loaded[i];
+  if (revision[0] == '\0' || std::memcmp(b + other::kRevisionAt, revision, other::kRevisionSize) != 0) return;
+  const std::uint32_t records = Le32(b + other::kCountAt);
   if (records > static_cast<std::uint32_t>(kMaxCountries) || kHeader + std::uint64_t{kRecord} * records > size) return;
   const std::size_t pairsAt = kHeader + kRecord * static_cast<std::size_t>(records);
   if ((size - pairsAt) % kPair != 0) return;
@@ -269,6 +282,11 @@ void LoadSideTables(const char* directory) {
   t->generation = s.loadGeneration;
   for (int k = 0; k < kSideTableFiles; ++k) t->files[k].reset(OpenDataFile(directory, kFileNames[k]));
   s.sideTables = std::move(t);
+}
+
+bool HasAbbreviations() {
+  const Tables* t = Live();
+  return t != nullptr && t->abbreviationRows > 0;
 }
 
 SideTableCounts CountSideTables() {

@@ -45,6 +45,10 @@ const ZoneName* FindZoneName(int zone, int code, int country);
 // ignored); null when no place of the set uses it.
 const ZoneName* FindZoneByName(std::string_view name);
 
+// True when the abbreviations table was read (at least one row): without
+// it the answers give the library's own abbreviations, not IANA's.
+bool HasAbbreviations();
+
 // The abbreviation of a canonical zone at a UTC moment for the offset in
 // force (matched within two minutes); empty when unknown.
 std::string FindAbbreviation(const std::string& canonical, long long utc, int offset);

@@ -242,4 +242,16 @@ std::size_t NarrowToUtf8Length(const char* source) {
   return n;
 }
 
+bool HasControlCharacter(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x20 || u == 0x7F) return true;
+    if (u == 0xC2 && i + 1 < length && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace xel

@@ -33,6 +33,11 @@ bool DecodeUtf8(const char* text, std::size_t* at, char32_t* codePoint);
 // the empty text).
 bool IsValidUtf8(const char* text);
 
+// True when the UTF-8 bytes hold a control character: C0 (tab included),
+// DEL, or C1 (U+0080-U+009F, written C2 80-C2 9F). A place text or a side
+// table field with one is damaged input, not a name.
+bool HasControlCharacter(const char* text, std::size_t length);
+
 // UTF-8 to 8-bit text: each character becomes one byte through NarrowUnit, a
 // character beyond U+FFFF two (one per UTF-16 code unit, as the W entry
 // points narrow its surrogate pair). size counts the NUL. On kBadText or

@@ -134,7 +134,7 @@ std::string OtherNames(int entry, int firstCity, int secondCity) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
                        static_cast<char>(v >> 24)};
   };
-  std::string b("XELOTH1\0", 8);
+  std::string b("XELOTH2\0" "20261216", 16);  // the set's revision
   b += le32(1) + std::string{static_cast<char>(entry), 0, 0, 0} + le32(0) + le32(2);
   b += le32(static_cast<std::uint32_t>(firstCity)) + le32(2) + le32(static_cast<std::uint32_t>(secondCity)) + le32(2);
   return b;
@@ -264,7 +264,10 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
       << r.message;
   EXPECT_EQ(xel_read_place("Chicago, \xFF", &r), XEL_BAD_TEXT);
   EXPECT_EQ(xel_read_place(std::string(2000, 'a').c_str(), &r), XEL_TEXT_TOO_LONG);
-  EXPECT_EQ(xel_read_place(nullptr, &r), XEL_OUT_OF_RANGE);
+  // A null text is the empty text.
+  XelPlaceReading empty = Sized<XelPlaceReading>();
+  EXPECT_EQ(xel_read_place(nullptr, &r), xel_read_place("", &empty));
+  EXPECT_STREQ(r.message, empty.message);
 }
 
 TEST_F(AnswersTest, ABareNameIsAPersonalPlaceFirstThenTheWorlds) {
@@ -561,6 +564,7 @@ TEST_F(AnswersTest, ZoneTextsInOneConvention) {
     EXPECT_EQ(xel_parse_zone(bad, &z), XEL_UNKNOWN) << bad;
   }
   EXPECT_EQ(xel_parse_zone("\xC3", &z), XEL_BAD_TEXT);
+  EXPECT_EQ(xel_parse_zone(nullptr, &z), XEL_UNKNOWN);  // a null text is the empty text
 }
 
 TEST_F(AnswersTest, AZoneFarFromTheLongitudeIsImplausible) {

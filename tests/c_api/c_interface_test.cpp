@@ -121,7 +121,9 @@ TEST_F(CInterface, RefusesBadAndOverlongText) {
   EXPECT_EQ(xel_city_at(0, std::string(64, '*').c_str(), city, sizeof city), XEL_TEXT_TOO_LONG);
   // A refused path releases nothing: the loaded set stays.
   EXPECT_EQ(xel_set_paths(std::string(300, 'x').c_str(), ""), XEL_TEXT_TOO_LONG);
-  EXPECT_EQ(xel_set_paths("\xFF", ""), XEL_BAD_TEXT);
+#ifdef _WIN32
+  EXPECT_EQ(xel_set_paths("\xFF", ""), XEL_BAD_TEXT);  // on Linux any bytes name a folder
+#endif
   EXPECT_EQ(xel_country_count(), 6);
 }
 

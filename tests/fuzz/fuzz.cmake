@@ -15,7 +15,7 @@ if(NOT WIN32 AND NOT XELATLAS_SANITIZE AND NOT XELATLAS_FUZZ)
   set(XELFUZZ_DIR ${PROJECT_BINARY_DIR}/fuzz-build)
   add_test(NAME FuzzBuild COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh build ${XELFUZZ_DIR})
   set_tests_properties(FuzzBuild PROPERTIES FIXTURES_SETUP xelfuzz SKIP_RETURN_CODE 77 TIMEOUT 900)
-  foreach(target current_loader legacy_loader personal_loader text_entry)
+  foreach(target current_loader legacy_loader personal_loader text_entry side_tables c_interface)
     add_test(NAME Fuzz_${target}
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh run ${XELFUZZ_DIR} ${target} ${XELATLAS_FUZZ_SECONDS})
     set_tests_properties(Fuzz_${target} PROPERTIES FIXTURES_REQUIRED xelfuzz TIMEOUT 300)

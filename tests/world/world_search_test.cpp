@@ -38,7 +38,7 @@ class WorldSearch : public ::testing::Test {
     xelw::OtherNames india;
     india.country = 1;
     india.pairs = {{0u, 1u}};
-    ASSERT_TRUE(xelw::WriteOtherNames({india}, dir_.path(), &error)) << error;
+    ASSERT_TRUE(xelw::WriteOtherNames({india}, "20261216", dir_.path(), &error)) << error;
     xelw::SideTableWriter ranks(dir_.path(), xel::side_table_format::kRanks, "20261216");
     ranks.Row(0, 0, 1, 383822LL);
     ranks.Row(1, 1, 1, 12691836LL);

@@ -816,7 +816,7 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
       }
       if (!entry.pairs.empty()) otherNames.push_back(std::move(entry));
     }
-    if (!xelw::WriteOtherNames(otherNames, opt.output, &error)) return Fail(error, error);
+    if (!xelw::WriteOtherNames(otherNames, set.usRevision, opt.output, &error)) return Fail(error, error);
   }
   {
     // The answers layer's side tables (side_tables.cpp).

@@ -19,9 +19,11 @@
 //
 // Exit status: 0 every row answered, 1 some rows were not, 2 the input as a
 // whole cannot be read (no such file, no usable columns).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+
 #include <filesystem>
 #include <memory>
 
@@ -64,6 +66,12 @@ int RunBatch(const Options& o) {
   }
   Converter conv(DataDirectory(o), o.Flag("--later"), calendarMode);
   Output out;
+  // Spreadsheet protection (batch_formats.h) for CSV and TSV written to a
+  // file or a terminal, where a person may open them; a pipe feeds a
+  // program and gets the cells as they are; --raw-cells turns it off.
+  struct stat target {};
+  const bool toPerson = fstat(1, &target) == 0 && (S_ISREG(target.st_mode) || isatty(1) != 0);
+  out.protectCells = toPerson && !o.Flag("--raw-cells");
   Progress progress(path != "-" && isatty(2) != 0, size);
   if (format == Format::kJsonLines) {
     RunJsonLines(file, prefix, conv, out, progress, sum);

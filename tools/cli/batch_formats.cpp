@@ -24,9 +24,49 @@ void AppendField(std::string& out, const std::string& f, Format format) {
   out.push_back('"');
 }
 
+// True when the cell is a decimal number: a sign, digits with at most one
+// point, and an exponent.
+bool IsNumber(const std::string& f) {
+  std::size_t i = 0;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < f.size(); ++i) {
+    if (f[i] >= '0' && f[i] <= '9') {
+      ++digits;
+    } else if (f[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+    ++i;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == f.size();
+}
+
+// The result columns that carry text from the input or from names (the
+// others are the library's own numbers, offsets and abbreviations).
+bool CarriesOutsideText(std::size_t column) {
+  return column == kCity || column == kCounty || column == kCountry || column == kError;
+}
+
 std::string JsonText(const Json& v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); }
 
 }  // namespace
+
+std::string ProtectCell(const std::string& cell) {
+  if (cell.empty()) return cell;
+  const char c = cell[0];
+  if ((c != '=' && c != '+' && c != '-' && c != '@') || IsNumber(cell)) return cell;
+  return "'" + cell;
+}
 
 Format Sniff(const std::string& path, const std::string& prefix, const Options& o) {
   if (o.Has("--format")) {
@@ -58,8 +98,9 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
   }
   char sep = format == Format::kCsv ? ',' : '\t';
   std::string& o = out.buffer();
+  static const std::string kNoCell;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    AppendField(o, header[i], format);
+    AppendField(o, out.protectCells ? ProtectCell(header[i]) : header[i], format);
     o.push_back(sep);
   }
   for (std::size_t i = 0; i < kResultCount; ++i) {
@@ -95,13 +136,15 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     } else {
       conv.Convert(in, results, sum);
     }
+    results[kError] = EscapeControls(results[kError]);
     // The input's columns as they came (padded to the header's width).
     for (std::size_t i = 0; i < header.size(); ++i) {
-      AppendField(o, i < fields.size() ? fields[i] : std::string(), format);
+      const std::string& cell = i < fields.size() ? fields[i] : kNoCell;
+      AppendField(o, out.protectCells ? ProtectCell(cell) : cell, format);
       o.push_back(sep);
     }
     for (std::size_t i = 0; i < kResultCount; ++i) {
-      AppendField(o, results[i], format);
+      AppendField(o, out.protectCells && CarriesOutsideText(i) ? ProtectCell(results[i]) : results[i], format);
       o.push_back(i + 1 < kResultCount ? sep : '\n');
     }
     out.MaybeFlush();
@@ -145,6 +188,7 @@ void RunJsonLines(std::FILE* file, const std::string& prefix, Converter& conv, O
       if (row.contains("time") && !JsonText(row["time"]).empty()) in.datetime += " " + JsonText(row["time"]);
     }
     conv.Convert(in, results, sum);
+    results[kError] = EscapeControls(results[kError]);
     for (std::size_t i = 0; i < kResultCount; ++i) {
       if (results[i].empty()) row[kResultColumns[i]] = nullptr;
       else if (i == kLatitude || i == kLongitude) row[kResultColumns[i]] = std::stod(results[i]);  // the position, as numbers

@@ -51,6 +51,9 @@ class Output {
   Output(Sink sink, std::size_t threshold) : sink_(std::move(sink)), threshold_(threshold) {}
   ~Output() { Flush(); }
   std::string& buffer() { return buf_; }
+  // Spreadsheet protection of CSV and TSV cells (see ProtectCell); off
+  // unless the caller turns it on.
+  bool protectCells = false;
   void MaybeFlush() {
     if (buf_.size() >= threshold_) Flush();
   }
@@ -66,6 +69,12 @@ class Output {
   Sink sink_;
   std::size_t threshold_ = 1u << 20;
 };
+
+// A text cell as a spreadsheet may safely open it: one that begins with
+// "=", "+", "-" or "@" (a formula to a spreadsheet) gets a leading "'", the
+// usual mark of a text cell; a number ("-87.65", "+5", "-1e3") is left as
+// it is, so it stays a number.
+std::string ProtectCell(const std::string& cell);
 
 // The format of the input: --format, else the file's extension, else its
 // first block (`prefix`).

@@ -127,7 +127,7 @@ const Page kPages[] = {
      "                e.g. xelatlas changes \"Chicago, IL\" --until 1950 --svg chicago.svg\n"
      "  --expand      accepted for older scripts: the daylight rule is always expanded\n"},
     {"batch",
-     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later]\n"
+     "Usage: xelatlas batch [FILE|-] [--format csv|tsv|jsonl] [--later] [--raw-cells]\n"
      "                     [--calendar auto|julian|gregorian]\n"
      "Converts a file of places and local date-times to UTC, one output row per input\n"
      "row, in the input's format, on standard output. Reads FILE, or standard input\n"
@@ -161,6 +161,12 @@ const Page kPages[] = {
      "                gregorian for YYYY-MM-DD); a GEDCOM date naming no single day\n"
      "                (\"ABT 1890\") gets its reason in error\n"
      "                e.g. xelatlas batch --calendar auto parish-register.csv\n"
+     "  --raw-cells   write CSV and TSV cells as they are; by default, written to a\n"
+     "                file or a terminal, a text cell of the input or a found name\n"
+     "                that begins with =, +, - or @ gets a leading ' so that a\n"
+     "                spreadsheet shows it as text, not as a formula (numbers such\n"
+     "                as -87.65 stay as they are; a pipe gets the cells as they are)\n"
+     "                e.g. xelatlas batch --raw-cells examples/births.csv > out.csv\n"
      "  e.g. xelatlas batch examples/births.csv > births-utc.csv\n"},
     {"gedcom",
      "Usage: xelatlas gedcom FILE [-o OUT] [--report CSV] [--overwrite] [--strict]\n"

@@ -38,7 +38,7 @@ int Dispatch(const Options& o) {
 // An error goes to standard error; with --json it is also a JSON object on
 // standard output, so a host reading the output always gets JSON.
 int Fail(bool json, const char* kind, const std::string& message, int status) {
-  std::cerr << "xelatlas: " << message << "\n";
+  std::cerr << "xelatlas: " << EscapeControls(message) << "\n";
   if (json) {
     // A message may quote what was typed, bytes that are not UTF-8 included.
     std::cout << Json{{"error", message}, {"kind", kind}, {"status", status}}.dump(

@@ -11,7 +11,7 @@ const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit
                                      "-o", "--report", "--bind", "--port", "--cors", "--threads", "--calendar",
                                      "--country"};
 const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force",
-                                    "--overwrite", "--strict"};
+                                    "--overwrite", "--strict", "--raw-cells"};
 
 }  // namespace
 
@@ -66,6 +66,28 @@ double ParseDecimal(const std::string& text, const std::string& what, double lo,
                      text + "\"");
   }
   return v;
+}
+
+std::string EscapeControls(const std::string& message) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const auto u = static_cast<unsigned char>(message[i]);
+    if ((u < 0x20 && u != '\n') || u == 0x7F) {
+      out += "\\x";
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 15]);
+    } else if (u == 0xC2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(message[i + 1]) < 0xA0) {
+      const auto c1 = static_cast<unsigned char>(message[++i]);
+      out += "\\u00";
+      out.push_back(kHex[c1 >> 4]);
+      out.push_back(kHex[c1 & 15]);
+    } else {
+      out.push_back(message[i]);
+    }
+  }
+  return out;
 }
 
 }  // namespace xelcli

@@ -38,4 +38,11 @@ long ParseInteger(const std::string& text, const std::string& what, long lo, lon
 // A decimal number in [lo, hi], else UsageError naming `what`.
 double ParseDecimal(const std::string& text, const std::string& what, double lo, double hi);
 
+// A message as a terminal may show it: a control character (C0, DEL, C1)
+// that a message quotes from the input is written as \xNN (C1 as \u00NN),
+// so no escape sequence reaches the terminal. The line ends that part a
+// message's own lines ("did you mean: ...") and other bytes are kept. The
+// tool's messages on standard error and batch's error cells go through it.
+std::string EscapeControls(const std::string& message);
+
 }  // namespace xelcli

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/atlas_calls.h"
@@ -72,7 +74,14 @@ Place FromLibrary(const XelPlace& x) {
 
 Place FindPlace(const std::string& text, PlaceDetail detail) {
   XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
-  int r = atlas::CheckText(xel_read_place(text.c_str(), &reading), "the place text", atlas::Bytes(XEL_LIMIT_PLACE_TEXT));
+  const int read = xel_read_place(text.c_str(), &reading);
+  // Bad text: the library says why (not UTF-8, or a control character), of
+  // "the text"; the tool names it the place text.
+  const std::string_view why(reading.message);
+  if (read == XEL_BAD_TEXT && why.rfind("the text ", 0) == 0) {
+    throw UsageError("the place text " + std::string(why.substr(std::string_view("the text ").size())));
+  }
+  int r = atlas::CheckText(read, "the place text", atlas::Bytes(XEL_LIMIT_PLACE_TEXT));
   if (r != 0) {
     std::string why = reading.message[0] != '\0' ? std::string(reading.message) : std::string(FindFailure(r));
     throw NoAnswer(why + ": \"" + text + "\"");

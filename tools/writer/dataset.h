@@ -113,11 +113,15 @@ struct OtherNames {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
 };
 
-// Writes "othernames.dat" into directory (a POSIX folder): one directory
-// record per entry that has pairs, in the order given, then the pairs.
-// False with a message, and no file written, when an entry's catalogue
-// index does not fit 16 bits or the counts do not fit 32 bits.
-bool WriteOtherNames(const std::vector<OtherNames>& entries, const std::string& directory, std::string* error);
+// Writes "othernames.dat" into directory (a POSIX folder), marked with the
+// revision text of the set it belongs to (the atlas files' revision, 1 to 8
+// bytes; the library reads the file only beside a set of that revision):
+// one directory record per entry that has pairs, in the order given, then
+// the pairs. False with a message, and no file written, when the revision
+// does not fit, an entry's catalogue index does not fit 16 bits or the
+// counts do not fit 32 bits.
+bool WriteOtherNames(const std::vector<OtherNames>& entries, const std::string& revision, const std::string& directory,
+                     std::string* error);
 
 // Sorts every country's cities in the collation order of the current
 // (ANSI) or legacy (OEM) format, equal names keeping their order.

@@ -10,8 +10,11 @@
 
 namespace xelw {
 
-bool WriteOtherNames(const std::vector<OtherNames>& entries, const std::string& directory, std::string* error) {
+bool WriteOtherNames(const std::vector<OtherNames>& entries, const std::string& revision, const std::string& directory,
+                     std::string* error) {
   namespace format = xel::other_names_format;
+  if (revision.empty() || revision.size() > format::kRevisionSize || revision.find('\0') != std::string::npos)
+    return Fail(error, "other names: a revision of 1 to 8 bytes is needed, not \"" + revision + "\"");
   constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
   Bytes records, pairs;
   std::uint64_t pairCount = 0, recordCount = 0;
@@ -34,6 +37,9 @@ bool WriteOtherNames(const std::vector<OtherNames>& entries, const std::string& 
   }
   Bytes file;
   file.Raw(std::string(format::kMagic, format::kMagicSize));
+  std::string mark = revision;
+  mark.resize(format::kRevisionSize, '\0');
+  file.Raw(mark);
   file.U32(static_cast<std::uint32_t>(recordCount));
   file.Raw(records.data());
   file.Raw(pairs.data());
