@@ -49,7 +49,7 @@ class NearPlaces : public ::testing::Test {
     xelw::OtherNames alpha;
     alpha.country = 0;
     alpha.pairs = {{2u, 1u}};
-    ASSERT_TRUE(xelw::WriteOtherNames({alpha}, dir_.path(), &error)) << error;
+    ASSERT_TRUE(xelw::WriteOtherNames({alpha}, set.internationalRevision, dir_.path(), &error)) << error;
     ASSERT_GE(xel_set_paths((dir_.path() + "/").c_str(), personal_.path().c_str()), 0);
     const int fields[5] = {0, 0, 0, 50, 5400};
     ASSERT_EQ(xel_personal_add("Mine", fields), 1);

@@ -42,7 +42,7 @@ class WorldIndexFile : public ::testing::Test {
     xelw::OtherNames india;
     india.country = 1;
     india.pairs = {{0u, 1u}};
-    ASSERT_TRUE(xelw::WriteOtherNames({india}, dir_.path(), &error)) << error;
+    ASSERT_TRUE(xelw::WriteOtherNames({india}, set_.internationalRevision, dir_.path(), &error)) << error;
     ASSERT_GE(xel_set_paths((dir_.path() + "/").c_str(), ""), 0);
     char revision[32];
     ASSERT_EQ(xel_revision_date(revision, sizeof revision), 0);
