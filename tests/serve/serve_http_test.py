@@ -156,6 +156,18 @@ class Endpoints(unittest.TestCase):
                 self.assertIn("message", body["error"])
                 if parameter:
                     self.assertEqual(body["error"]["parameter"], parameter)
+        status, done = self.get("/v1/complete?q=Spri&limit=5")
+        self.assertEqual(status, 200)
+        self.assertTrue(done["matches"])
+        self.assertTrue(all(m["matchedName"].lower().startswith("spri") for m in done["matches"]))
+        status, back = self.get("/v1/find?q=" + quote(done["matches"][0]["text"]))
+        self.assertEqual((status, back["place"]["city"]), (200, done["matches"][0]["name"]))
+        self.assertEqual(self.get("/v1/complete?q=Qqqqzz")[1]["matches"], [])
+        for path, parameter in [("/v1/complete", "q"), ("/v1/complete?q=Spri&limit=0", "limit"),
+                                ("/v1/complete?q=Spri&country=Atlantis", "country")]:
+            with self.subTest(path=path):
+                status, body = self.get(path)
+                self.assertEqual((status, body["error"]["parameter"]), (400, parameter))
         status, miss = self.get("/v1/find?q=Nowhere,%20IL")
         self.assertEqual(miss["missPart"], "city")
         self.assertEqual(miss["missText"], "Nowhere")
@@ -209,7 +221,8 @@ class Endpoints(unittest.TestCase):
             self.assertEqual(self.server.get(src.decode())[0], 200)
         status, doc = self.get("/openapi.json")
         self.assertEqual(doc["openapi"][:2], "3.")
-        for path in ["/v1/find", "/v1/time", "/v1/changes", "/v1/near", "/v1/batch", "/healthz", "/searchJSON"]:
+        for path in ["/v1/find", "/v1/time", "/v1/changes", "/v1/near", "/v1/complete", "/v1/batch", "/healthz",
+                     "/searchJSON"]:
             self.assertIn(path, doc["paths"])
         for path in ["/assets/../CMakeLists.txt", "/assets/%2e%2e/%2e%2e/etc/passwd", "/assets/..%2fapp.js",
                      "/../../etc/passwd", "/etc/passwd", "/assets/", "/assets/index.html/", "/tools/cli/serve_command.cpp"]:

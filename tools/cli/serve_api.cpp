@@ -14,6 +14,7 @@
 #include "cli/place.h"
 #include "cli/serve_http.h"
 #include "cli/svg_chart.h"
+#include "cli/world_matches.h"
 
 namespace xelcli::serve {
 namespace {
@@ -196,6 +197,33 @@ void Near(const httplib::Request& req, httplib::Response& res, Service& service)
   ReplyJson(res, 200, Json{{"latitude", lat}, {"longitude", lng}, {"limit", limit}, {"places", list}});
 }
 
+// The places whose names begin with q (the library's world search), best
+// first: what the page's search box offers while the user types. Nothing
+// found is an empty list, not an error.
+void Complete(const httplib::Request& req, httplib::Response& res, Service& service) {
+  const std::string q = Param(req, "q");
+  if (q.empty()) throw ParamError("q", "q is the beginning of a place name");
+  const std::string country = Param(req, "country");
+  const long limit = IntParam(req, "limit", 10, 1, 100);
+  auto lock = service.Lock();
+  std::vector<XelWorldMatch> found;
+  try {
+    found = WorldMatches(xel_world_complete, q, country, static_cast<int>(limit));
+  } catch (const NoAnswer& e) {
+    throw ParamError("country", e.what());
+  } catch (const UsageError& e) {
+    throw ParamError("q", e.what());
+  }
+  lock.unlock();
+  Json list = Json::array();
+  for (const XelWorldMatch& m : found) {
+    Json j = WorldMatchJson(m);
+    j["text"] = WorldMatchLabel(m);  // a text /v1/find reads back as this place
+    list.push_back(j);
+  }
+  ReplyJson(res, 200, Json{{"text", q}, {"country", country}, {"limit", limit}, {"matches", list}});
+}
+
 // Aborts a batch whose client went away.
 struct ClientGone {};
 
@@ -303,6 +331,7 @@ void AddAtlasEndpoints(httplib::Server& server, Service& service) {
   server.Get("/v1/time", Guarded(service, Time));
   server.Get("/v1/changes", Guarded(service, Changes));
   server.Get("/v1/near", Guarded(service, Near));
+  server.Get("/v1/complete", Guarded(service, Complete));
   server.Post("/v1/batch", Guarded(service, Batch));
   server.Get("/healthz", Guarded(service, Health));
 }
