@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/csv_field.h"
 #include "cli/text_forms.h"
 
 namespace xelcli::batch {
@@ -12,16 +13,7 @@ void AppendField(std::string& out, const std::string& f, Format format) {
     for (char c : f) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
     return;
   }
-  if (f.find_first_of(",\"\r\n") == std::string::npos) {
-    out += f;
-    return;
-  }
-  out.push_back('"');
-  for (char c : f) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
-  }
-  out.push_back('"');
+  AppendCsvField(out, f);
 }
 
 // True when the cell is a decimal number: a sign, digits with at most one

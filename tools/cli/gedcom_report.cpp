@@ -1,5 +1,7 @@
 #include "cli/gedcom_report.h"
 
+#include "cli/csv_field.h"
+
 namespace xelcli {
 namespace {
 
@@ -15,19 +17,6 @@ std::vector<std::string> Fields(const GedcomReportRow& r) {
           std::to_string(r.mapAdded)};
 }
 
-void AppendField(std::string& out, const std::string& f) {
-  if (f.find_first_of(",\"\r\n") == std::string::npos) {
-    out += f;
-    return;
-  }
-  out.push_back('"');
-  for (char c : f) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
-  }
-  out.push_back('"');
-}
-
 }  // namespace
 
 std::string ReportCsv(const std::vector<GedcomReportRow>& rows) {
@@ -38,7 +27,7 @@ std::string ReportCsv(const std::vector<GedcomReportRow>& rows) {
     const std::vector<std::string> fields = Fields(r);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) out.push_back(',');
-      AppendField(out, fields[i]);
+      AppendCsvField(out, fields[i]);
     }
     out += "\r\n";
   }
