@@ -13,24 +13,6 @@ namespace {
 // One character of the library's 8-bit text, as the W entry points widen it.
 char32_t FromNarrow(unsigned char b) { return static_cast<char32_t>(WidenByte(b)); }
 
-void Encode(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Base letters of U+00C0-U+00FF ('.' marks the two that are not letters),
 // and of Latin Extended-A, U+0100-U+017F.
 constexpr char kLatin1Base[] = "aaaaaaaceeeeiiiidnooooo.ouuuuyts" "aaaaaaaceeeeiiiidnooooo.ouuuuyty";
@@ -72,7 +54,7 @@ FoldClass FoldChar(char32_t c, std::string* out) {
   if (c == 0x0218 || c == 0x0219) return out->push_back('s'), FoldClass::Letter;
   if (c == 0x021A || c == 0x021B) return out->push_back('t'), FoldClass::Letter;
   if (c < 0x80 || (c >= 0x80 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F)) return FoldClass::Separator;
-  Encode(c, out);
+  AppendUtf8(c, out);
   return FoldClass::Keep;
 }
 
@@ -113,6 +95,24 @@ bool IsKindWord(std::string_view word) {
 }
 
 }  // namespace
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
 
 std::string DivisionKey(std::string_view utf8) {
   const std::string folded = FoldKey(utf8);

@@ -14,6 +14,9 @@ namespace xel::answers {
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
 
+// Appends the UTF-8 bytes of one code point (below U+110000) to out.
+void AppendUtf8(char32_t c, std::string* out);
+
 // The UTF-8 form of the library's 8-bit text (Windows-1252, as the W entry
 // points read it).
 std::string Utf8From1252(std::string_view text);

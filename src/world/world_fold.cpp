@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/utf8_strings.h"
+
 namespace xel::world {
 namespace {
 
@@ -58,24 +60,6 @@ int DecodeCharacter(std::string_view text, std::size_t* at) {
   return c;
 }
 
-void AppendCharacter(int c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 bool FoldName(std::string_view utf8, std::string* out) {
   out->clear();
   std::size_t at = 0;
@@ -99,7 +83,7 @@ bool FoldName(std::string_view utf8, std::string* out) {
     if (e != end && e->codePoint == c) {
       out->append(reinterpret_cast<const char*>(kFoldPool) + e->offset, static_cast<std::size_t>(e->length));
     } else {
-      AppendCharacter(c, out);
+      answers::AppendUtf8(static_cast<char32_t>(c), out);
     }
   }
   if (out->size() > kMaxKeyBytes) {

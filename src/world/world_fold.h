@@ -23,7 +23,5 @@ bool FoldName(std::string_view utf8, std::string* out);
 // one further) for a malformed byte.
 int DecodeCharacter(std::string_view text, std::size_t* at);
 
-// Appends the UTF-8 form of code point c.
-void AppendCharacter(int c, std::string* out);
 
 }  // namespace xel::world
