@@ -11,26 +11,15 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
+using xeltest::Quote;
+using xeltest::ToolRun;
 
 class CliOutputSafetyTest : public ::testing::Test {
  protected:

@@ -16,24 +16,13 @@
 
 #include "cli/delimited_reader.h"
 #include "support/fixtures.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
+using xeltest::Quote;
+using xeltest::ToolRun;
 
 std::string Source(const std::string& name) {
   return xeltest::ReadFileBytes(std::string(XELATLAS_SOURCE_DIR) + "/tests/cli/gedcom/" + name);
