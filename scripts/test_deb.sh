@@ -59,7 +59,13 @@ has - /usr/lib/python3/dist-packages/xelatlas/__init__.py
 has - /usr/lib/python3/dist-packages/xelatlas/py.typed
 
 data="$(sed -nE 's/^XELATLAS_BUNDLED_DATA_DIR:[A-Z]+=(.*)/\1/p' "$build/CMakeCache.txt")"
-if [ -n "$data" ] && [ -f "$data/xelua.dat" ]; then
+# Whether the package holds the set is decided from the package itself, once:
+# the set's folder may change after cpack ran.
+if grep -qE '^- /usr/share/xelatlas/xelua\.dat$' "$work/contents"; then packed_data=1; else packed_data=0; fi
+if [ -n "$data" ] && [ -f "$data/xelua.dat" ] && [ "$packed_data" = 0 ]; then
+  fail "the data set $data was built but the package does not hold it"
+fi
+if [ "$packed_data" = 1 ]; then
   for f in xelua.dat xelia.dat xeltt.dat; do
     has - "/usr/share/xelatlas/$f"
   done
@@ -85,7 +91,7 @@ fi
 
 # The packaged Python package loads the packaged library and finds a place
 # in the packaged data set.
-if [ -n "$so" ] && [ -n "$data" ] && [ -f "$data/xelua.dat" ] && [ -x /usr/bin/python3 ]; then
+if [ -n "$so" ] && [ "$packed_data" = 1 ] && [ -x /usr/bin/python3 ]; then
   found="$(PYTHONPATH="$work/root/usr/lib/python3/dist-packages" XELATLAS_LIBRARY="$so" /usr/bin/python3 -c '
 import sys, xelatlas
 print(xelatlas.Atlas(data=sys.argv[1], personal=sys.argv[2]).find("Chicago, IL").name)
@@ -93,5 +99,5 @@ print(xelatlas.Atlas(data=sys.argv[1], personal=sys.argv[2]).find("Chicago, IL")
   [ "$(printf '%s\n' "$found" | head -n1)" = Chicago ] || fail "the packaged Python package did not find Chicago: $found"
 fi
 
-[ "$status" = 0 ] && echo "the Debian package holds header, library, tool, CMake and pkg-config files$( [ -n "$data" ] && [ -f "$data/xelua.dat" ] && echo ' and the data set')"
+[ "$status" = 0 ] && echo "the Debian package holds header, library, tool, CMake and pkg-config files$( [ "$packed_data" = 1 ] && echo ' and the data set')"
 exit "$status"
