@@ -256,7 +256,7 @@ const Page kPages[] = {
      "The data set in use: its folder, revision and number of catalogue entries.\n"
      "  e.g. xelatlas info\n"},
     {"serve",
-     "Usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N]\n"
+     "Usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N] [--workers N]\n"
      "The atlas as a local HTTP service: a page at / to find a place and the clock\n"
      "in force there at a local date and time; GeoNames-compatible /searchJSON,\n"
      "/findNearbyPlaceNameJSON and /timezoneJSON; the atlas's own /v1/find, /v1/time,\n"
@@ -269,9 +269,13 @@ const Page kPages[] = {
      "                  e.g. xelatlas serve --port 8080\n"
      "  --cors ORIGIN   let pages of ORIGIN call the service (default: no CORS header)\n"
      "                  e.g. xelatlas serve --cors https://charts.example.org\n"
-     "  --threads N     connections answered at once (default 64); the library is\n"
-     "                  called by one of them at a time\n"
-     "                  e.g. xelatlas serve --threads 16\n"},
+     "  --threads N     connections answered at once by a process (default 64); the\n"
+     "                  library is called by one of them at a time\n"
+     "                  e.g. xelatlas serve --threads 16\n"
+     "  --workers N     processes answering on the one port, each with its own copy of\n"
+     "                  the library's state, so that N requests reach the library at\n"
+     "                  once (default 1)\n"
+     "                  e.g. xelatlas serve --workers 4\n"},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 // places that sound alike).
 #include "cli/serve_api.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -298,7 +300,7 @@ void Health(const httplib::Request&, httplib::Response& res, Service& service) {
   char revision[32] = "";
   xel_revision_date(revision, sizeof revision);
   Json j{{"status", "ok"}, {"places", service.places().size()}, {"countries", xel_country_count()},
-         {"revision", revision}, {"loads", service.loads()}};
+         {"revision", revision}, {"loads", service.loads()}, {"process", static_cast<long long>(getpid())}};
   lock.unlock();
   ReplyJson(res, 200, j);
 }
