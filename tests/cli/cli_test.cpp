@@ -225,17 +225,25 @@ TEST_F(CliDatesTest, BatchRowsTakeGedcomDates) {
                           "\"Chicago, Cook, IL\",1 JUL 1918 12:00:30\n"
                           "\"Chicago, Cook, IL\",1918-07-01 12:00:30\n"
                           "\"London, England, GBR\",ABT 1890\n"
-                          "\"London, England, GBR\",1752-09-05 12:00\n");
+                          "\"London, England, GBR\",1752-09-05 12:00\n"
+                          "\"London, England, GBR\",1700-06-01 12:00\n");
+  // An ISO date of a day the place wrote otherwise then: read as Gregorian,
+  // answered with the day as written there and the warning in the last two
+  // columns; under --calendar auto read in the place's calendar of the day.
+  const char* const writtenOtherwise =
+      "1700-06-01T12:00:00Z,once,,,,,,,1700-05-21 (Julian),"
+      "Read as 1 June 1700 (Gregorian); Great Britain wrote that day 21 May 1700 (Julian).";
+  const char* const readAsJulian = "1700-06-12T12:00:00Z,once,,,,,,,,\n";
   struct Run {
     const char* calendar;  // --calendar, or nullptr
-    const char* lines[5];  // what each row's output holds
+    const char* lines[6];  // what each row's output holds
   } runs[] = {
       {nullptr,
        {"1732-02-22T10:00:00Z,once", ",1918-07-01T17:00:30Z,once", ",1918-07-01T17:00:30Z,once",
-        "\"The date names an approximate date, not a single day", "1752-09-05T12:00:00Z,once"}},
+        "\"The date names an approximate date, not a single day", "1752-09-05T12:00:00Z,once", writtenOtherwise}},
       {"auto",
        {"1732-02-22T10:00:00Z,once", ",1918-07-01T17:00:30Z,once", ",1918-07-01T17:00:30Z,once",
-        "not a single day", "5 September 1752 never existed in Great Britain"}},
+        "not a single day", "5 September 1752 never existed in Great Britain", readAsJulian}},
   };
   for (const Run& run : runs) {
     std::vector<std::string> args = {"batch", scratch_.file("records.csv")};
@@ -247,6 +255,7 @@ TEST_F(CliDatesTest, BatchRowsTakeGedcomDates) {
     std::getline(lines, line);  // the header
     for (const char* want : run.lines) {
       ASSERT_TRUE(std::getline(lines, line)) << r.out;
+      line += "\n";
       EXPECT_NE(line.find(want), std::string::npos) << (run.calendar ? run.calendar : "default") << ": " << line;
     }
   }

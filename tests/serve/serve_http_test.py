@@ -182,6 +182,27 @@ class Endpoints(unittest.TestCase):
             _, r = self.get("/v1/time?place=Chicago,%20IL&date=1944-07-01&time=12:00&reading=" + reading)
             self.assertEqual(r["clock"], t["clock"])
 
+    def test_time_reads_gedcom_dates_and_seconds_as_the_tool_does(self):
+        place = "/v1/time?place=Chicago,%20IL&date="
+        _, iso = self.get(place + "1944-07-01&time=12:00")
+        status, gedcom = self.get(place + quote("1 JUL 1944") + "&time=12:00:30")
+        self.assertEqual(status, 200)
+        self.assertEqual(gedcom["gregorianDate"], "1944-07-01")
+        self.assertEqual(gedcom["time"], "12:00:30")
+        self.assertEqual(gedcom["clock"]["utc"], iso["clock"]["utc"].replace(":00Z", ":30Z"))
+        self.assertEqual(gedcom["clock"]["utcOffset"], iso["clock"]["utcOffset"])
+        _, alone = self.get(place + quote("1 JUL 1944 12:00"))  # the time inside the GEDCOM date
+        self.assertEqual(alone["clock"], iso["clock"])
+        for query, parameter, words in [
+                (quote("ABT 1890"), "date", "not a single day"),
+                (quote("MAR 1890"), "date", "day"),
+                (quote("1 JUL 1944 12:00") + "&time=12:00", "date", "its own argument"),
+                ("1944-07-01&time=25:00", "time", "HH:MM"),
+                ("1944-07-01&calendar=lunar", "calendar", "auto, julian or gregorian")]:
+            status, body = self.get(place + query)
+            self.assertEqual((status, body["error"]["parameter"]), (400, parameter), query)
+            self.assertIn(words, body["error"]["message"], query)
+
     def test_changes_as_json_and_as_chart(self):
         status, c = self.get("/v1/changes?place=Chicago,%20IL&until=1950")
         self.assertEqual(status, 200)
