@@ -13,7 +13,8 @@ SECONDS_EACH=${2:-5}
 TOOL="$BUILD/tools/cli/xelatlas"
 DATA=${XELATLAS_DATA:-tools/builder/cache/dataset}
 LOG=$(mktemp)
-"$TOOL" serve --port 0 --data "$DATA" --threads 64 2>"$LOG" &
+WORKERS=${XELATLAS_SERVE_WORKERS:-4}
+"$TOOL" serve --port 0 --data "$DATA" --workers "$WORKERS" --threads 64 2>"$LOG" &
 PID=$!
 trap 'kill -TERM $PID 2>/dev/null || true; wait $PID 2>/dev/null || true; rm -f "$LOG"' EXIT
 for _ in $(seq 200); do grep -q 'http://' "$LOG" && break; sleep 0.1; done
@@ -24,10 +25,11 @@ declare -A PATHS=(
   [find]="/v1/find?q=Springfield,%20Sangamon,%20IL"
   [time]="/v1/time?place=Chicago,%20IL&date=1944-07-01&time=12:00"
   [searchJSON]="/searchJSON?q=Ulm,%20Germany&maxRows=1"
+  [complete]="/v1/complete?q=Spri&limit=10"
 )
 echo "| endpoint | connections | requests/s | p50 | p99 | errors |"
 echo "|---|---:|---:|---:|---:|---:|"
-for name in empty find time searchJSON; do
+for name in empty find time complete searchJSON; do
   for c in 1 8 64; do
     out=$(wrk -t "$(( c < 4 ? c : 4 ))" -c "$c" -d "${SECONDS_EACH}s" --latency "$BASE${PATHS[$name]}")
     rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")

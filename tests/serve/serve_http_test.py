@@ -5,6 +5,7 @@ the GeoNames-compatible and the atlas's own endpoints, the refusals (400,
     serve_http_test.py TOOL DATA_DIR
 """
 import json
+import os
 import signal
 import socket
 import subprocess
@@ -181,6 +182,27 @@ class Endpoints(unittest.TestCase):
             _, r = self.get("/v1/time?place=Chicago,%20IL&date=1944-07-01&time=12:00&reading=" + reading)
             self.assertEqual(r["clock"], t["clock"])
 
+    def test_time_reads_gedcom_dates_and_seconds_as_the_tool_does(self):
+        place = "/v1/time?place=Chicago,%20IL&date="
+        _, iso = self.get(place + "1944-07-01&time=12:00")
+        status, gedcom = self.get(place + quote("1 JUL 1944") + "&time=12:00:30")
+        self.assertEqual(status, 200)
+        self.assertEqual(gedcom["gregorianDate"], "1944-07-01")
+        self.assertEqual(gedcom["time"], "12:00:30")
+        self.assertEqual(gedcom["clock"]["utc"], iso["clock"]["utc"].replace(":00Z", ":30Z"))
+        self.assertEqual(gedcom["clock"]["utcOffset"], iso["clock"]["utcOffset"])
+        _, alone = self.get(place + quote("1 JUL 1944 12:00"))  # the time inside the GEDCOM date
+        self.assertEqual(alone["clock"], iso["clock"])
+        for query, parameter, words in [
+                (quote("ABT 1890"), "date", "not a single day"),
+                (quote("MAR 1890"), "date", "day"),
+                (quote("1 JUL 1944 12:00") + "&time=12:00", "date", "its own argument"),
+                ("1944-07-01&time=25:00", "time", "HH:MM"),
+                ("1944-07-01&calendar=lunar", "calendar", "auto, julian or gregorian")]:
+            status, body = self.get(place + query)
+            self.assertEqual((status, body["error"]["parameter"]), (400, parameter), query)
+            self.assertIn(words, body["error"]["message"], query)
+
     def test_changes_as_json_and_as_chart(self):
         status, c = self.get("/v1/changes?place=Chicago,%20IL&until=1950")
         self.assertEqual(status, 200)
@@ -313,6 +335,47 @@ class Process(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertEqual(body.count(b"\n"), 20001)
         self.assertIn("stopped", s.log)
+
+    def test_worker_processes_answer_reload_restart_and_stop_together(self):
+        path = "/v1/find?q=" + quote("Springfield, Clark, IL")
+        with Server(TOOL, DATA) as alone:
+            expected = alone.get(path)[2]
+        with Server(TOOL, DATA, "--workers", "3", "--threads", "4") as s:
+            self.assertIn("with 3 worker processes", s.log)
+
+            def processes(loads, want, seconds=20):
+                """The processes seen answering /healthz with `loads` loads."""
+                seen, deadline = set(), time.time() + seconds
+                while len(seen) < want and time.time() < deadline:
+                    h = j(s.get("/healthz"))[1]
+                    if h["loads"] == loads:
+                        seen.add(h["process"])
+                return seen
+
+            workers = processes(1, 3)
+            self.assertEqual(len(workers), 3)
+            self.assertNotIn(s.proc.pid, workers)  # the first process only supervises
+            self.assertEqual(s.get(path)[2], expected)
+            # SIGHUP to the supervisor reloads every worker.
+            s.signal(signal.SIGHUP)
+            self.assertEqual(processes(2, 3), workers)
+            # A worker that dies is replaced; the others go on answering.
+            victim = sorted(workers)[0]
+            os.kill(victim, signal.SIGKILL)
+            deadline, now = time.time() + 20, set()
+            while time.time() < deadline and (victim in now or len(now) < 3):
+                now.add(j(s.get("/healthz"))[1]["process"])
+                now.discard(victim)
+            self.assertEqual(len(now), 3)
+            self.assertEqual(s.get(path)[2], expected)
+            s.signal(signal.SIGTERM)
+            self.assertEqual(s.proc.wait(timeout=30), 0)
+            for pid in now:
+                # Every worker has ended (and was reaped by the supervisor).
+                with self.assertRaises(ProcessLookupError):
+                    os.kill(pid, 0)
+        self.assertIn("ended (signal 9); starting another", s.log)
+        self.assertEqual(s.log.count("data set loaded again"), 3)
 
     def test_binds_to_loopback_by_default(self):
         with Server(TOOL, DATA) as s:

@@ -46,7 +46,7 @@ bool IsNumber(const std::string& f) {
 // The result columns that carry text from the input or from names (the
 // others are the library's own numbers, offsets and abbreviations).
 bool CarriesOutsideText(std::size_t column) {
-  return column == kCity || column == kCounty || column == kCountry || column == kError;
+  return column == kCity || column == kCounty || column == kCountry || column == kError || column == kDateWarning;
 }
 
 std::string JsonText(const Json& v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); }
@@ -129,6 +129,7 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
       conv.Convert(in, results, sum);
     }
     results[kError] = EscapeControls(results[kError]);
+    results[kDateWarning] = EscapeControls(results[kDateWarning]);
     // The input's columns as they came (padded to the header's width).
     for (std::size_t i = 0; i < header.size(); ++i) {
       const std::string& cell = i < fields.size() ? fields[i] : kNoCell;
@@ -181,6 +182,7 @@ void RunJsonLines(std::FILE* file, const std::string& prefix, Converter& conv, O
     }
     conv.Convert(in, results, sum);
     results[kError] = EscapeControls(results[kError]);
+    results[kDateWarning] = EscapeControls(results[kDateWarning]);
     for (std::size_t i = 0; i < kResultCount; ++i) {
       if (results[i].empty()) row[kResultColumns[i]] = nullptr;
       else if (i == kLatitude || i == kLongitude) row[kResultColumns[i]] = std::stod(results[i]);  // the position, as numbers

@@ -29,7 +29,10 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
   LocalDateTime t;
   try {
     if (in.datetime.empty()) throw BadDateTime("no local date-time");
-    t = ReadDateAt(in.datetime, calendarMode_, known->place->fields[5]).local;
+    DateReading date = ReadDateAt(in.datetime, calendarMode_, known->place->fields[5]);
+    t = date.local;
+    out[kWrittenThen] = std::move(date.writtenThen);
+    out[kDateWarning] = std::move(date.warning);
   } catch (const BadDateTime& e) {
     out[kError] = e.what();
     ++sum.bad;

@@ -142,8 +142,11 @@ const Page kPages[] = {
      "Other columns pass through. Added columns: found_city, found_county,\n"
      "found_country, found_latitude, found_longitude, clock, abbreviation, utc_offset,\n"
      "utc, occurred, reading, earlier_utc_offset, earlier_utc, later_utc_offset,\n"
-     "later_utc, error. occurred is once, twice (clocks set back: the local time\n"
-     "happened twice) or never (clocks set forward: it did not happen); for twice and\n"
+     "later_utc, error, written_then, date_warning. written_then is the day as the\n"
+     "place wrote it then when that differs from the date given (\"1700-05-21\n"
+     "(Julian)\"), date_warning the date reader's warning. occurred is once, twice\n"
+     "(clocks set back: the local time happened twice) or never (clocks set\n"
+     "forward: it did not happen); for twice and\n"
      "never, earlier_* and later_* give both readings (the offset before the change\n"
      "and the one after, each with its UTC instant), reading says which of them\n"
      "clock, abbreviation, utc_offset and utc show (the library's own rule: the\n"
@@ -256,7 +259,7 @@ const Page kPages[] = {
      "The data set in use: its folder, revision and number of catalogue entries.\n"
      "  e.g. xelatlas info\n"},
     {"serve",
-     "Usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N]\n"
+     "Usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N] [--workers N]\n"
      "The atlas as a local HTTP service: a page at / to find a place and the clock\n"
      "in force there at a local date and time; GeoNames-compatible /searchJSON,\n"
      "/findNearbyPlaceNameJSON and /timezoneJSON; the atlas's own /v1/find, /v1/time,\n"
@@ -269,9 +272,13 @@ const Page kPages[] = {
      "                  e.g. xelatlas serve --port 8080\n"
      "  --cors ORIGIN   let pages of ORIGIN call the service (default: no CORS header)\n"
      "                  e.g. xelatlas serve --cors https://charts.example.org\n"
-     "  --threads N     connections answered at once (default 64); the library is\n"
-     "                  called by one of them at a time\n"
-     "                  e.g. xelatlas serve --threads 16\n"},
+     "  --threads N     connections answered at once by a process (default 64); the\n"
+     "                  library is called by one of them at a time\n"
+     "                  e.g. xelatlas serve --threads 16\n"
+     "  --workers N     processes answering on the one port, each with its own copy of\n"
+     "                  the library's state, so that N requests reach the library at\n"
+     "                  once (default 1)\n"
+     "                  e.g. xelatlas serve --workers 4\n"},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 const char* const kValueOptions[] = {"--data", "--personal", "--until", "--limit", "--lat", "--lon",
                                      "--zone", "--code", "--county", "--like", "--index", "--svg", "--format",
-                                     "-o", "--report", "--bind", "--port", "--cors", "--threads", "--calendar",
+                                     "-o", "--report", "--bind", "--port", "--cors", "--threads", "--workers", "--calendar",
                                      "--country"};
 const char* const kFlagOptions[] = {"--json", "--utc", "--expand", "--help", "--version", "--all", "--later", "--force",
                                     "--overwrite", "--strict", "--raw-cells"};

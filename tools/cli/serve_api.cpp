@@ -4,13 +4,17 @@
 // places that sound alike).
 #include "cli/serve_api.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "cli/atlas_calls.h"
 #include "cli/batch_formats.h"
 #include "cli/batch_rows.h"
 #include "cli/change_history.h"
+#include "cli/civil_time.h"
 #include "cli/place.h"
 #include "cli/serve_http.h"
 #include "cli/svg_chart.h"
@@ -101,14 +105,47 @@ int Fold(const httplib::Request& req) {
 }
 
 void Time(const httplib::Request& req, httplib::Response& res, Service& service) {
-  std::string when = RequiredParam(req, "date");
-  if (!Param(req, "time").empty()) when += " " + Param(req, "time");
-  const LocalMoment m = MomentParam(when, req.has_param("time") ? "time" : "date");
+  // The date as `time` reads it: ISO ("1944-07-01", "1944-07-01 12:00") or a
+  // GEDCOM date ("12 MAR 1890", "11 FEB 1731/32"), in the calendar
+  // `calendar` asks for at the place (auto: the place's calendar of the day,
+  // the default for GEDCOM dates; gregorian, the default for ISO dates;
+  // julian); `time` is HH:MM or HH:MM:SS, the seconds kept to the UTC moment.
+  const std::string dateText = RequiredParam(req, "date");
+  const std::string timeText = Param(req, "time");
   const int fold = Fold(req);
+  int calendarMode = XEL_CALENDAR_DEFAULT;
+  LocalDateTime clock;
+  try {
+    calendarMode = CalendarModeOption(Param(req, "calendar"));
+  } catch (const BadDateTime& e) {
+    throw ParamError("calendar", "calendar must be auto, julian or gregorian");
+  }
+  if (!timeText.empty()) {
+    try {
+      ParseClockTime(timeText, clock);
+    } catch (const BadDateTime& e) {
+      throw ParamError("time", std::string("time: ") + e.what());
+    }
+  }
   auto lock = service.Lock();
   const XelPlace p = MainRecord(RequestPlace(req, service));
-  XelLocalTime lt{};
-  const int r = PlaceTime(p, m.year, m.month, m.day, m.hour, m.minute, fold, &lt);
+  DateReading reading;
+  try {
+    reading = ReadDateAt(dateText, calendarMode, p.fields[5], !timeText.empty());
+  } catch (const BadDateTime& e) {
+    throw ParamError("date", std::string("date: ") + e.what());
+  }
+  LocalDateTime t = reading.local;
+  if (!timeText.empty()) {
+    t.hour = clock.hour;
+    t.minute = clock.minute;
+    t.second = clock.second;
+  }
+  XelLocalTime lt = atlas::Sized<XelLocalTime>();
+  const int r = xel_place_time_seconds(&p, static_cast<int>(t.date.year()),
+                                       static_cast<int>(static_cast<unsigned>(t.date.month())),
+                                       static_cast<int>(static_cast<unsigned>(t.date.day())), t.hour, t.minute,
+                                       t.HasTime() ? t.second : 0, fold, &lt);
   if (r == XEL_OUT_OF_RANGE) throw ParamError("date", "the date is out of the atlas's range");
   if (r != 0) {
     throw NotFound("no time information for " + std::string(p.city) + " at that moment",
@@ -116,8 +153,13 @@ void Time(const httplib::Request& req, httplib::Response& res, Service& service)
   }
   Json j;
   j["place"] = PlaceJson(p, service.codes());
-  j["date"] = Param(req, "date");
-  j["time"] = m.hour < 0 ? Json(nullptr) : Json(Param(req, "time", when.substr(when.find_first_of(" T") + 1)));
+  j["date"] = dateText;
+  j["time"] = t.HasTime() ? Json(timeText.empty() ? LocalText(t).substr(11) : timeText) : Json(nullptr);
+  // A GEDCOM date, or a day the place wrote otherwise: the Gregorian day
+  // read, the place's own writing and the library's warning.
+  if (!reading.iso) j["gregorianDate"] = LocalText(LocalDateTime{t.date}).substr(0, 10);
+  if (!reading.writtenThen.empty()) j["writtenThen"] = reading.writtenThen;
+  if (!reading.warning.empty()) j["dateWarning"] = reading.warning;
   j["ianaZone"] = lt.ianaZone;
   j["ianaAbbreviations"] = lt.ianaAbbreviations == 1;
   j["occurred"] = lt.kind == XEL_TIME_REPEATED ? "twice" : lt.kind == XEL_TIME_SKIPPED ? "never" : "once";
@@ -298,7 +340,7 @@ void Health(const httplib::Request&, httplib::Response& res, Service& service) {
   char revision[32] = "";
   xel_revision_date(revision, sizeof revision);
   Json j{{"status", "ok"}, {"places", service.places().size()}, {"countries", xel_country_count()},
-         {"revision", revision}, {"loads", service.loads()}};
+         {"revision", revision}, {"loads", service.loads()}, {"process", static_cast<long long>(getpid())}};
   lock.unlock();
   ReplyJson(res, 200, j);
 }

@@ -1,18 +1,30 @@
 // serve: the atlas as a local HTTP service (docs/serve.md).
 //
-// One process, one data set, one lock around the library (serve_service.h),
-// a pool of --threads threads answering connections. SIGTERM and SIGINT end
-// it after the requests under way are answered; SIGHUP loads the data set
-// and the personal atlas again. It binds to 127.0.0.1 unless --bind says
+// One data set, one lock around the library in each process
+// (serve_service.h), a pool of --threads threads answering connections.
+// With --workers N above 1, N worker processes forked after the data set is
+// loaded and the port bound answer on the one listening socket, each with its
+// own library state (the library keeps one state per process), so requests
+// of different workers never wait for each other's lock; the first process
+// then only supervises them. SIGTERM and SIGINT end it after the requests
+// under way are answered; SIGHUP loads the data set and the personal atlas
+// again (in every worker). It binds to 127.0.0.1 unless --bind says
 // otherwise, sends a CORS header only for the origin --cors names, serves
 // its embedded page and nothing else from any file, and never writes the
 // personal atlas.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/serve_api.h"
@@ -33,6 +45,7 @@ Settings ReadSettings(const Options& o) {
   if (o.Has("--port")) s.port = static_cast<int>(ParseInteger(o.values.at("--port"), "--port", 0, 65535));
   if (o.Has("--cors")) s.cors = o.values.at("--cors");
   if (o.Has("--threads")) s.threads = static_cast<int>(ParseInteger(o.values.at("--threads"), "--threads", 1, 1024));
+  if (o.Has("--workers")) s.workers = static_cast<int>(ParseInteger(o.values.at("--workers"), "--workers", 1, 256));
   return s;
 }
 
@@ -57,10 +70,107 @@ void AddPage(httplib::Server& server) {
   });
 }
 
+// Answers on the bound socket until SIGTERM or SIGINT; SIGHUP reloads. The
+// signals are blocked in the calling thread (and so in the pool's threads)
+// and taken here by a thread of their own.
+void AnswerUntilStopped(httplib::Server& server, Service& service, const sigset_t& signals) {
+  std::atomic<bool> stopping{false};
+  std::thread waiter([&] {
+    for (;;) {
+      int sig = 0;
+      if (sigwait(&signals, &sig) != 0) continue;
+      if (sig == SIGHUP) {
+        auto lock = service.Lock();
+        try {
+          service.Load();
+          std::cerr << "xelatlas: data set loaded again (" << service.places().size() << " places)" << std::endl;
+        } catch (const std::exception& e) {
+          std::cerr << "xelatlas: reloading failed: " << e.what() << std::endl;
+        }
+        continue;
+      }
+      if (sig == SIGCHLD) continue;
+      stopping = true;
+      server.stop();
+      return;
+    }
+  });
+  server.listen_after_bind();
+  // listen_after_bind returns once stop() was called, or when listening
+  // failed: then the signal thread still waits, and is told to end.
+  if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+}
+
+// Forks one worker; in the worker it answers until stopped and never
+// returns. The worker ends with its supervisor (PR_SET_PDEATHSIG), so a
+// killed supervisor leaves no process holding the port.
+pid_t ForkWorker(httplib::Server& server, Service& service, const sigset_t& signals, pid_t supervisor) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;  // the supervisor, or -1
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != supervisor) _exit(0);
+  AnswerUntilStopped(server, service, signals);
+  std::cout.flush();
+  _exit(0);
+}
+
+// The first process of --workers N: forks the workers, passes SIGHUP on to
+// each, and on SIGTERM or SIGINT passes it on and waits for all of them. A
+// worker that ends otherwise is started again, at most once a second, so a
+// worker that cannot run does not make the supervisor fork without pause.
+void SuperviseWorkers(httplib::Server& server, Service& service, const sigset_t& signals, int count) {
+  const pid_t self = getpid();
+  std::vector<pid_t> workers;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = ForkWorker(server, service, signals, self);
+    if (pid < 0) {
+      std::cerr << "xelatlas: cannot start a worker process: " << std::strerror(errno) << std::endl;
+      break;
+    }
+    workers.push_back(pid);
+  }
+  auto lastStart = std::chrono::steady_clock::now();
+  bool stopping = workers.empty();
+  while (!workers.empty()) {
+    int sig = 0;
+    if (!stopping) {
+      if (sigwait(&signals, &sig) != 0) continue;
+    } else {
+      sig = SIGCHLD;
+    }
+    if (sig == SIGHUP) {
+      for (pid_t w : workers) kill(w, SIGHUP);
+      continue;
+    }
+    if (sig == SIGTERM || sig == SIGINT) {
+      stopping = true;
+      for (pid_t w : workers) kill(w, sig);
+    }
+    // Reap the workers that ended (all of them, blocking, once stopping).
+    for (;;) {
+      int status = 0;
+      const pid_t done = waitpid(-1, &status, stopping ? 0 : WNOHANG);
+      if (done <= 0) break;
+      std::erase(workers, done);
+      if (stopping) continue;
+      std::cerr << "xelatlas: worker " << done << " ended ("
+                << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                        : "status " + std::to_string(WEXITSTATUS(status)))
+                << "); starting another" << std::endl;
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastStart < std::chrono::seconds(1)) std::this_thread::sleep_until(lastStart + std::chrono::seconds(1));
+      lastStart = std::chrono::steady_clock::now();
+      const pid_t pid = ForkWorker(server, service, signals, self);
+      if (pid > 0) workers.push_back(pid);
+    }
+  }
+}
+
 }  // namespace
 
 int RunServe(const Options& o) {
-  if (o.args.size() != 1) throw UsageError("usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N]");
+  if (o.args.size() != 1) throw UsageError("usage: xelatlas serve [--bind ADDR] [--port N] [--cors ORIGIN] [--threads N] [--workers N]");
   const Settings settings = ReadSettings(o);
   Service service(o, settings);
   {
@@ -75,6 +185,7 @@ int RunServe(const Options& o) {
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGHUP);
+  sigaddset(&signals, SIGCHLD);  // a worker ended (--workers)
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -136,33 +247,15 @@ int RunServe(const Options& o) {
     throw UsageError("cannot listen on " + settings.bind + " port " + std::to_string(port));
   }
 
-  std::atomic<bool> stopping{false};
-  std::thread waiter([&] {
-    for (;;) {
-      int sig = 0;
-      if (sigwait(&signals, &sig) != 0) continue;
-      if (sig == SIGHUP) {
-        auto lock = service.Lock();
-        try {
-          service.Load();
-          std::cerr << "xelatlas: data set loaded again (" << service.places().size() << " places)" << std::endl;
-        } catch (const std::exception& e) {
-          std::cerr << "xelatlas: reloading failed: " << e.what() << std::endl;
-        }
-        continue;
-      }
-      stopping = true;
-      server.stop();
-      return;
-    }
-  });
   std::cerr << "xelatlas: serving " << service.places().size() << " places of " << service.dataDirectory()
-            << " on http://" << settings.bind << ":" << port << "/" << std::endl;
-  server.listen_after_bind();
-  // listen_after_bind returns once stop() was called, or when listening
-  // failed: then the signal thread still waits, and is told to end.
-  if (!stopping) pthread_kill(waiter.native_handle(), SIGTERM);
-  waiter.join();
+            << " on http://" << settings.bind << ":" << port << "/";
+  if (settings.workers > 1) std::cerr << " with " << settings.workers << " worker processes";
+  std::cerr << std::endl;
+  if (settings.workers <= 1) {
+    AnswerUntilStopped(server, service, signals);
+  } else {
+    SuperviseWorkers(server, service, signals, settings.workers);
+  }
   std::cerr << "xelatlas: stopped" << std::endl;
   return 0;
 }

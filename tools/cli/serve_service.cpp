@@ -19,6 +19,11 @@ void Service::Load() {
   places_ = std::make_unique<PlaceIndex>(dataDirectory_);
   codes_ = CountryCodes{};
   codes_.Read("/usr/share/iso-codes/json");
+  // The world index is made (or its file read) on the first call that needs
+  // it: make it now, so that the first completion does not wait for it and
+  // worker processes forked after the load share it.
+  XelWorldIndexInfo world = atlas::Sized<XelWorldIndexInfo>();
+  xel_world_index_info(&world);
   ++loads_;
 }
 

@@ -27,7 +27,8 @@ struct Settings {
   std::string bind = "127.0.0.1";  // loopback unless told otherwise
   int port = 8765;
   std::string cors;                 // the origin allowed, or none: no CORS header
-  int threads = 64;                 // connections answered at once
+  int threads = 64;                 // connections answered at once (per worker)
+  int workers = 1;                  // processes answering, each with its own library state
   std::size_t maxUrl = 4096;        // longer request targets answer 414
   std::size_t maxBody = 8u << 20;   // longer bodies answer 413
   int timeoutSeconds = 5;           // read and write timeouts of a connection
