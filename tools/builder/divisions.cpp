@@ -94,9 +94,9 @@ DivisionCounts ReconcileDivisions(std::vector<DivisionPlace>* places, const std:
     const bool named = admin1Names.count(country + "." + code) != 0;
     // A named code is taken as it is unless enough of its places show the
     // table numbers them otherwise; an unnamed one whenever any place shows
-    // where its places lie now. In a country the table numbers otherwise as a whole (most of its
-    // places found there lie in other divisions than their codes say), a
-    // single place found is evidence enough.
+    // where its places lie now. In a country the table numbers otherwise
+    // as a whole (most of its places found there lie in other divisions
+    // than their codes say), a single place found is evidence enough.
     const auto& whole = countryCount[country];
     const bool countryRenumbered = whole.second * 2 < whole.first;
     const bool renumbered = named && c.agreeing * 2 < c.foundCount &&
