@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "answers/answers_place.h"
+#include "answers/answers_districts.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "catalogue/catalogue.h"
@@ -243,8 +244,8 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   const Rank r = FindRank(entry, city);
   out->populationRank = PopulationRank(entry, city, r, run);
   out->population = r.population;
-  // Places named like it, itself included.
-  out->sameNameCount = run.first > run.last ? 1 : run.last - run.first + 1;
+  // Places named like it, itself included, its own districts not.
+  out->sameNameCount = run.first > run.last ? 1 : run.last - run.first + 1 - OwnDistrictCount(city, run.first, run.last);
   out->mainCityIndex = MainNameOf(entry, city);
   char mainName[kCityNameSize];
   if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
@@ -272,7 +273,9 @@ std::vector<int> Alternatives(int entry, int city, const NameRun* known) {
   }
   std::vector<int> same;
   for (int i = run.first; i <= run.last; ++i) {
-    if (i != city) same.push_back(i);
+    // The place's own districts ("Zürich (Kreis 11)") are parts of it, not
+    // other places of its name (answers_districts.h).
+    if (i != city && !IsOwnDistrict(city, i)) same.push_back(i);
   }
   std::stable_sort(same.begin(), same.end(),
                    [&](int a, int b) { return BetterRank(FindRank(entry, a), FindRank(entry, b)); });

@@ -1,6 +1,6 @@
 # The open-data builder: unit tests of its encoding and name rules
-# (builder_*_test.cpp link its library), the accuracy test and the recall
-# test of the data set it builds. Both tests share the source tree's cached
+# (builder_*_test.cpp link its library), the accuracy, recall and divisions
+# tests of the data set it builds. Both tests share the source tree's cached
 # set (tools/builder/cache/dataset, as scripts/run.sh makes it): the cache
 # is keyed on the builder's sources, so the sanitizer build reuses the set
 # the normal build made instead of building it again.
@@ -41,5 +41,14 @@ if(TARGET xelbuilder)
         --out ${XELTEST_DATASET}
         --work ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(builder_recall PROPERTIES TIMEOUT 1200)
+    if(TARGET xelatlas_cli)
+      add_test(NAME builder_divisions
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/builder_divisions.py
+          --script ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh
+          --builder $<TARGET_FILE:xelatlas-build>
+          --cli $<TARGET_FILE:xelatlas_cli>
+          --out ${XELTEST_DATASET})
+      set_tests_properties(builder_divisions PROPERTIES TIMEOUT 1200)
+    endif()
   endif()
 endif()

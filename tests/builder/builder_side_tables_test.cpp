@@ -62,16 +62,27 @@ bool Build(Built* b, std::string* error) {
                                          {{1, "Connacht"}, {2, "Leinster"}, {3, "Munster"}, {4, "Ulster"}}, {}));
   b->set.countries.push_back(MakeCountry("Spain", "ESP", xelw::Source::International,
                                          {{1, "Catalonia"}, {2, "Madrid"}, {3, "Valencia"}}, {}));
-  b->cityZone = {{"America/Chicago", "America/Chicago", "America/Chicago", "America/Chicago"}, {}, {}, {}};
+  // Vietnam after its provinces were merged in 2025: Ben Tre's province is
+  // now a part of Vinh Long; Tra Vinh here is a village of that name, far
+  // too small to stand for a province. (The clock of the fixture's one time
+  // table serves every place.)
+  b->set.countries.push_back(MakeCountry("Vietnam", "VNM", xelw::Source::International,
+                                         {{1, "Hanoi"}, {2, "Bac Ninh"}, {3, "Vinh Long"}},
+                                         {MakeCity("Ben Tre", 3, 0, 36840, -383760, code, zone),
+                                          MakeCity("Hanoi", 1, 0, 75690, -381030, code, zone),
+                                          MakeCity("Tra Vinh", 2, 0, 76000, -381000, code, zone)}));
+  b->cityZone = {{"America/Chicago", "America/Chicago", "America/Chicago", "America/Chicago"}, {}, {}, {},
+                 {"America/Chicago", "America/Chicago", "America/Chicago"}};
   // The flags mark the small Springfield (as they mark a main name before
   // an other name); the populations order the rest.
-  b->population = {{2700000, 114000, 1000, 500}, {}, {}, {}};
+  b->population = {{2700000, 114000, 1000, 500}, {}, {}, {}, {124000, 8000000, 500}};
   b->stateIndex = {{"IL", 0}};
-  b->countryIndex = {{"DE", 1}, {"IE", 2}, {"ES", 3}};
+  b->countryIndex = {{"DE", 1}, {"IE", 2}, {"ES", 3}, {"VN", 4}};
   const std::pair<const char*, const char*> divisions[] = {
       {"DE.02", "Bavaria"},  {"DE.05", "Hesse"},     {"DE.11", "Brandenburg"}, {"IE.C", "Connacht"},
       {"IE.L", "Leinster"},  {"IE.M", "Munster"},    {"IE.U", "Ulster"},       {"ES.56", "Catalonia"},
-      {"ES.29", "Madrid"},   {"ES.60", "Valencia"}};
+      {"ES.29", "Madrid"},   {"ES.60", "Valencia"},    {"VN.01", "Hanoi"},       {"VN.24", "Bac Ninh"},
+      {"VN.86", "Vinh Long"}};
   int number = 0;
   std::string last;
   for (const auto& [key, name] : divisions) {
@@ -178,6 +189,32 @@ TEST_F(SideTablesTest, SubdivisionsMatchTheSetsDivisions) {
   XelPlaceReading r = Sized<XelPlaceReading>();
   EXPECT_EQ(xel_read_place("Munich, BY, Germany", &r), XEL_PLACE_NO_CITY);  // county read, no such city
   EXPECT_EQ(r.missPart, XEL_PART_CITY);
+}
+
+TEST_F(SideTablesTest, SubdivisionsMatchThroughTheirAccentsAndTheirNamesakePlaces) {
+  const auto vietnam = Subdivisions(dir_.file("xelsubd.txt"), 4);
+  EXPECT_EQ(vietnam.at("HN"), std::make_pair(1, 1));  // Hà Nội, Hanoi
+  EXPECT_EQ(vietnam.at("56"), std::make_pair(2, 1));  // Bắc Ninh, Bac Ninh
+  EXPECT_EQ(vietnam.at("49"), std::make_pair(3, 1));  // Vĩnh Long
+  EXPECT_EQ(vietnam.at("50"), std::make_pair(3, 2));  // Bến Tre: where the town of Ben Tre lies
+  EXPECT_EQ(vietnam.count("51"), 0u);                  // Trà Vinh: only a village of its name
+  // Typed without the accents, the subdivisions name their counties.
+  const struct {
+    const char* text;
+    const char* city;
+    const char* county;
+  } cases[] = {
+      {"Hanoi, Ha Noi, Vietnam", "Hanoi", "Hanoi"},
+      {"Hanoi, H\xC3\xA0 N\xE1\xBB\x99i, Vietnam", "Hanoi", "Hanoi"},
+      {"Ben Tre, Ben Tre, Vietnam", "Ben Tre", "Vinh Long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    XelPlaceReading r = Sized<XelPlaceReading>();
+    ASSERT_EQ(xel_read_place(c.text, &r), 0) << r.message;
+    EXPECT_STREQ(r.place.city, c.city);
+    EXPECT_STREQ(r.place.county, c.county);
+  }
 }
 
 }  // namespace

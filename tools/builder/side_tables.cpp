@@ -11,12 +11,16 @@
 #include "text/utf8_strings.h"
 #include "cities/collation.h"
 #include "formats/side_table_format.h"
+#include "names.h"
 #include "writer/side_table_writer.h"
 
 namespace xelb {
 namespace {
 
 using nlohmann::json;
+
+// Fewest people of a place that places a subdivision of its name.
+constexpr long long kNamesakePopulation = 10000;
 
 // Earliest era start: before every moment the library answers.
 constexpr long long kFirstEra = -99999999999LL;
@@ -51,7 +55,25 @@ const std::map<std::string, std::string> kIsoEnglishNames = {
     {"NL-ZH", "South Holland"}, {"NL-NB", "North Brabant"},
 };
 
-std::string MatchKey(const std::string& utf8) { return xel::answers::DivisionKey(utf8); }
+// The key a name is matched by, taken through the data set's 8-bit form
+// where it has one, which drops the accents of every Latin letter ("Hà Nội"
+// and "Hanoi" come as close as "ha noi" and "hanoi"; the library's own fold
+// keeps letters such as "ộ" as they stand).
+std::string MatchKey(const std::string& utf8) {
+  std::string narrow;
+  if (NarrowName(utf8, &narrow) == NameResult::Ok) return xel::answers::DivisionKey(xel::answers::Utf8From1252(narrow));
+  return xel::answers::DivisionKey(utf8);
+}
+
+// The 8-bit form of a name, written back as UTF-8 ("Hà Nôi" of "Hà Nội"),
+// when it folds to another key than the name: a text typed without the
+// accents then finds it. Empty otherwise.
+std::string NarrowForm(const std::string& utf8) {
+  std::string narrow;
+  if (NarrowName(utf8, &narrow) != NameResult::Ok) return std::string();
+  const std::string back = xel::answers::Utf8From1252(narrow);
+  return xel::answers::DivisionKey(back) == xel::answers::DivisionKey(utf8) ? std::string() : back;
+}
 
 // The forms an ISO 3166-2 name stands for: "Catalunya [Cataluña]" gives
 // both names, "Asturias, Principado de" gives "Principado de Asturias" and
@@ -350,6 +372,44 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
           progress = true;
         }
       }
+      // A first-level subdivision no county is named after lies where its
+      // namesake place lies: the most populous place of the country whose
+      // main name it is, of kNamesakePopulation people or more (a
+      // province's seat mostly bears its name). Such a
+      // subdivision is a part of that county (Bến Tre, one of the provinces
+      // merged into Vĩnh Long in 2025, in the county Vinh Long).
+      std::set<std::string> byPlace;
+      {
+        std::map<std::string, std::pair<long long, int>> placeOf;  // key -> (population, county)
+        bool wanted = false;
+        for (const IsoSubdivision& d : subdivisions) wanted = wanted || (d.parent.empty() && numberOf.count(d.code) == 0);
+        const auto& cities = set.countries[static_cast<std::size_t>(entry)].cities;
+        for (std::size_t k = 0; wanted && k < cities.size(); ++k) {
+          if (cities[k].county <= 0 || (in.mainName != nullptr && !(*in.mainName)[entry][k])) continue;
+          const long long people = (*in.population)[entry][k];
+          // A town, not a village that shares a region's name (a "Lappi" in
+          // Satakunta is no part of Lapland).
+          if (people < kNamesakePopulation) continue;
+          auto& best = placeOf[MatchKey(xel::answers::Utf8From1252(cities[k].name))];
+          if (best.second == 0 || people > best.first) best = {people, cities[k].county};
+        }
+        for (const IsoSubdivision& d : subdivisions) {
+          if (!d.parent.empty() || numberOf.count(d.code) != 0) continue;
+          for (const std::string& key : isoKeys(d)) {
+            const auto it = placeOf.find(key);
+            if (key.empty() || it == placeOf.end()) continue;
+            numberOf[d.code] = it->second.second;
+            byPlace.insert(d.code);
+            std::string county = std::to_string(it->second.second);
+            for (const auto& c : set.countries[static_cast<std::size_t>(entry)].counties) {
+              if (c.number == it->second.second) county = "\"" + xel::answers::Utf8From1252(c.name) + "\"";
+            }
+            log->push_back("subdivision " + cc + "-" + d.code + " \"" + d.name + "\": no county of its name; " +
+                           "a part of county " + county + ", where its namesake place lies");
+            break;
+          }
+        }
+      }
       // Subdivisions whose parent has no county may still name one.
       exact(true);
       for (const IsoSubdivision& d : subdivisions) {
@@ -371,9 +431,15 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
         }
         ++mapped;
         std::set<std::string> written;
-        for (const std::string& form : NameForms(d.name)) {
+        std::vector<std::string> names = NameForms(d.name);
+        for (std::size_t f = 0, n = names.size(); f < n; ++f) {
+          const std::string narrow = NarrowForm(names[f]);
+          if (!narrow.empty()) names.push_back(narrow);
+        }
+        const int rowLevel = number->first == d.code && byPlace.count(d.code) == 0 ? 1 : 2;
+        for (const std::string& form : names) {
           if (!written.insert(form).second) continue;
-          w.Row(entry, number->second, d.code, Field(form), number->first == d.code ? 1 : 2);
+          w.Row(entry, number->second, d.code, Field(form), rowLevel);
         }
       }
     }
