@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/sized.h"
 #include "support/temp_dir.h"
 #include "xelatlas_c.h"
 
 namespace {
 
-template <class T>
-T Sized() {
-  T t{};
-  t.size = sizeof t;
-  return t;
-}
-
+using xeltest::Sized;
 using xeltest::MakeCity;
 using xeltest::MakeCountry;
 using xelw::Source;

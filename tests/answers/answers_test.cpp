@@ -11,20 +11,14 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/sized.h"
 #include "support/temp_dir.h"
 #include "timezones/time_tables.h"
 #include "xelatlas_c.h"
 
 namespace {
 
-// A struct of the C interface with its leading size set, as a host passes it.
-template <class T>
-T Sized() {
-  T t{};
-  t.size = sizeof t;
-  return t;
-}
-
+using xeltest::Sized;
 using xeltest::MakeCity;
 using xeltest::MakeCountry;
 using xelw::Source;

@@ -20,6 +20,8 @@ import subprocess
 import sys
 import zoneinfo
 
+from dataset_build import build_dataset
+
 UTC = datetime.timezone.utc
 START = int(datetime.datetime(1900, 1, 1, tzinfo=UTC).timestamp())
 END = int(datetime.datetime(2101, 1, 1, tzinfo=UTC).timestamp())
@@ -36,15 +38,12 @@ def main():
     parser.add_argument("--seed", type=int, default=20250201)
     args = parser.parse_args()
 
-    built = subprocess.run(["bash", args.script, "--builder", args.builder, "--out", args.out],
-                           stdout=subprocess.PIPE, text=True)
-    if built.returncode != 0:
-        print("building the data set failed")
+    built = build_dataset(args.script, args.builder, args.out)
+    if built is None:
         return 1
-    dataset = built.stdout.strip().splitlines()[-1]
+    dataset, root = built
 
     # The same inputs give the same bytes.
-    root = os.path.dirname(os.path.dirname(os.path.abspath(args.script)))
     zones_files = sorted(glob.glob(root + "/tools/builder/cache/zones-*.tsv"))
     again = args.work + "/builder_dataset_again"
     os.makedirs(again, exist_ok=True)

@@ -13,6 +13,7 @@
 
 #include "side_tables.h"
 #include "support/fixtures.h"
+#include "support/sized.h"
 #include "support/temp_dir.h"
 #include "time_encoding.h"
 #include "tzdb.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-// A struct of the C interface with its leading size set, as a host passes it.
-template <class T>
-T Sized() {
-  T t{};
-  t.size = sizeof t;
-  return t;
-}
-
+using xeltest::Sized;
 using xeltest::MakeCity;
 using xeltest::MakeCountry;
 
