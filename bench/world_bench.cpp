@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   // The host's alternatives over the same folded names.
   if (index != nullptr) {
     std::vector<std::string> keys;
-    for (std::size_t i = 0; i < index->entries.size(); ++i) keys.emplace_back(index->Key(i));
+    for (std::size_t i = 0; i < index->EntryCount(); ++i) keys.emplace_back(index->Key(i));
     Report("linear scan, edit distance (typo)", Time(smoke ? cases : std::vector<Case>(cases.begin(), cases.begin() + std::min<std::size_t>(cases.size(), 20)), [&](const Case& c) {
              std::string q;
              xel::world::FoldName(c.typo, &q);

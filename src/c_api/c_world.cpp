@@ -88,8 +88,8 @@ int XELATLAS_CALL xel_world_index_info(XelWorldIndexInfo* out) {
   try {
     const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
     if (index == nullptr) return XEL_OUT_OF_MEMORY;
-    info.places = static_cast<int>(index->places.size());
-    info.names = static_cast<int>(index->entries.size());
+    info.places = static_cast<int>(index->PlaceCount());
+    info.names = static_cast<int>(index->EntryCount());
     info.fromFile = index->fromFile ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return XEL_OUT_OF_MEMORY;

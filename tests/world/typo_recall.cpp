@@ -83,8 +83,8 @@ int Write(const std::string& file) {
   const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
   if (index == nullptr) return 2;
   std::vector<std::size_t> eligible;
-  for (std::size_t p = 0; p < index->places.size(); ++p) {
-    if (index->places[p].population >= kLeastPopulation) eligible.push_back(p);
+  for (std::size_t p = 0; p < index->PlaceCount(); ++p) {
+    if (index->Place(p).population >= kLeastPopulation) eligible.push_back(p);
   }
   std::mt19937 random(kSeed);
   std::shuffle(eligible.begin(), eligible.end(), random);
@@ -93,7 +93,7 @@ int Write(const std::string& file) {
       << ")\n";
   int written = 0;
   for (std::size_t k = 0; k < eligible.size() && written < kCases; ++k) {
-    const xel::world::IndexPlace& p = index->places[eligible[k]];
+    const xel::world::IndexPlace p = index->Place(eligible[k]);
     XelPlace place{};
     place.size = sizeof place;
     if (xel_place_at(p.country, p.mainCity, &place) != 0) continue;
