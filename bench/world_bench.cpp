@@ -41,6 +41,24 @@ long ResidentKb() {
   return 0;
 }
 
+// The process's private memory in kB (Linux /proc/self/smaps_rollup):
+// dirty pages (written: the heap, built tables) and clean ones (pages of
+// mapped files only this process maps: page cache the system may drop and
+// reread, shared as soon as another process maps the file).
+struct Private {
+  long dirty = 0, clean = 0;
+};
+Private PrivateKb() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string line;
+  Private out;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Private_Dirty:", 0) == 0) out.dirty = std::atol(line.c_str() + 14);
+    if (line.rfind("Private_Clean:", 0) == 0) out.clean = std::atol(line.c_str() + 14);
+  }
+  return out;
+}
+
 struct Case {
   int country = 0, city = 0;
   std::string name, typo, countryAbbreviation;
@@ -117,13 +135,16 @@ int main(int argc, char** argv) {
   XelWorldIndexInfo info{};
   info.size = sizeof info;
   const long residentBefore = ResidentKb();
+  const Private privateBefore = PrivateKb();
   const auto first0 = Clock::now();
   xel_world_index_info(&info);
   const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
+  const Private privateAfter = PrivateKb();
   std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
-              "+%ld kB\n",
-              loadMs, info.fromFile ? "read from xelworld.idx" : "built from the records", info.places, info.names,
-              firstMs, ResidentKb() - residentBefore);
+              "+%ld kB, private dirty memory +%ld kB, private clean (mapped file pages) +%ld kB\n",
+              loadMs, info.fromFile ? "mapped from xelworld.idx" : "built from the records", info.places, info.names,
+              firstMs, ResidentKb() - residentBefore, privateAfter.dirty - privateBefore.dirty,
+              privateAfter.clean - privateBefore.clean);
   const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
 
   XelWorldMatch out[10];
