@@ -108,6 +108,19 @@ int main(int argc, char** argv) {
     return smoke ? 0 : 2;
   }
   const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - load0).count();
+  XelWorldIndexInfo info{};
+  info.size = sizeof info;
+  const long residentBefore = ResidentKb();
+  const Private privateBefore = PrivateKb();
+  const auto first0 = Clock::now();
+  xel_world_index_info(&info);
+  const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
+  const Private privateAfter = PrivateKb();
+  std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
+              "+%ld kB, private dirty memory +%ld kB, private clean (mapped file pages) +%ld kB\n",
+              loadMs, info.fromFile ? "mapped from xelworld.idx" : "built from the records", info.places, info.names,
+              firstMs, ResidentKb() - residentBefore, privateAfter.dirty - privateBefore.dirty,
+              privateAfter.clean - privateBefore.clean);
   std::vector<Case> cases;
   {
     std::ifstream in(casesFile);
@@ -132,19 +145,6 @@ int main(int argc, char** argv) {
       if (smoke && cases.size() >= 5) break;
     }
   }
-  XelWorldIndexInfo info{};
-  info.size = sizeof info;
-  const long residentBefore = ResidentKb();
-  const Private privateBefore = PrivateKb();
-  const auto first0 = Clock::now();
-  xel_world_index_info(&info);
-  const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
-  const Private privateAfter = PrivateKb();
-  std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
-              "+%ld kB, private dirty memory +%ld kB, private clean (mapped file pages) +%ld kB\n",
-              loadMs, info.fromFile ? "mapped from xelworld.idx" : "built from the records", info.places, info.names,
-              firstMs, ResidentKb() - residentBefore, privateAfter.dirty - privateBefore.dirty,
-              privateAfter.clean - privateBefore.clean);
   const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
 
   XelWorldMatch out[10];
@@ -160,6 +160,28 @@ int main(int argc, char** argv) {
            int total = 0;
            xel::world::Suggest(c.typo, -1, 5, &total);
          }));
+  {
+    // As a user types: the name's first 3, 4, ... up to 8 characters in
+    // turn, each a call (the places of one keystroke come again at the next).
+    std::vector<double> typing;
+    for (const Case& c : cases) {
+      std::vector<std::string> pieces;
+      for (std::size_t at = 0; at < c.name.size();) {
+        const std::size_t from = at;
+        xel::world::DecodeCharacter(c.name, &at);
+        pieces.push_back(c.name.substr(from, at - from));
+      }
+      std::string typed;
+      for (std::size_t k = 0; k < pieces.size() && k < 8; ++k) {
+        typed += pieces[k];
+        if (k < 2) continue;
+        const auto t0 = Clock::now();
+        xel_world_complete(typed.c_str(), nullptr, out, 10);
+        typing.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      }
+    }
+    Report("xel_world_complete (as typed, 3 to 8 letters, 10)", typing);
+  }
   Report("xel_world_complete (whole name, 10)", Time(cases, [&](const Case& c) {
            xel_world_complete(c.name.c_str(), nullptr, out, 10);
          }));

@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "world/world_index_format.h"
+#include "world/world_place_cache.h"
 
 namespace xel::world {
 
@@ -43,6 +44,8 @@ class WorldIndex {
   // Until the index is made: the load's "xelworld.idx", when it has one;
   // afterwards the mapped file, when the bytes are its map.
   platform::FileHandle file;
+  // The places the C calls filled for this load (world_place_cache.h).
+  mutable PlaceCache placeCache;
 
   // Takes the bytes of an index (a map of the file, valid while `file` is
   // open, or bytes built in memory, then owned); false, the index left
@@ -101,6 +104,11 @@ class WorldIndex {
     return length <= world_index_format::kLengthCount ? lengthFirst_[length] : keyCount_;
   }
 
+  // Every kSampleStride-th entry's first 8 key bytes (big-endian, padded
+  // with 0), to begin a binary search of the entries near its answer.
+  static constexpr std::size_t kSampleStride = 64;
+  const std::vector<std::uint64_t>& KeySamples() const { return samples_; }
+
   // The place of (catalogue index, record of its main name), or -1.
   long long FindPlace(int country, int mainCity) const;
 
@@ -120,6 +128,7 @@ class WorldIndex {
   std::size_t placesAt_ = 0, entriesAt_ = 0, classesAt_ = 0, topAt_ = 0, reversedAt_ = 0, forwardStepsAt_ = 0,
               backwardStepsAt_ = 0, keysAt_ = 0, namesAt_ = 0;
   std::vector<std::uint8_t> stepMin64_[2], stepMin4096_[2];
+  std::vector<std::uint64_t> samples_;
   // Per length: the first key number and the pool offset of its first key.
   std::uint32_t lengthFirst_[world_index_format::kLengthCount + 1] = {};
   std::uint32_t lengthOffset_[world_index_format::kLengthCount + 1] = {};
@@ -137,6 +146,10 @@ struct WorldIndexDraft {
   std::vector<DraftEntry> entries;
   std::string names;  // the kOtherScript names, each a length byte and UTF-8
 };
+
+// The first 8 bytes of a key as a number that orders like the key (big-
+// endian, padded with 0).
+std::uint64_t KeyPrefix8(std::string_view key);
 
 // 0 for an unknown population, else 1 + floor(7 * log2(people)) (at most
 // 225): the population class of an entry.

@@ -79,6 +79,12 @@ long long WorldIndex::FindPlace(int country, int mainCity) const {
   return -1;
 }
 
+std::uint64_t KeyPrefix8(std::string_view key) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < 8; ++i) v = v << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return v;
+}
+
 bool WorldIndex::Open(const unsigned char* bytes, std::size_t size, std::string owned) {
   owned_ = std::move(owned);
   data_ = owned_.empty() ? bytes : reinterpret_cast<const unsigned char*>(owned_.data());
@@ -93,6 +99,7 @@ bool WorldIndex::Open(const unsigned char* bytes, std::size_t size, std::string 
     stepMin64_[o].clear();
     stepMin4096_[o].clear();
   }
+  samples_.clear();
   return false;
 }
 
@@ -238,6 +245,8 @@ bool WorldIndex::Check() {
     }
     if (EntryClass(e) != PopulationClass(place.population)) return false;
   }
+  samples_.resize(entryCount_ / kSampleStride + (entryCount_ % kSampleStride != 0 ? 1 : 0));
+  for (std::size_t j = 0; j < samples_.size(); ++j) samples_[j] = KeyPrefix8(Key(j * kSampleStride));
   // Top: entries, most populous first.
   for (std::size_t i = 0; i < topCount_; ++i) {
     if (TopEntry(i) >= entryCount_) return false;

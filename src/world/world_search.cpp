@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "world/world_fold.h"
 #include "world/world_index.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kScanLimit = 256;
 // Ranges longer than this first take the set's most populous entries that
 // fall in them (world_index_format.h's top section).
-constexpr std::size_t kSelectLimit = 32768;
+constexpr std::size_t kSelectLimit = 2048;
 
 WorldMatch MatchOf(const WorldIndex& index, std::size_t entry, int distance) {
   const IndexEntry e = index.Entry(entry);
@@ -23,26 +24,72 @@ WorldMatch MatchOf(const WorldIndex& index, std::size_t entry, int distance) {
   const bool otherScript = e.kind == world_index_format::kOtherScript;
   return WorldMatch{p.country,  p.mainCity,   otherScript ? p.mainCity : static_cast<int>(e.reference),
                     static_cast<int>(e.kind), distance, p.population, 0,
-                    otherScript ? index.OtherScriptName(entry) : std::string_view()};
+                    otherScript ? index.OtherScriptName(entry) : std::string_view(), e.place};
 }
 
 // The first entry whose key is not below text, and the first whose key
 // does not begin with it.
 std::pair<std::size_t, std::size_t> PrefixRange(const WorldIndex& index, std::string_view text) {
-  std::size_t lo = 0, hi = index.EntryCount();
+  // The samples of the entries' first 8 bytes narrow both searches to the
+  // entries between two samples: an entry whose 8 bytes are below the
+  // text's is below the text, one whose 8 bytes are above the text's
+  // (padded with 0xFF for a shorter text) does not begin with it.
+  const std::vector<std::uint64_t>& samples = index.KeySamples();
+  const std::size_t stride = WorldIndex::kSampleStride, count = index.EntryCount();
+  const std::uint64_t low = KeyPrefix8(text);
+  std::uint64_t high = low;
+  for (std::size_t i = text.size(); i < 8; ++i) high |= std::uint64_t{0xFF} << (8 * (7 - i));
+  auto window = [&](std::uint64_t below, std::uint64_t above) {
+    const std::size_t a = static_cast<std::size_t>(std::lower_bound(samples.begin(), samples.end(), below) - samples.begin());
+    const std::size_t b = static_cast<std::size_t>(std::upper_bound(samples.begin(), samples.end(), above) - samples.begin());
+    return std::make_pair(a == 0 ? 0 : (a - 1) * stride, std::min(count, b * stride));
+  };
+  auto [lo, hi] = window(low, low);
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (index.Key(mid) < text) lo = mid + 1;
     else hi = mid;
   }
   const std::size_t first = lo;
-  hi = index.EntryCount();
+  hi = std::max(first, window(high, high).second);
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (index.Key(mid).substr(0, text.size()) == text) lo = mid + 1;
     else hi = mid;
   }
   return {first, lo};
+}
+
+// The places a search has taken: a short list searched in turn, and a hash
+// set as well once it grows (a range scanned whole may take many).
+class SeenPlaces {
+ public:
+  void Clear() {
+    list_.clear();
+    set_.clear();
+  }
+  // False when the place was taken already.
+  bool Insert(std::uint32_t place) {
+    if (list_.size() < kListed) {
+      if (std::find(list_.begin(), list_.end(), place) != list_.end()) return false;
+      list_.push_back(place);
+      if (list_.size() == kListed) set_.insert(list_.begin(), list_.end());
+      return true;
+    }
+    return set_.insert(place).second;
+  }
+
+ private:
+  static constexpr std::size_t kListed = 64;
+  std::vector<std::uint32_t> list_;
+  std::unordered_set<std::uint32_t> set_;
+};
+
+// The thread's set, emptied (its buffers kept between searches).
+SeenPlaces& FreshSeenPlaces() {
+  thread_local SeenPlaces seen;
+  seen.Clear();
+  return seen;
 }
 
 std::vector<WorldMatch> Cut(std::vector<WorldMatch> all, int limit, int* total) {
@@ -133,16 +180,21 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
   if (index == nullptr || !FoldName(utf8, &key) || key.empty()) return {};
   auto [lo, hi] = PrefixRange(*index, key);
   std::vector<WorldMatch> whole, rest;
-  std::unordered_map<std::uint32_t, char> seen;
+  SeenPlaces& seen = FreshSeenPlaces();
+  // Keys are pooled once: an entry's name is the whole text when its key
+  // offset is that of the text's own key.
+  const bool exact = lo < hi && index->Key(lo).size() == key.size();
+  const std::uint32_t exactOffset = exact ? index->Entry(lo).keyOffset : 0;
   auto take = [&](std::size_t i) {
-    const WorldMatch m = MatchOf(*index, i, 0);
-    if (country >= 0 && m.country != country) return;
-    if (!seen.emplace(index->EntryPlace(i), 1).second) return;
-    (index->Key(i).size() == key.size() ? whole : rest).push_back(m);
+    const IndexEntry e = index->Entry(i);
+    const IndexPlace p = index->Place(e.place);
+    if (country >= 0 && p.country != country) return;
+    if (!seen.Insert(e.place)) return;
+    (exact && e.keyOffset == exactOffset ? whole : rest).push_back(MatchOf(*index, i, 0));
   };
   // Names equal to the text come first in the range, most populous first.
   std::size_t i = lo;
-  for (; i < hi && index->Key(i).size() == key.size(); ++i) take(i);
+  for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i);
   const std::size_t wanted = static_cast<std::size_t>(std::max(limit, 0));
   if (hi - i <= kScanLimit || country >= 0) {
     for (; i < hi; ++i) take(i);

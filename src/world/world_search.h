@@ -2,6 +2,7 @@
 // catalogue entry at once (or in one), through the world index.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct WorldMatch {
   // For a name only the world index holds (kOtherScript, matchedCity then
   // the main record): the name, valid until the next load; else empty.
   std::string_view otherScriptName;
+  std::uint32_t place = 0;   // the world index's place number
 };
 
 // A country of -1 searches every catalogue entry. Each place appears once.
