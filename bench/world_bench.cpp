@@ -117,10 +117,12 @@ int main(int argc, char** argv) {
   const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
   const Private privateAfter = PrivateKb();
   std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
-              "+%ld kB, private dirty memory +%ld kB, private clean (mapped file pages) +%ld kB\n",
+              "+%ld kB, private dirty memory +%ld kB, private clean (mapped file pages) +%ld kB; the index's own "
+              "bytes %zu kB\n",
               loadMs, info.fromFile ? "mapped from xelworld.idx" : "built from the records", info.places, info.names,
               firstMs, ResidentKb() - residentBefore, privateAfter.dirty - privateBefore.dirty,
-              privateAfter.clean - privateBefore.clean);
+              privateAfter.clean - privateBefore.clean,
+              xel::world::CurrentWorldIndex() != nullptr ? xel::world::CurrentWorldIndex()->OwnedBytes() / 1024 : 0);
   std::vector<Case> cases;
   {
     std::ifstream in(casesFile);

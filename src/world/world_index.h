@@ -129,6 +129,9 @@ class WorldIndex {
               backwardStepsAt_ = 0, keysAt_ = 0, namesAt_ = 0;
   std::vector<std::uint8_t> stepMin64_[2], stepMin4096_[2];
   std::vector<std::uint64_t> samples_;
+  // Per catalogue index c: the places of that entry are [countryFirst_[c],
+  // countryFirst_[c + 1]).
+  std::vector<std::uint32_t> countryFirst_;
   // Per length: the first key number and the pool offset of its first key.
   std::uint32_t lengthFirst_[world_index_format::kLengthCount + 1] = {};
   std::uint32_t lengthOffset_[world_index_format::kLengthCount + 1] = {};

@@ -65,7 +65,8 @@ std::string_view WorldIndex::OtherScriptName(std::size_t entry) const {
 }
 
 long long WorldIndex::FindPlace(int country, int mainCity) const {
-  std::size_t lo = 0, hi = placeCount_;
+  if (country < 0 || static_cast<std::size_t>(country) + 1 >= countryFirst_.size()) return -1;
+  std::size_t lo = countryFirst_[country], hi = countryFirst_[country + 1];
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     const IndexPlace p = Place(mid);
@@ -100,6 +101,7 @@ bool WorldIndex::Open(const unsigned char* bytes, std::size_t size, std::string 
     stepMin4096_[o].clear();
   }
   samples_.clear();
+  countryFirst_.clear();
   return false;
 }
 
@@ -245,6 +247,9 @@ bool WorldIndex::Check() {
     }
     if (EntryClass(e) != PopulationClass(place.population)) return false;
   }
+  countryFirst_.assign(static_cast<std::size_t>(std::max(s.countryCount, 0)) + 1, 0);
+  for (std::size_t p = 0; p < placeCount_; ++p) ++countryFirst_[Place(p).country + 1];
+  for (std::size_t c = 1; c < countryFirst_.size(); ++c) countryFirst_[c] += countryFirst_[c - 1];
   samples_.resize(entryCount_ / kSampleStride + (entryCount_ % kSampleStride != 0 ? 1 : 0));
   for (std::size_t j = 0; j < samples_.size(); ++j) samples_[j] = KeyPrefix8(Key(j * kSampleStride));
   // Top: entries, most populous first.

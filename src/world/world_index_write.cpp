@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "world/world_index.h"
@@ -44,12 +45,13 @@ std::string SerializeWorldIndex(WorldIndexDraft draft, const std::string& revisi
     return a.kind < b.kind;
   });
   // Distinct keys by length, then bytewise; their pool offsets.
-  std::vector<std::string> keys;
+  // (Views of the entries' keys: the entries stay as sorted from here on.)
+  std::vector<std::string_view> keys;
   for (const DraftEntry& e : entries) {
     if (keys.empty() || keys.back() != e.key) keys.push_back(e.key);
   }
   std::stable_sort(keys.begin(), keys.end(),
-                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+                   [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
   std::uint32_t lengths[fmt::kLengthCount] = {};
   std::string pool;
   std::vector<std::uint32_t> offsets(keys.size());
@@ -67,7 +69,7 @@ std::string SerializeWorldIndex(WorldIndexDraft draft, const std::string& revisi
     while (to < keys.size() && keys[to].size() == keys[from].size()) ++to;
     std::sort(reversed.begin() + static_cast<long>(from), reversed.begin() + static_cast<long>(to),
               [&](std::uint32_t x, std::uint32_t y) {
-                const std::string &a = keys[x], &b = keys[y];
+                const std::string_view a = keys[x], b = keys[y];
                 for (std::size_t i = a.size(); i-- > 0;) {
                   if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
                 }
@@ -75,25 +77,28 @@ std::string SerializeWorldIndex(WorldIndexDraft draft, const std::string& revisi
               });
     from = to;
   }
-  // The steps of each order: shared bytes with the key before, first other byte.
-  auto steps = [&](auto keyAt) {
+  // The steps of each order: shared bytes with the key before, first other
+  // byte (the backward order's keys read from their ends).
+  auto steps = [&](bool backwards) {
     std::string out;
+    out.reserve(2 * keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      const std::string& key = keyAt(k);
+      const std::string_view key = keys[backwards ? reversed[k] : k];
+      auto at = [backwards](std::string_view s, std::size_t i) { return backwards ? s[s.size() - 1 - i] : s[i]; };
       std::size_t shared = 0;
-      if (k > 0 && keyAt(k - 1).size() == key.size()) {
-        const std::string& before = keyAt(k - 1);
-        while (shared < key.size() && before[shared] == key[shared]) ++shared;
+      if (k > 0) {
+        const std::string_view before = keys[backwards ? reversed[k - 1] : k - 1];
+        if (before.size() == key.size()) {
+          while (shared < key.size() && at(before, shared) == at(key, shared)) ++shared;
+        }
       }
       out.push_back(static_cast<char>(shared));
-      out.push_back(shared < key.size() ? key[shared] : '\0');
+      out.push_back(shared < key.size() ? at(key, shared) : '\0');
     }
     return out;
   };
-  std::vector<std::string> backwardKeys(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) backwardKeys[k].assign(keys[reversed[k]].rbegin(), keys[reversed[k]].rend());
-  const std::string forwardSteps = steps([&](std::size_t k) -> const std::string& { return keys[k]; });
-  const std::string backwardSteps = steps([&](std::size_t k) -> const std::string& { return backwardKeys[k]; });
+  const std::string forwardSteps = steps(false);
+  const std::string backwardSteps = steps(true);
   // Names of other scripts that are their own key are not pooled again.
   std::string names;
   for (DraftEntry& e : entries) {
