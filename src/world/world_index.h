@@ -32,7 +32,8 @@ struct IndexEntry {
   std::uint32_t place = 0;      // a place number
   std::uint32_t kind = 0;       // world_index_format::NameKind
   // kMain, kOther: city index of the record holding the name; kOtherScript:
-  // offset of the name in the name pool (a length byte, then UTF-8).
+  // offset of the name in the name pool (a length byte, then UTF-8), or
+  // world_index_format::kNameIsKey when the name is its key's own bytes.
   std::uint32_t reference = 0;
 };
 
