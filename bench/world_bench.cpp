@@ -41,6 +41,24 @@ long ResidentKb() {
   return 0;
 }
 
+// The process's private memory in kB (Linux /proc/self/smaps_rollup):
+// dirty pages (written: the heap, built tables) and clean ones (pages of
+// mapped files only this process maps: page cache the system may drop and
+// reread, shared as soon as another process maps the file).
+struct Private {
+  long dirty = 0, clean = 0;
+};
+Private PrivateKb() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string line;
+  Private out;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Private_Dirty:", 0) == 0) out.dirty = std::atol(line.c_str() + 14);
+    if (line.rfind("Private_Clean:", 0) == 0) out.clean = std::atol(line.c_str() + 14);
+  }
+  return out;
+}
+
 struct Case {
   int country = 0, city = 0;
   std::string name, typo, countryAbbreviation;
@@ -90,6 +108,21 @@ int main(int argc, char** argv) {
     return smoke ? 0 : 2;
   }
   const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - load0).count();
+  XelWorldIndexInfo info{};
+  info.size = sizeof info;
+  const long residentBefore = ResidentKb();
+  const Private privateBefore = PrivateKb();
+  const auto first0 = Clock::now();
+  xel_world_index_info(&info);
+  const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
+  const Private privateAfter = PrivateKb();
+  std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
+              "+%ld kB, private dirty memory +%ld kB, private clean (mapped file pages) +%ld kB; the index's own "
+              "bytes %zu kB\n",
+              loadMs, info.fromFile ? "mapped from xelworld.idx" : "built from the records", info.places, info.names,
+              firstMs, ResidentKb() - residentBefore, privateAfter.dirty - privateBefore.dirty,
+              privateAfter.clean - privateBefore.clean,
+              xel::world::CurrentWorldIndex() != nullptr ? xel::world::CurrentWorldIndex()->OwnedBytes() / 1024 : 0);
   std::vector<Case> cases;
   {
     std::ifstream in(casesFile);
@@ -114,16 +147,6 @@ int main(int argc, char** argv) {
       if (smoke && cases.size() >= 5) break;
     }
   }
-  XelWorldIndexInfo info{};
-  info.size = sizeof info;
-  const long residentBefore = ResidentKb();
-  const auto first0 = Clock::now();
-  xel_world_index_info(&info);
-  const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first0).count();
-  std::printf("set paths: %.1f ms; first world call (index %s: %d places, %d names): %.1f ms, resident memory "
-              "+%ld kB\n",
-              loadMs, info.fromFile ? "read from xelworld.idx" : "built from the records", info.places, info.names,
-              firstMs, ResidentKb() - residentBefore);
   const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
 
   XelWorldMatch out[10];
@@ -139,6 +162,28 @@ int main(int argc, char** argv) {
            int total = 0;
            xel::world::Suggest(c.typo, -1, 5, &total);
          }));
+  {
+    // As a user types: the name's first 3, 4, ... up to 8 characters in
+    // turn, each a call (the places of one keystroke come again at the next).
+    std::vector<double> typing;
+    for (const Case& c : cases) {
+      std::vector<std::string> pieces;
+      for (std::size_t at = 0; at < c.name.size();) {
+        const std::size_t from = at;
+        xel::world::DecodeCharacter(c.name, &at);
+        pieces.push_back(c.name.substr(from, at - from));
+      }
+      std::string typed;
+      for (std::size_t k = 0; k < pieces.size() && k < 8; ++k) {
+        typed += pieces[k];
+        if (k < 2) continue;
+        const auto t0 = Clock::now();
+        xel_world_complete(typed.c_str(), nullptr, out, 10);
+        typing.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      }
+    }
+    Report("xel_world_complete (as typed, 3 to 8 letters, 10)", typing);
+  }
   Report("xel_world_complete (whole name, 10)", Time(cases, [&](const Case& c) {
            xel_world_complete(c.name.c_str(), nullptr, out, 10);
          }));
@@ -161,7 +206,7 @@ int main(int argc, char** argv) {
   // The host's alternatives over the same folded names.
   if (index != nullptr) {
     std::vector<std::string> keys;
-    for (std::size_t i = 0; i < index->entries.size(); ++i) keys.emplace_back(index->Key(i));
+    for (std::size_t i = 0; i < index->EntryCount(); ++i) keys.emplace_back(index->Key(i));
     Report("linear scan, edit distance (typo)", Time(smoke ? cases : std::vector<Case>(cases.begin(), cases.begin() + std::min<std::size_t>(cases.size(), 20)), [&](const Case& c) {
              std::string q;
              xel::world::FoldName(c.typo, &q);

@@ -784,9 +784,12 @@ XELATLAS_API int XELATLAS_CALL xel_world_complete(const char* text, const char* 
                                                   int capacity);
 /* The places whose folded name is within one edit of text (up to 4
  * characters) or two edits (longer): insertions, deletions, substitutions
- * and swaps of neighbouring characters; by distance, then population (a
- * place reached only through another name counting a tenth of its people),
- * each place through its closest name. */
+ * and swaps of neighbouring characters, each place through its closest
+ * name. Those one edit away or none come first, then those two away; each
+ * group by a weight: the place's population, times 100 for its main name, a
+ * tenth per edit, and for one edit the kind of slip (a letter left out,
+ * doubled or swapped with its neighbour 1, replaced 1/2, added without
+ * doubling a neighbour 3/10). */
 XELATLAS_API int XELATLAS_CALL xel_world_suggest(const char* text, const char* country, XelWorldMatch* out,
                                                  int capacity);
 
@@ -795,7 +798,7 @@ typedef struct XelWorldIndexInfo {
   unsigned int size; /* sizeof(XelWorldIndexInfo), set by the caller */
   int places;        /* places indexed */
   int names;         /* names indexed (entries) */
-  int fromFile;      /* 1: read from xelworld.idx; 0: built from the city records */
+  int fromFile;      /* 1: xelworld.idx, mapped; 0: built from the city records */
 } XelWorldIndexInfo;
 /* 0, XEL_NO_DATA_SET, XEL_OUT_OF_RANGE (null, or a size too small) or XEL_OUT_OF_MEMORY. */
 XELATLAS_API int XELATLAS_CALL xel_world_index_info(XelWorldIndexInfo* out);

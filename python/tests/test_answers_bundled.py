@@ -94,6 +94,23 @@ def test_a_name_without_a_country_is_found_worldwide(atlas, text, name, country,
     assert (place.name, place.country, place.typed_name) == (name, country, typed)
 
 
+@pytest.mark.parametrize("text, least", [
+    ("Sydney, Australia", 1_000_000),
+    ("Paris, France", 1_000_000),
+    ("Tokyo, Japan", 5_000_000),
+    ("Chicago, IL", 1_000_000),
+    ("Evanston, IL", 10_000),
+])
+def test_every_place_has_its_population(atlas, text, least):
+    # Places whose name no other place of their entry shares are missing from
+    # the ranks table; their population comes from the world index file.
+    place = atlas.find(text)
+    assert place.population is not None and place.population >= least
+    same = [m.place for m in atlas.complete(place.name, country=place.country_abbreviation, limit=20)
+            if m.place.index == place.index]
+    assert [p.population for p in same] == [place.population]
+
+
 def test_completions_and_suggestions_worldwide(atlas):
     lond = [(m.place.name, m.place.country_abbreviation) for m in atlas.complete("Lond", limit=5)]
     assert lond[:2] == [("London", "GBR"), ("Londrina", "BRA")] and ("London", "CAN") in lond  # by population

@@ -195,8 +195,11 @@ class Atlas:
                 limit: int = 5) -> List["_world.WorldMatch"]:
         """The places whose name is within a few edits of text (one for up
         to 4 letters, two beyond; a swap of neighbouring letters is one),
-        in one catalogue entry or worldwide: the closest first, then by
-        population. At most limit (1 to 1000) matches."""
+        in one catalogue entry or worldwide: those one edit away or none
+        first, then two away, each group by population weighed by a main
+        name, the edits and the kind of slip (a letter left out, doubled or
+        swapped before one replaced, before one added). At most limit (1 to
+        1000) matches."""
         return _world.search(self._session, "xel_world_suggest", text, country, limit)
 
     def _resolve_names(self, country_index: int, names: List[Tuple[str, str]]) -> List[Place]:

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 #include "text/utf8_text.h"
+#include "world/world_index.h"
 #include "xelatlas_c.h"
 
 namespace xel::answers {
@@ -247,6 +248,11 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   // Places named like it, itself included, its own districts not.
   out->sameNameCount = run.first > run.last ? 1 : run.last - run.first + 1 - OwnDistrictCount(city, run.first, run.last);
   out->mainCityIndex = MainNameOf(entry, city);
+  // The ranks table holds only places that share a name; the world index
+  // file of the set holds every place's population.
+  if (out->population < 0) {
+    out->population = world::PopulationFromIndexFile(entry, out->mainCityIndex >= 0 ? out->mainCityIndex : city);
+  }
   char mainName[kCityNameSize];
   if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
     CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));

@@ -1,4 +1,5 @@
 // The world search of the C interface (xelatlas_c.h, "World search").
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -36,11 +37,28 @@ int Run(Search search, const char* text, const char* country, XelWorldMatch* out
     }
     int total = 0;
     const std::vector<xel::world::WorldMatch> found = search(t, entry, capacity, &total);
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
+    // Filled a catalogue entry at a time (each entry selected once), from
+    // the places this load filled already where it can; delivered in rank
+    // order.
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return found[a].country < found[b].country; });
+    std::vector<XelWorldMatch> filled(found.size());
+    for (const std::size_t i : order) {
       const xel::world::WorldMatch& m = found[i];
-      XelWorldMatch r{};
-      r.place.size = sizeof r.place;
-      xel_place_at(m.country, m.mainCity, &r.place);
+      XelWorldMatch& r = filled[i];
+      r.size = sizeof r;
+      const XelPlace* kept = index != nullptr ? index->placeCache.Find(m.place) : nullptr;
+      if (kept != nullptr) {
+        r.place = *kept;
+      } else {
+        r.place.size = sizeof r.place;
+        xel_place_at(m.country, m.mainCity, &r.place);
+        if (r.place.population < 0 && m.population > 0) r.place.population = m.population;
+        if (index != nullptr) index->placeCache.Keep(m.place, r.place);
+      }
       // The name that matched: the record's name (the main name already in r.place.city).
       char name[64] = "";
       if (!m.otherScriptName.empty()) {
@@ -55,8 +73,9 @@ int Run(Search search, const char* text, const char* country, XelWorldMatch* out
       r.matchedCityIndex = m.matchedCity;
       r.matchedKind = m.kind;
       r.distance = m.distance;
-      if (r.place.population < 0 && m.population > 0) r.place.population = m.population;
-      xel::c_api::Deliver(r, xel::c_api::Element(out, stride, static_cast<int>(i)), stride);
+    }
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+      xel::c_api::Deliver(filled[i], xel::c_api::Element(out, stride, static_cast<int>(i)), stride);
     }
     return total;
   } catch (const std::bad_alloc&) {
@@ -88,8 +107,8 @@ int XELATLAS_CALL xel_world_index_info(XelWorldIndexInfo* out) {
   try {
     const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
     if (index == nullptr) return XEL_OUT_OF_MEMORY;
-    info.places = static_cast<int>(index->places.size());
-    info.names = static_cast<int>(index->entries.size());
+    info.places = static_cast<int>(index->PlaceCount());
+    info.names = static_cast<int>(index->EntryCount());
     info.fromFile = index->fromFile ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return XEL_OUT_OF_MEMORY;

@@ -41,6 +41,12 @@ std::int64_t Size(File* file);
 // position alone; otherwise it seeks and reads, so a caller that mixes it
 // with Read must Seek first.
 std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size);
+// A read-only map of the whole of a file opened with OpenForRead (mapped
+// on the first call or the first ReadAt, shared with other processes that
+// map it, never copied); null when the file is empty or cannot be mapped.
+// *size receives the bytes mapped. Valid until the file is closed; a caller
+// reads it only within those bytes.
+const unsigned char* MappedBytes(File* file, std::size_t* size);
 // Flushes buffered writes to the file; false on failure.
 bool Flush(File* file);
 

@@ -16,17 +16,11 @@
 namespace xel::world {
 namespace {
 
-void AddKey(WorldIndex* index, const std::string& key, IndexEntry* entry) {
-  entry->keyOffset = static_cast<std::uint32_t>(index->keys.size());
-  index->keys.push_back(static_cast<char>(key.size()));
-  index->keys += key;
-}
-
-std::unique_ptr<WorldIndex> BuildFromRecords() {
-  auto index = std::unique_ptr<WorldIndex>(new (std::nothrow) WorldIndex);
-  if (index == nullptr) return nullptr;
+// The draft of the index from the city records: one place per main-name
+// record, with the ranks table's population, and every record's name.
+WorldIndexDraft DraftFromRecords() {
+  WorldIndexDraft draft;
   ZezuvState& s = State();
-  index->generation = s.loadGeneration;
   const int selected = s.currentCountry;
   const CountryEntry* personal = PersonalEntry();
   std::string key;
@@ -34,7 +28,6 @@ std::unique_ptr<WorldIndex> BuildFromRecords() {
     if (&s.countries[c] == personal) continue;
     if (SetCountryByIndex(c) < 0) continue;
     const int count = GetCityCount();
-    // Places first (one per main-name record), then every record's name.
     std::unordered_map<int, std::uint32_t> placeOfMain;
     std::vector<int> mains(static_cast<std::size_t>(std::max(count, 0)));
     for (int k = 0; k < count; ++k) {
@@ -44,8 +37,9 @@ std::unique_ptr<WorldIndex> BuildFromRecords() {
     for (int k = 0; k < count; ++k) {
       if (mains[k] != k) continue;
       const answers::Rank rank = answers::FindRank(c, k);
-      placeOfMain[k] = static_cast<std::uint32_t>(index->places.size());
-      index->places.push_back(IndexPlace{c, k, rank.population > 0 ? rank.population : 0});
+      placeOfMain[k] = static_cast<std::uint32_t>(draft.places.size());
+      draft.places.push_back(
+          IndexPlace{c, k, rank.population > 0 ? std::min<long long>(rank.population, 0xFFFFFFFFLL) : 0});
     }
     for (int k = 0; k < count; ++k) {
       char name[64];
@@ -53,54 +47,24 @@ std::unique_ptr<WorldIndex> BuildFromRecords() {
       const auto p = placeOfMain.find(mains[k]);
       if (p == placeOfMain.end()) continue;
       if (!FoldName(answers::Utf8From1252(name), &key) || key.empty()) continue;
-      IndexEntry e;
-      e.place = p->second;
-      e.kind = mains[k] == k ? world_index_format::kMain : world_index_format::kOther;
-      e.reference = static_cast<std::uint32_t>(k);
-      AddKey(index.get(), key, &e);
-      index->entries.push_back(e);
+      draft.entries.push_back(DraftEntry{key, p->second,
+                                         mains[k] == k ? world_index_format::kMain : world_index_format::kOther,
+                                         static_cast<std::uint32_t>(k)});
     }
   }
   if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);
-  SortWorldIndex(index.get());
+  return draft;
+}
+
+std::unique_ptr<WorldIndex> BuildFromRecords() {
+  auto index = std::make_unique<WorldIndex>();
+  index->generation = State().loadGeneration;
+  std::string bytes = SerializeWorldIndex(DraftFromRecords(), State().revisionDate);
+  if (!index->Open(nullptr, 0, std::move(bytes))) return nullptr;  // more than the format holds
   return index;
 }
 
 }  // namespace
-
-std::string_view WorldIndex::OtherScriptName(std::size_t entry) const {
-  const IndexEntry& e = entries[entry];
-  if (e.kind != world_index_format::kOtherScript || e.reference >= names.size()) return {};
-  const std::size_t n = static_cast<unsigned char>(names[e.reference]);
-  return std::string_view(names).substr(e.reference + 1, n);
-}
-
-std::string_view WorldIndex::Key(std::size_t entry) const {
-  const std::size_t at = entries[entry].keyOffset;
-  if (at >= keys.size()) return {};
-  const std::size_t n = static_cast<unsigned char>(keys[at]);
-  return std::string_view(keys).substr(at + 1, n);
-}
-
-void SortWorldIndex(WorldIndex* index) {
-  const auto& places = index->places;
-  std::vector<IndexEntry>& entries = index->entries;
-  std::sort(entries.begin(), entries.end(), [&](const IndexEntry& a, const IndexEntry& b) {
-    const std::string_view ka(index->keys.data() + a.keyOffset + 1, static_cast<unsigned char>(index->keys[a.keyOffset]));
-    const std::string_view kb(index->keys.data() + b.keyOffset + 1, static_cast<unsigned char>(index->keys[b.keyOffset]));
-    if (ka != kb) return ka < kb;
-    if (places[a.place].population != places[b.place].population) {
-      return places[a.place].population > places[b.place].population;
-    }
-    if (a.place != b.place) return a.place < b.place;
-    return a.kind < b.kind;
-  });
-  index->byPopulation.resize(entries.size());
-  std::iota(index->byPopulation.begin(), index->byPopulation.end(), 0u);
-  std::stable_sort(index->byPopulation.begin(), index->byPopulation.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return places[entries[a].place].population > places[entries[b].place].population;
-  });
-}
 
 void OpenWorldIndexFile(const char* directory) {
   ZezuvState& s = State();
@@ -114,65 +78,6 @@ void OpenWorldIndexFile(const char* directory) {
   s.worldIndex = std::move(pending);
 }
 
-void PrepareWorldIndex(WorldIndex* index) {
-  const std::size_t n = index->entries.size();
-  index->entryPopulation.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const long long people = index->places[index->entries[i].place].population;
-    index->entryPopulation[i] = static_cast<std::uint32_t>(std::min<long long>(std::max(people, 0LL), 0xFFFFFFFFLL));
-  }
-  // A counting sort by length keeps the key order within each length.
-  index->lengthStart.assign(kMaxKeyBytes + 2, 0);
-  for (std::size_t i = 0; i < n; ++i) ++index->lengthStart[index->Key(i).size() + 1];
-  for (std::size_t l = 1; l < index->lengthStart.size(); ++l) index->lengthStart[l] += index->lengthStart[l - 1];
-  std::vector<std::uint32_t> next(index->lengthStart.begin(), index->lengthStart.end() - 1);
-  index->byLength.assign(n, 0);
-  for (std::size_t i = 0; i < n; ++i) index->byLength[next[index->Key(i).size()]++] = static_cast<std::uint32_t>(i);
-  index->lengthLcp.assign(n, 0);
-  for (std::size_t p = 1; p < n; ++p) {
-    const std::string_view a = index->Key(index->byLength[p - 1]), b = index->Key(index->byLength[p]);
-    if (a.size() != b.size()) continue;
-    std::size_t common = 0;
-    while (common < a.size() && a[common] == b[common]) ++common;
-    index->lengthLcp[p] = static_cast<std::uint8_t>(std::min<std::size_t>(common, 255));
-  }
-  index->byLengthReversed = index->byLength;
-  index->lengthLcpReversed.assign(n, 0);
-  auto backwards = [index](std::uint32_t x, std::uint32_t y) {
-    const std::string_view a = index->Key(x), b = index->Key(y);  // of one length
-    for (std::size_t k = a.size(); k-- > 0;) {
-      if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
-    }
-    return x < y;
-  };
-  for (std::size_t l = 0; l + 1 < index->lengthStart.size(); ++l) {
-    std::sort(index->byLengthReversed.begin() + index->lengthStart[l],
-              index->byLengthReversed.begin() + index->lengthStart[l + 1], backwards);
-  }
-  for (std::size_t p = 1; p < n; ++p) {
-    const std::string_view a = index->Key(index->byLengthReversed[p - 1]), b = index->Key(index->byLengthReversed[p]);
-    if (a.size() != b.size()) continue;
-    std::size_t common = 0;
-    while (common < a.size() && a[a.size() - 1 - common] == b[b.size() - 1 - common]) ++common;
-    index->lengthLcpReversed[p] = static_cast<std::uint8_t>(std::min<std::size_t>(common, 255));
-  }
-  for (int o = 0; o < 2; ++o) {
-    const std::vector<std::uint8_t>& lcp = o == 0 ? index->lengthLcp : index->lengthLcpReversed;
-    const std::vector<std::uint32_t>& order = o == 0 ? index->byLength : index->byLengthReversed;
-    index->branchByte[o].assign(n, 0);
-    for (std::size_t p = 0; p < n; ++p) {
-      const std::string_view k = index->Key(order[p]);
-      if (lcp[p] < k.size()) index->branchByte[o][p] = static_cast<std::uint8_t>(o == 0 ? k[lcp[p]] : k[k.size() - 1 - lcp[p]]);
-    }
-    index->lcpMin64[o].assign(n / 64 + 1, 255);
-    index->lcpMin4096[o].assign(n / 4096 + 1, 255);
-    for (std::size_t p = 0; p < n; ++p) {
-      index->lcpMin64[o][p / 64] = std::min(index->lcpMin64[o][p / 64], lcp[p]);
-      index->lcpMin4096[o][p / 4096] = std::min(index->lcpMin4096[o][p / 4096], lcp[p]);
-    }
-  }
-}
-
 const WorldIndex* CurrentWorldIndex() {
   ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
@@ -183,27 +88,37 @@ const WorldIndex* CurrentWorldIndex() {
   if (held && held->generation == s.loadGeneration && held->made) return held.get();
   try {
     if (held && held->generation == s.loadGeneration && held->file != nullptr) {
-      auto read = std::unique_ptr<WorldIndex>(new WorldIndex);
-      read->generation = s.loadGeneration;
-      const bool fits = ReadWorldIndexFile(held->file.get(), read.get());
-      held->file.reset();
-      if (fits) {
-        PrepareWorldIndex(read.get());
-        read->made = true;
-        read->fromFile = true;
-        held = std::move(read);
+      // The file is searched where it lies: mapped, checked once.
+      std::size_t size = 0;
+      const unsigned char* bytes = platform::MappedBytes(held->file.get(), &size);
+      if (bytes != nullptr && held->Open(bytes, size)) {
+        held->made = true;
+        held->fromFile = true;
         return held.get();
       }
     }
     held = BuildFromRecords();
-    if (held) {
-      PrepareWorldIndex(held.get());
-      held->made = true;
-    }
+    if (held) held->made = true;
   } catch (const std::bad_alloc&) {
     held.reset();
   }
   return held.get();
+}
+
+long long PopulationFromIndexFile(int country, int city) {
+  const ZezuvState& s = State();
+  const WorldIndex* held = s.worldIndex.get();
+  // Only a set with an index file knows more than its ranks table.
+  if (held == nullptr || held->generation != s.loadGeneration || (!held->made && held->file == nullptr) ||
+      (held->made && !held->fromFile)) {
+    return -1;
+  }
+  const WorldIndex* index = CurrentWorldIndex();
+  if (index == nullptr || !index->fromFile) return -1;
+  const long long place = index->FindPlace(country, city);
+  if (place < 0) return -1;
+  const long long people = index->Place(static_cast<std::size_t>(place)).population;
+  return people > 0 ? people : -1;
 }
 
 }  // namespace xel::world

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "world/world_fold.h"
 #include "world/world_index.h"
@@ -10,40 +11,85 @@
 namespace xel::world {
 namespace {
 
-// Ranges larger than this are served by walking the entries in population
-// order instead of scanning the range (a short prefix matches many names,
-// and the most populous come up within the first few thousand).
+// Ranges larger than this are served by choosing their most populous
+// entries instead of taking every one (a short prefix matches many names).
 constexpr std::size_t kScanLimit = 256;
-// Ranges up to this are served by choosing the most populous of their
-// entries (one sequential pass over the entries' populations).
-constexpr std::size_t kSelectLimit = 32768;
+// Ranges longer than this first take the set's most populous entries that
+// fall in them (world_index_format.h's top section).
+constexpr std::size_t kSelectLimit = 2048;
 
 WorldMatch MatchOf(const WorldIndex& index, std::size_t entry, int distance) {
-  const IndexEntry& e = index.entries[entry];
-  const IndexPlace& p = index.places[e.place];
+  const IndexEntry e = index.Entry(entry);
+  const IndexPlace p = index.Place(e.place);
   const bool otherScript = e.kind == world_index_format::kOtherScript;
   return WorldMatch{p.country,  p.mainCity,   otherScript ? p.mainCity : static_cast<int>(e.reference),
-                    static_cast<int>(e.kind), distance, p.population,
-                    otherScript ? index.OtherScriptName(entry) : std::string_view()};
+                    static_cast<int>(e.kind), distance, p.population, 0,
+                    otherScript ? index.OtherScriptName(entry) : std::string_view(), e.place};
 }
 
 // The first entry whose key is not below text, and the first whose key
 // does not begin with it.
 std::pair<std::size_t, std::size_t> PrefixRange(const WorldIndex& index, std::string_view text) {
-  std::size_t lo = 0, hi = index.entries.size();
+  // The samples of the entries' first 8 bytes narrow both searches to the
+  // entries between two samples: an entry whose 8 bytes are below the
+  // text's is below the text, one whose 8 bytes are above the text's
+  // (padded with 0xFF for a shorter text) does not begin with it.
+  const std::vector<std::uint64_t>& samples = index.KeySamples();
+  const std::size_t stride = WorldIndex::kSampleStride, count = index.EntryCount();
+  const std::uint64_t low = KeyPrefix8(text);
+  std::uint64_t high = low;
+  for (std::size_t i = text.size(); i < 8; ++i) high |= std::uint64_t{0xFF} << (8 * (7 - i));
+  auto window = [&](std::uint64_t below, std::uint64_t above) {
+    const std::size_t a = static_cast<std::size_t>(std::lower_bound(samples.begin(), samples.end(), below) - samples.begin());
+    const std::size_t b = static_cast<std::size_t>(std::upper_bound(samples.begin(), samples.end(), above) - samples.begin());
+    return std::make_pair(a == 0 ? 0 : (a - 1) * stride, std::min(count, b * stride));
+  };
+  auto [lo, hi] = window(low, low);
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (index.Key(mid) < text) lo = mid + 1;
     else hi = mid;
   }
   const std::size_t first = lo;
-  hi = index.entries.size();
+  hi = std::max(first, window(high, high).second);
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (index.Key(mid).substr(0, text.size()) == text) lo = mid + 1;
     else hi = mid;
   }
   return {first, lo};
+}
+
+// The places a search has taken: a short list searched in turn, and a hash
+// set as well once it grows (a range scanned whole may take many).
+class SeenPlaces {
+ public:
+  void Clear() {
+    list_.clear();
+    set_.clear();
+  }
+  // False when the place was taken already.
+  bool Insert(std::uint32_t place) {
+    if (list_.size() < kListed) {
+      if (std::find(list_.begin(), list_.end(), place) != list_.end()) return false;
+      list_.push_back(place);
+      if (list_.size() == kListed) set_.insert(list_.begin(), list_.end());
+      return true;
+    }
+    return set_.insert(place).second;
+  }
+
+ private:
+  static constexpr std::size_t kListed = 64;
+  std::vector<std::uint32_t> list_;
+  std::unordered_set<std::uint32_t> set_;
+};
+
+// The thread's set, emptied (its buffers kept between searches).
+SeenPlaces& FreshSeenPlaces() {
+  thread_local SeenPlaces seen;
+  seen.Clear();
+  return seen;
 }
 
 std::vector<WorldMatch> Cut(std::vector<WorldMatch> all, int limit, int* total) {
@@ -56,19 +102,42 @@ long long Weight(const WorldMatch& m) {
   return m.kind == 0 ? m.population * 10 : m.population;
 }
 
-std::vector<std::uint32_t> Characters(std::string_view text) {
-  std::vector<std::uint32_t> out;
+void Characters(std::string_view text, std::vector<std::uint32_t>* out) {
+  out->clear();
   std::size_t at = 0;
-  while (at < text.size()) out.push_back(static_cast<std::uint32_t>(DecodeCharacter(text, &at)));
-  return out;
+  while (at < text.size()) out->push_back(static_cast<std::uint32_t>(DecodeCharacter(text, &at)));
+}
+
+// The slip (WorldMatch::slip) that turns the key's characters into the
+// typed ones, when they are one edit apart.
+int SlipOf(const std::vector<std::uint32_t>& typed, std::string_view key) {
+  thread_local std::vector<std::uint32_t> c;
+  Characters(key, &c);
+  const std::vector<std::uint32_t>& q = typed;
+  std::size_t i = 0;
+  while (i < q.size() && i < c.size() && q[i] == c[i]) ++i;
+  if (q.size() + 1 == c.size()) return 0;  // a letter left out
+  if (q.size() == c.size() + 1) {           // a letter added: q[i]
+    const bool doubled = (i > 0 && q[i] == q[i - 1]) || (i + 1 < q.size() && q[i] == q[i + 1]);
+    return doubled ? 0 : 2;
+  }
+  if (i + 1 < q.size() && q[i] == c[i + 1] && q[i + 1] == c[i]) return 0;  // neighbours swapped
+  return 1;
 }
 
 }  // namespace
 
 int EditDistance(std::string_view a, std::string_view b) {
-  const std::vector<std::uint32_t> x = Characters(a), y = Characters(b);
+  // Buffers of the thread, kept between calls: the typo search verifies
+  // many keys per query.
+  thread_local std::vector<std::uint32_t> x, y;
+  thread_local std::vector<int> prev2, prev, row;
+  Characters(a, &x);
+  Characters(b, &y);
   const std::size_t n = x.size(), m = y.size();
-  std::vector<int> prev2(m + 1), prev(m + 1), row(m + 1);
+  prev2.assign(m + 1, 0);
+  prev.assign(m + 1, 0);
+  row.assign(m + 1, 0);
   for (std::size_t j = 0; j <= m; ++j) prev[j] = static_cast<int>(j);
   for (std::size_t i = 1; i <= n; ++i) {
     row[0] = static_cast<int>(i);
@@ -94,7 +163,7 @@ std::vector<WorldMatch> FindExact(std::string_view utf8, int country, int limit,
   for (std::size_t i = lo; i < hi && index->Key(i).size() == key.size(); ++i) {
     const WorldMatch m = MatchOf(*index, i, 0);
     if (country >= 0 && m.country != country) continue;
-    const auto [it, fresh] = seen.emplace(index->entries[i].place, all.size());
+    const auto [it, fresh] = seen.emplace(index->EntryPlace(i), all.size());
     if (fresh) all.push_back(m);
     else if (m.kind < all[it->second].kind) all[it->second] = m;  // its main name rather than another
   }
@@ -111,47 +180,63 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
   if (index == nullptr || !FoldName(utf8, &key) || key.empty()) return {};
   auto [lo, hi] = PrefixRange(*index, key);
   std::vector<WorldMatch> whole, rest;
-  std::unordered_map<std::uint32_t, char> seen;
+  SeenPlaces& seen = FreshSeenPlaces();
+  // Keys are pooled once: an entry's name is the whole text when its key
+  // offset is that of the text's own key.
+  const bool exact = lo < hi && index->Key(lo).size() == key.size();
+  const std::uint32_t exactOffset = exact ? index->Entry(lo).keyOffset : 0;
   auto take = [&](std::size_t i) {
-    const WorldMatch m = MatchOf(*index, i, 0);
-    if (country >= 0 && m.country != country) return;
-    if (!seen.emplace(index->entries[i].place, 1).second) return;
-    (index->Key(i).size() == key.size() ? whole : rest).push_back(m);
+    const IndexEntry e = index->Entry(i);
+    const IndexPlace p = index->Place(e.place);
+    if (country >= 0 && p.country != country) return;
+    if (!seen.Insert(e.place)) return;
+    (exact && e.keyOffset == exactOffset ? whole : rest).push_back(MatchOf(*index, i, 0));
   };
   // Names equal to the text come first in the range, most populous first.
   std::size_t i = lo;
-  for (; i < hi && index->Key(i).size() == key.size(); ++i) take(i);
+  for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i);
   const std::size_t wanted = static_cast<std::size_t>(std::max(limit, 0));
   if (hi - i <= kScanLimit || country >= 0) {
     for (; i < hi; ++i) take(i);
     std::stable_sort(rest.begin(), rest.end(),
                      [](const WorldMatch& a, const WorldMatch& b) { return a.population > b.population; });
-  } else if (hi - i <= kSelectLimit) {
-    // The most populous names of the range chosen from the entries'
-    // populations alone, then taken best first until the limit is met (the
-    // total then counts the places taken so far).
-    thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> ranked;  // (population, entry)
-    ranked.clear();
-    for (std::size_t e = i; e < hi; ++e) ranked.emplace_back(index->entryPopulation[e], static_cast<std::uint32_t>(e));
-    auto better = [](const std::pair<std::uint32_t, std::uint32_t>& a, const std::pair<std::uint32_t, std::uint32_t>& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
-    };
-    std::size_t sorted = std::min(ranked.size(), wanted * 4 + 16);
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<long>(sorted), ranked.end(), better);
-    for (std::size_t r = 0; r < ranked.size() && whole.size() + rest.size() < wanted; ++r) {
-      if (r == sorted) {  // more places repeat than foreseen: order the rest too
-        std::sort(ranked.begin() + static_cast<long>(r), ranked.end(), better);
-        sorted = ranked.size();
-      }
-      take(ranked[r].second);
-    }
   } else {
+    // The most populous entries of a long range: chosen by the entries'
+    // population classes (one byte each, read in order), a band of classes
+    // at a time, each band ordered by the places' populations and taken
+    // best first until the limit is met (the total then counts the places
+    // taken so far). A very long range (a letter or two) first takes what
+    // the list of the set's most populous entries holds of it.
     const std::size_t from = i;
-    for (std::uint32_t e : index->byPopulation) {
-      if (e < from || e >= hi) continue;
-      take(e);
-      // Stopped early: the total then counts the places found so far.
-      if (whole.size() + rest.size() >= wanted) break;
+    if (hi - from > kSelectLimit) {
+      for (std::size_t t = 0; t < index->TopCount() && whole.size() + rest.size() < wanted; ++t) {
+        const std::uint32_t e = index->TopEntry(t);
+        if (e >= from && e < hi) take(e);
+      }
+    }
+    std::uint32_t counts[256] = {};
+    if (whole.size() + rest.size() < wanted) {
+      for (std::size_t e = from; e < hi; ++e) ++counts[index->EntryClass(e)];
+    }
+    thread_local std::vector<std::pair<long long, std::uint32_t>> band;  // (population, entry)
+    int top = 255;
+    while (whole.size() + rest.size() < wanted && top >= 0) {
+      const std::size_t need = (wanted - whole.size() - rest.size()) * 4 + 16;
+      std::size_t got = 0;
+      int low = top;
+      while (low >= 0 && got < need) got += counts[low--];
+      band.clear();
+      for (std::size_t e = from; e < hi; ++e) {
+        const int c = index->EntryClass(e);
+        if (c > low && c <= top) {
+          band.emplace_back(index->Place(index->EntryPlace(e)).population, static_cast<std::uint32_t>(e));
+        }
+      }
+      std::sort(band.begin(), band.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      });
+      for (std::size_t r = 0; r < band.size() && whole.size() + rest.size() < wanted; ++r) take(band[r].second);
+      top = low;
     }
   }
   whole.insert(whole.end(), rest.begin(), rest.end());
@@ -163,69 +248,103 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
   const WorldIndex* index = CurrentWorldIndex();
   std::string key;
   if (index == nullptr || !FoldName(utf8, &key) || key.empty()) return {};
-  const std::vector<std::uint32_t> q = Characters(key);
+  thread_local std::vector<std::uint32_t> q;
+  Characters(key, &q);
   const int most = q.size() <= 4 ? 1 : 2;
-  // Keys within `bound` byte edits are found by two walks over the keys of
-  // each length that can be near enough. An alignment of a key with the
-  // text spends e1 edits before the text's middle byte h and the rest after
-  // it; the lesser part is at most half the bound. The first walk reads
-  // keys and text forwards and refuses more than half the bound before h;
-  // the second reads both backwards (the keys in their backward order) and
-  // refuses more than half the bound after h. Each walk treats its order of
-  // keys as a trie of bytes without building one: a key shares its lcp
-  // bytes with the one before, whose rows of the edit table stay valid for
-  // them; at depth d of a key of L bytes a cell j ends no nearer than its
-  // value plus |(L - d) - (n - j)|, and when no cell can end within the
-  // bound the keys sharing those bytes are skipped by scanning the lcp
-  // bytes. A byte bound of twice the character bound keeps every key within
-  // `most` characters (a character is at most 4 bytes but an edit of a
-  // non-ASCII letter touches 2 bytes in the scripts of place names); each key
-  // reached is then checked in characters, once for a run of equal keys.
+  // Keys within `bound` byte edits are found by two walks over the distinct
+  // keys of each length that can be near enough. An alignment of a key with
+  // the text costs f edits up to its last cell before text byte s (the
+  // split) and at most bound - f from its first cell at s on. The first
+  // walk reads keys and text forwards and refuses more than a edits before
+  // s; the second reads both backwards (the keys in their backward order)
+  // and refuses more than bound - 1 - a edits from s on: an alignment the
+  // first refuses has f > a and so at most bound - 1 - a edits after s,
+  // which the second keeps. With a bound of 2 the second walk thus wants
+  // its region exact and follows a single path there. Each walk treats its
+  // order of keys as a trie of bytes without building one: a key shares its
+  // first bytes with the path of the key before (its step), whose rows of
+  // the edit table stay valid for them; at depth d of a key of L bytes a
+  // cell j ends no nearer than its value plus |(L - d) - (n - j)|, and when
+  // no cell can end within the bound, the keys that share those bytes (a
+  // run of the order) are passed by their steps alone. A byte bound of
+  // twice the character bound keeps every key within `most` characters (a
+  // character is at most 4 bytes but an edit of a non-ASCII letter touches
+  // 2 bytes in the scripts of place names); each key reached is then
+  // checked in characters.
   const int byteBound = most * (key.size() == q.size() ? 1 : 2);
-  const int half = byteBound / 2;
+  // Edits the forward walk allows before its split (a), and the backward
+  // walk in its own region: together one less than the bound.
+  const int forwardAllowed = byteBound / 2;
+  const int backwardAllowed = byteBound - 1 - forwardAllowed;
   constexpr int kRefused = 1 << 20;
   const std::size_t n = key.size();
   const std::size_t width = n + 1;
-  thread_local std::vector<int> rowsStore;  // rows[d]: the edit row after d bytes of the key
-  rowsStore.assign((kMaxKeyBytes + 2) * width, 0);
-  int* rows = rowsStore.data();
-  std::vector<WorldMatch> all;
-  std::unordered_map<std::uint32_t, std::size_t> seen;
   const std::size_t shortest = n > static_cast<std::size_t>(byteBound) ? n - byteBound : 1;
   const std::size_t longest = std::min<std::size_t>(n + byteBound, kMaxKeyBytes);
+  thread_local std::vector<int> rowsStore;  // rows[d]: the edit row after d bytes of the key
+  rowsStore.resize((longest + 2) * width);
+  int* rows = rowsStore.data();
+  std::vector<WorldMatch> all;
+  std::unordered_map<std::uint32_t, std::size_t> seen;  // place -> position in all
+  thread_local std::vector<const unsigned char*> checked;  // keys verified already (by the other walk)
+  checked.clear();
   const std::string reversedKey(key.rbegin(), key.rend());
+
+  // Verifies a key the walk reached and takes the places it names.
+  auto verify = [&](const unsigned char* bytes, std::size_t length) {
+    if (std::find(checked.begin(), checked.end(), bytes) != checked.end()) return;
+    checked.push_back(bytes);
+    const std::string_view k(reinterpret_cast<const char*>(bytes), length);
+    const int d = EditDistance(key, k);
+    if (d > most) return;
+    const int slip = d == 1 ? SlipOf(q, k) : 0;
+    auto [lo, hi] = PrefixRange(*index, k);
+    for (std::size_t e = lo; e < hi && index->Key(e).size() == length; ++e) {
+      WorldMatch m = MatchOf(*index, e, d);
+      m.slip = slip;
+      if (country >= 0 && m.country != country) continue;
+      const auto [it, fresh] = seen.emplace(index->EntryPlace(e), all.size());
+      if (fresh) all.push_back(m);
+      else if (d < all[it->second].distance || (d == all[it->second].distance && m.kind < all[it->second].kind)) {
+        all[it->second] = m;  // the place through its closest name, its main name between equals
+      }
+    }
+  };
+
   for (int backwards = 0; backwards < 2; ++backwards) {
-    const std::string& text = backwards ? reversedKey : key;
-    // Cells before `split` may hold at most `half` edits.
-    const std::size_t split = backwards ? n - n / 2 : n / 2;
-    const std::vector<std::uint32_t>& order = backwards ? index->byLengthReversed : index->byLength;
-    const std::vector<std::uint8_t>& lcp = backwards ? index->lengthLcpReversed : index->lengthLcp;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(backwards ? reversedKey.data() : key.data());
+    // Cells before `split` may hold at most `half` edits. The forward walk's
+    // region is the text's first 7 tenths (measured best on the bundled set
+    // between 3 and 9 tenths: the backward walk, allowed fewer edits, prunes
+    // its shorter region as hard); the backward walk's region begins at the
+    // text byte where the forward region ends, so that no edit counts in both.
+    const std::size_t forwardSplit = n * 7 / 10;
+    const std::size_t split = backwards ? n + 1 - forwardSplit : forwardSplit;
+    const int half = backwards ? backwardAllowed : forwardAllowed;
     for (std::size_t j = 0; j <= n; ++j) rows[j] = j < split && static_cast<int>(j) > half ? kRefused : static_cast<int>(j);
     for (std::size_t length = shortest; length <= longest; ++length) {
-      const std::size_t from = index->lengthStart[length], to = index->lengthStart[length + 1];
-      std::size_t computed = 0;  // rows[1..computed] belong to the current path
-      unsigned char path[kMaxKeyBytes + 1];  // its bytes
-      std::string_view lastKey;
-      int lastDistance = -1;
-      bool lastReached = false;  // the key before passed the walk
-      const std::vector<std::uint8_t>& branch = index->branchByte[backwards];
-      for (std::size_t p = from; p < to;) {
-        const std::uint32_t entry = order[p];
-        std::size_t depth = std::min<std::size_t>(p == from ? 0 : lcp[p], computed);
-        // The row of each byte; the first is the branch byte, read without the key.
-        std::string_view k;
+      const std::size_t count = index->KeysOfLength(length);
+      const unsigned char* steps = index->Steps(backwards, length);
+      if (count == 0 || steps == nullptr) continue;
+      const std::size_t base = index->LengthFirst(length);  // position of the length's first key in the order
+      auto keyAt = [&](std::size_t p) {
+        return backwards ? index->ReversedKeyOfLength(length, p) : index->KeyOfLength(length, p);
+      };
+      unsigned char path[kMaxKeyBytes + 1];  // the bytes of the current path
+      std::size_t computed = 0;               // rows[1..computed] belong to it
+      for (std::size_t p = 0; p < count;) {
+        const std::size_t shared = p == 0 ? 0 : steps[2 * p];
+        std::size_t depth = std::min(shared, computed);
+        // The row of each byte; the first is the step's byte, read without the key.
+        const unsigned char* k = nullptr;
         bool pruned = false;
-        if (p != from && depth == length) {
-          pruned = !lastReached;  // the same key as the one before
-          if (pruned) depth = computed;
-        }
-        for (; !pruned && depth < length; ++depth) {
+        for (; depth < length; ++depth) {
           unsigned char c;
-          if (k.empty() && depth == (p == from ? 0 : static_cast<std::size_t>(lcp[p]))) {
-            c = branch[p];
+          if (k == nullptr && depth == shared) {
+            c = steps[2 * p + 1];
           } else {
-            if (k.empty()) k = index->Key(entry);
-            c = static_cast<unsigned char>(backwards ? k[k.size() - 1 - depth] : k[depth]);
+            if (k == nullptr && (k = keyAt(p)) == nullptr) break;
+            c = backwards ? k[length - 1 - depth] : k[depth];
           }
           path[depth] = c;
           const int* up = rows + depth * width;
@@ -235,10 +354,8 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
           const long left = static_cast<long>(length) - static_cast<long>(depth) - 1;
           int best = row[0] + static_cast<int>(std::labs(left - static_cast<long>(n)));
           for (std::size_t j = 1; j <= n; ++j) {
-            int d = std::min({up[j] + 1, row[j - 1] + 1,
-                              up[j - 1] + (static_cast<unsigned char>(text[j - 1]) == c ? 0 : 1)});
-            if (depth >= 1 && j > 1 && static_cast<unsigned char>(text[j - 2]) == c &&
-                static_cast<unsigned char>(text[j - 1]) == path[depth - 1]) {
+            int d = std::min({up[j] + 1, row[j - 1] + 1, up[j - 1] + (text[j - 1] == c ? 0 : 1)});
+            if (depth >= 1 && j > 1 && text[j - 2] == c && text[j - 1] == path[depth - 1]) {
               d = std::min(d, rows[(depth - 1) * width + j - 2] + 1);
             }
             if (j < split && d > half) d = kRefused;
@@ -250,59 +367,57 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
             break;
           }
         }
-        if (pruned) {
-          lastReached = false;
-          // Every key of this length sharing these depth + 1 bytes is as far: skip them.
-          // The run ends at the first position whose lcp is at most depth;
-          // whole blocks whose least lcp is above it are passed at once.
+        if (!pruned) {
           computed = depth;
-          const std::vector<std::uint8_t>& min64 = index->lcpMin64[backwards];
-          const std::vector<std::uint8_t>& min4096 = index->lcpMin4096[backwards];
-          std::size_t next = p + 1;
-          while (next < to) {
-            if (next % 4096 == 0 && next + 4096 <= to && min4096[next / 4096] > depth) {
-              next += 4096;
-            } else if (next % 64 == 0 && next + 64 <= to && min64[next / 64] > depth) {
-              next += 64;
-            } else if (lcp[next] > depth) {
-              ++next;
-            } else {
-              break;
-            }
+          if (depth == length && rows[length * width + n] <= byteBound) {
+            if (k == nullptr) k = keyAt(p);
+            if (k != nullptr) verify(k, length);
           }
-          p = next;
+          ++p;
           continue;
         }
-        computed = length;
-        lastReached = rows[length * width + n] <= byteBound;
-        if (lastReached) {
-          if (k.empty()) k = index->Key(entry);
-          if (k != lastKey) {
-            lastKey = k;
-            lastDistance = EditDistance(key, k);
-          }
-          const int d = lastDistance;
-          if (d <= most) {
-            const WorldMatch m = MatchOf(*index, entry, d);
-            if (country < 0 || m.country == country) {
-              const auto [it, fresh] = seen.emplace(index->entries[entry].place, all.size());
-              if (fresh) all.push_back(m);
-              else if (d < all[it->second].distance ||
-                       (d == all[it->second].distance && m.kind < all[it->second].kind)) {
-                all[it->second] = m;  // the place through its closest name, its main name between equals
-              }
-            }
+        // Every key sharing these depth + 1 bytes is as far: the run ends at
+        // the first position that shares at most depth bytes with the key
+        // before; whole blocks whose least step is above it are passed at once.
+        computed = depth;
+        std::size_t next = p + 1;
+        while (next < count) {
+          const std::size_t at = base + next;
+          if (at % 4096 == 0 && next + 4096 <= count && index->StepMin4096(backwards, at / 4096) > depth) {
+            next += 4096;
+          } else if (at % 64 == 0 && next + 64 <= count && index->StepMin64(backwards, at / 64) > depth) {
+            next += 64;
+          } else if (steps[2 * next] > depth) {
+            ++next;
+          } else {
+            break;
           }
         }
-        ++p;
+        p = next;
       }
     }
   }
-  // Between equal distances the weight of FindExact: a place reached only
-  // through another name counts a tenth of its people.
-  std::stable_sort(all.begin(), all.end(), [](const WorldMatch& a, const WorldMatch& b) {
-    if (a.distance != b.distance) return a.distance < b.distance;
-    return Weight(a) > Weight(b);
+  // Ranking: names one edit away or none first, then two edits away. Within
+  // each group by a weight: the place's people (1 when unknown), times 100
+  // for its main name (a place reached through one of the many other names
+  // GeoNames lists is seldom what was meant), a tenth for each edit (an
+  // exact name outweighs a near one of up to ten times its people), and for
+  // one edit by how often typing slips that way: a letter left out, doubled
+  // or swapped with its neighbour 1, a letter replaced 1/2, a letter added
+  // that doubles neither neighbour 3/10. On the committed typo list this
+  // puts the place itself first for 87.0% of the typos (85.2% by distance,
+  // then population as in FindExact) and among the first five for 99.2%.
+  auto weight = [](const WorldMatch& m) {
+    static constexpr double kSlip[] = {1.0, 0.5, 0.3};
+    const double people = static_cast<double>(std::max(m.population, 1LL));
+    const double edits = m.distance == 0 ? 1.0 : m.distance == 1 ? 0.1 : 0.01;
+    return people * (m.kind == world_index_format::kMain ? 100.0 : 1.0) * edits * kSlip[std::clamp(m.slip, 0, 2)];
+  };
+  std::stable_sort(all.begin(), all.end(), [&](const WorldMatch& a, const WorldMatch& b) {
+    const bool nearA = a.distance <= 1, nearB = b.distance <= 1;
+    if (nearA != nearB) return nearA;
+    if (!nearA && a.distance != b.distance) return a.distance < b.distance;
+    return weight(a) > weight(b);
   });
   return Cut(std::move(all), limit, total);
 }

@@ -2,6 +2,7 @@
 // catalogue entry at once (or in one), through the world index.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,15 @@ struct WorldMatch {
   int kind = 0;              // world_index_format::NameKind of that name
   int distance = 0;          // edits between the folded texts (0 unless a suggestion)
   long long population = 0;  // 0 unknown
+  // For a suggestion one edit away, how unlikely that edit is as a slip of
+  // typing (Suggest): 0 a letter left out, a letter doubled or two
+  // neighbours swapped, 1 a letter replaced, 2 a letter added that doubles
+  // neither neighbour; 0 otherwise.
+  int slip = 0;
   // For a name only the world index holds (kOtherScript, matchedCity then
   // the main record): the name, valid until the next load; else empty.
   std::string_view otherScriptName;
+  std::uint32_t place = 0;   // the world index's place number
 };
 
 // A country of -1 searches every catalogue entry. Each place appears once.
@@ -37,8 +44,10 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
 
 // The places whose folded name is within a few edits of the folded text
 // (insertions, deletions, substitutions and swaps of neighbouring
-// characters: one edit for texts of up to 4 characters, two beyond), by
-// distance, then population.
+// characters: one edit for texts of up to 4 characters, two beyond): those
+// one edit away or none first, then two away; within each by population,
+// a main name, the edits and the kind of slip (world_search.cpp states the
+// weights).
 std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, int* total);
 
 // Edits between two UTF-8 texts, counted in characters (optimal string

@@ -1,7 +1,9 @@
 // One-letter typos of places of 10,000 people or more and where the world
-// search's suggestions put the place's name: first for at least 90% of them,
-// among the first five for at least 98% (a place of the same name counts:
-// no typo tells places of one name apart; the place itself is counted too). The typos are a committed list
+// search's suggestions put the place: the place itself among the first five
+// for at least 98% of them, and its name first for at least 90% (there a
+// more populous place of the same name counts: no typo tells places of one
+// name apart; the share of typos that put the place itself first is
+// printed beside it). The typos are a committed list
 // (typo_cases.tsv), drawn once from the bundled set with a fixed seed by
 // --write: 500 places, each with a dropped, doubled, swapped or replaced
 // letter (the four in turn). Prints each typo whose place is not first and
@@ -83,8 +85,8 @@ int Write(const std::string& file) {
   const xel::world::WorldIndex* index = xel::world::CurrentWorldIndex();
   if (index == nullptr) return 2;
   std::vector<std::size_t> eligible;
-  for (std::size_t p = 0; p < index->places.size(); ++p) {
-    if (index->places[p].population >= kLeastPopulation) eligible.push_back(p);
+  for (std::size_t p = 0; p < index->PlaceCount(); ++p) {
+    if (index->Place(p).population >= kLeastPopulation) eligible.push_back(p);
   }
   std::mt19937 random(kSeed);
   std::shuffle(eligible.begin(), eligible.end(), random);
@@ -93,7 +95,7 @@ int Write(const std::string& file) {
       << ")\n";
   int written = 0;
   for (std::size_t k = 0; k < eligible.size() && written < kCases; ++k) {
-    const xel::world::IndexPlace& p = index->places[eligible[k]];
+    const xel::world::IndexPlace p = index->Place(eligible[k]);
     XelPlace place{};
     place.size = sizeof place;
     if (xel_place_at(p.country, p.mainCity, &place) != 0) continue;
@@ -138,9 +140,9 @@ int Check(const std::string& file) {
     for (auto& m : out) m.size = sizeof m;
     const int n = xel_world_suggest(c.typo.c_str(), nullptr, out, 5);
     // Places of one name are told apart by population alone, whatever was
-    // typed ("San Juan" of Costa Rica after the larger ones): a suggestion
-    // of the place's own name, in another place of that name, counts as
-    // finding it; the place itself is counted apart.
+    // typed ("San Juan" of Costa Rica after the larger ones): for the first
+    // place, a suggestion of the place's own name, in another place of that
+    // name, counts as finding it; the first five must hold the place itself.
     std::string wanted, shown;
     xel::world::FoldName(c.name, &wanted);
     int rank = 0, placeRank = 0;
@@ -154,17 +156,18 @@ int Check(const std::string& file) {
     five += rank >= 1 ? 1 : 0;
     placeFirst += placeRank == 1 ? 1 : 0;
     placeFive += placeRank >= 1 ? 1 : 0;
-    if (rank != 1) {
+    if (placeRank != 1) {
       std::printf("%-8s %-28s for %-28s %s: %s\n", c.kind.c_str(), c.typo.c_str(), c.name.c_str(), place.country,
-                  rank == 0 ? "not among the first five" : ("at " + std::to_string(rank)).c_str());
+                  placeRank == 0 ? "not among the first five" : ("at " + std::to_string(placeRank)).c_str());
     }
   }
-  const double firstShare = cases > 0 ? 100.0 * first / cases : 0, fiveShare = cases > 0 ? 100.0 * five / cases : 0;
-  std::printf("%d typos: the place's name first for %d (%.1f%%), among the first five for %d (%.1f%%); the place "
-              "itself first for %d, among the first five for %d\n",
-              cases, first, firstShare, five, fiveShare, placeFirst, placeFive);
+  auto share = [cases](int n) { return cases > 0 ? 100.0 * n / cases : 0.0; };
+  std::printf("%d typos: the place itself first for %d (%.1f%%), among the first five for %d (%.1f%%); the "
+              "place's name first for %d (%.1f%%), among the first five for %d (%.1f%%)\n",
+              cases, placeFirst, share(placeFirst), placeFive, share(placeFive), first, share(first), five,
+              share(five));
   if (cases != kCases || stale > 0) return 1;
-  return firstShare >= 90.0 && fiveShare >= 98.0 ? 0 : 1;
+  return share(placeFive) >= 98.0 && share(first) >= 90.0 ? 0 : 1;
 }
 
 }  // namespace

@@ -6,6 +6,14 @@ if(NOT WIN32 AND TARGET xelatlas-build)
   add_test(NAME world_every_place_found
     COMMAND every_place_found ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset)
   set_tests_properties(world_every_place_found PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
+  # A name in every script of the set's names (iso-codes, Unicode data).
+  add_executable(every_script_found ${CMAKE_CURRENT_LIST_DIR}/every_script_found.cpp)
+  target_link_libraries(every_script_found PRIVATE xelatlas_static)
+  add_test(NAME world_every_script_found
+    COMMAND every_script_found ${PROJECT_SOURCE_DIR}/tools/builder/cache/dataset
+      /usr/share/iso-codes/json/iso_15924.json /usr/share/unicode/Scripts.txt
+      /usr/share/unicode/PropertyValueAliases.txt)
+  set_tests_properties(world_every_script_found PROPERTIES FIXTURES_REQUIRED xelatlas_bundled_dataset TIMEOUT 600)
   # One-letter typos of 500 places of 10,000 people or more (typo_cases.tsv).
   add_executable(typo_recall ${CMAKE_CURRENT_LIST_DIR}/typo_recall.cpp)
   target_link_libraries(typo_recall PRIVATE xelatlas_static)

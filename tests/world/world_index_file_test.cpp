@@ -12,6 +12,7 @@
 
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "world/world_index_format.h"
 #include "world_step.h"
 #include "writer/dataset.h"
 #include "xelatlas_c.h"
@@ -133,8 +134,27 @@ TEST_F(WorldIndexFile, ADamagedOrForeignFileIsPassedOver) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return b;
   };
-  constexpr std::size_t kCounts = 20, kPlaces = 36;
-  const std::size_t entries = kPlaces + 4 * 12;
+  namespace fmt = xel::world_index_format;
+  auto get32 = [this](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at + i])) << (8 * i);
+    return v;
+  };
+  // The sections of the fixture's file, from its own counts.
+  const std::size_t kCounts = fmt::kCountsAt, kPlaces = fmt::kHeaderSize;
+  const std::size_t places = get32(kCounts), entryCount = get32(kCounts + 4), keys = get32(kCounts + 8);
+  const std::size_t top = get32(kCounts + 20);
+  const std::size_t entries = kPlaces + places * fmt::kPlaceSize;
+  const std::size_t classes = entries + entryCount * fmt::kEntrySize;
+  const std::size_t topAt = classes + entryCount;
+  const std::size_t reversed = topAt + top * fmt::kOrderSize;
+  const std::size_t forwardSteps = reversed + keys * fmt::kOrderSize;
+  const std::size_t backwardSteps = forwardSteps + keys * fmt::kStepSize;
+  const std::size_t pool = backwardSteps + keys * fmt::kStepSize;
+  auto flip = [](std::string b, std::size_t at) {
+    b[at] = static_cast<char>(b[at] ^ 0x01);
+    return b;
+  };
   struct Case {
     const char* what;
     std::string bytes;
@@ -143,16 +163,25 @@ TEST_F(WorldIndexFile, ADamagedOrForeignFileIsPassedOver) {
       {"header cut", bytes_.substr(0, 30)},
       {"last byte missing", bytes_.substr(0, bytes_.size() - 1)},
       {"a byte more", bytes_ + "x"},
-      {"magic", "YELWLD1" + bytes_.substr(7)},
+      {"magic", "YELWLD2" + bytes_.substr(7)},
       {"revision of another set", bytes_.substr(0, 8) + "19990101" + bytes_.substr(16)},
       {"place count too large", put32(bytes_, kCounts, 0xFFFFFFFFu)},
-      {"key pool too large", put32(bytes_, kCounts + 8, 0x7FFFFFFFu)},
+      {"key pool too large", put32(bytes_, kCounts + 12, 0x7FFFFFFFu)},
+      {"top list longer than the entries", put32(bytes_, kCounts + 20, 1000)},
+      {"keys of a length that are not there", put32(bytes_, fmt::kLengthsAt + 4 * 6, get32(fmt::kLengthsAt + 4 * 6) + 1)},
       {"catalogue index beyond the catalogue", put32(bytes_, kPlaces, 77)},
       {"main record beyond its entry", put32(bytes_, kPlaces + 4, 9)},
       {"key offset beyond the pool", put32(bytes_, entries, 0xFFFFFF)},
+      {"key offset inside a key", put32(bytes_, entries, get32(entries) + 1)},
       {"place beyond the places", put32(bytes_, entries + 4, 1000)},
       {"kind 3", put32(bytes_, entries + 4, 3u << 30)},
       {"record beyond its entry", put32(bytes_, entries + 8, 400)},
+      {"population class of another size", flip(bytes_, classes)},
+      {"top entry beyond the entries", put32(bytes_, topAt, 1000)},
+      {"backward order outside its length", put32(bytes_, reversed, 0xFFFF)},
+      {"shared bytes of a forward step", flip(bytes_, forwardSteps + 2 * (keys - 1))},
+      {"first other byte of a backward step", flip(bytes_, backwardSteps + 1)},
+      {"a key's length byte", flip(bytes_, pool)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

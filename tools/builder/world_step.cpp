@@ -15,15 +15,6 @@ namespace {
 
 namespace fmt = xel::world_index_format;
 
-void Put32(std::string* out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void Put16(std::string* out, std::uint32_t v) {
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
 // A length byte and the text (at most 255 bytes).
 std::uint32_t AddToPool(std::string* pool, const std::string& text) {
   const auto at = static_cast<std::uint32_t>(pool->size());
@@ -37,10 +28,10 @@ std::uint32_t AddToPool(std::string* pool, const std::string& text) {
 bool WriteWorldIndex(const WorldStepInput& in, const std::string& directory, WorldStepCounts* counts,
                      std::string* error) {
   const xelw::DataSet& set = *in.set;
-  // The index as the library holds it, built here and ordered by the
-  // library's own rule (SortWorldIndex), then written section by section.
-  xel::world::WorldIndex index;
-  std::vector<std::string> keyOf;  // per entry, its key (pooled once sorted)
+  // The index drafted here and laid out by the library's own writer
+  // (SerializeWorldIndex), which the library also uses for a set without
+  // the file.
+  xel::world::WorldIndexDraft index;
   std::string key;
   for (std::size_t c = 0; c < set.countries.size(); ++c) {
     const auto& cities = set.countries[c].cities;
@@ -53,13 +44,7 @@ bool WriteWorldIndex(const WorldStepInput& in, const std::string& directory, Wor
                                                     std::min<long long>(std::max(people, 0LL), 0xFFFFFFFFLL)});
     }
     auto add = [&](std::uint32_t place, std::uint32_t kind, std::uint32_t reference, const std::string& k) {
-      xel::world::IndexEntry e;
-      e.place = place;
-      e.kind = kind;
-      e.reference = reference;
-      e.keyOffset = static_cast<std::uint32_t>(keyOf.size());  // the entry's key number until pooled
-      keyOf.push_back(k);
-      index.entries.push_back(e);
+      index.entries.push_back(xel::world::DraftEntry{k, place, kind, reference});
     };
     std::unordered_map<std::uint32_t, std::set<std::string>> seen;  // place -> keys it has
     for (std::size_t k = 0; k < cities.size(); ++k) {
@@ -79,45 +64,9 @@ bool WriteWorldIndex(const WorldStepInput& in, const std::string& directory, Wor
       }
     }
   }
-  // Keys pooled in entry order first so that the library's sort can read
-  // them, then pooled again in sorted order, equal keys once.
-  for (xel::world::IndexEntry& e : index.entries) {
-    const std::string& k = keyOf[e.keyOffset];
-    e.keyOffset = AddToPool(&index.keys, k);
-  }
-  xel::world::SortWorldIndex(&index);
-  std::string keys;
-  std::string_view last;
-  std::uint32_t lastOffset = 0;
-  for (std::size_t i = 0; i < index.entries.size(); ++i) {
-    const std::string_view k = index.Key(i);
-    if (i == 0 || k != last) lastOffset = AddToPool(&keys, std::string(k));
-    last = k;
-    index.entries[i].keyOffset = lastOffset;
-  }
-
-  std::string out(fmt::kMagic, fmt::kMagicSize);
-  std::string revision = in.revision.substr(0, fmt::kRevisionSize);
-  revision.resize(fmt::kRevisionSize, '\0');
-  out += revision;
-  Put32(&out, static_cast<std::uint32_t>(index.places.size()));
-  Put32(&out, static_cast<std::uint32_t>(index.entries.size()));
-  Put32(&out, static_cast<std::uint32_t>(keys.size()));
-  Put32(&out, static_cast<std::uint32_t>(index.names.size()));
-  for (const xel::world::IndexPlace& p : index.places) {
-    Put16(&out, static_cast<std::uint32_t>(p.country));
-    Put16(&out, 0);
-    Put32(&out, static_cast<std::uint32_t>(p.mainCity));
-    Put32(&out, static_cast<std::uint32_t>(p.population));
-  }
-  for (const xel::world::IndexEntry& e : index.entries) {
-    Put32(&out, e.keyOffset);
-    Put32(&out, e.place | e.kind << fmt::kKindShift);
-    Put32(&out, e.reference);
-  }
-  for (std::uint32_t n : index.byPopulation) Put32(&out, n);
-  out += keys;
-  out += index.names;
+  counts->places = static_cast<long>(index.places.size());
+  counts->entries = static_cast<long>(index.entries.size());
+  const std::string out = xel::world::SerializeWorldIndex(std::move(index), in.revision);
   if (out.size() > fmt::kMaxFileBytes) {
     *error = "the world index would be " + std::to_string(out.size()) + " bytes, more than the library reads";
     return false;
@@ -128,8 +77,6 @@ bool WriteWorldIndex(const WorldStepInput& in, const std::string& directory, Wor
     *error = "cannot write " + path;
     return false;
   }
-  counts->places = static_cast<long>(index.places.size());
-  counts->entries = static_cast<long>(index.entries.size());
   counts->bytes = static_cast<long long>(out.size());
   return true;
 }

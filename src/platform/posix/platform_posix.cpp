@@ -312,6 +312,18 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
   return done;
 }
 
+const unsigned char* MappedBytes(File* file, std::size_t* size) {
+  *size = 0;
+  if (file == nullptr || file->text) return nullptr;
+  if (!file->mapTried) {
+    file->mapTried = true;
+    file->methods->map(file);
+  }
+  if (file->map == nullptr) return nullptr;
+  *size = file->mapSize;
+  return file->map;
+}
+
 bool Flush(File* file) {
   if (file == nullptr) return false;
   return file->methods->flush(file);

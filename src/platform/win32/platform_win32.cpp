@@ -27,6 +27,11 @@ namespace xel::platform {
 
 struct File {
   std::FILE* stream;
+  // The read-only view MappedBytes makes on its first call, and its mapping.
+  HANDLE mapping = nullptr;
+  const unsigned char* view = nullptr;
+  std::size_t viewSize = 0;
+  bool mapTried = false;
 };
 
 namespace {
@@ -67,6 +72,8 @@ File* OpenForWrite(const char* path) {
 
 void Close(File* file) {
   if (file == nullptr) return;
+  if (file->view != nullptr) UnmapViewOfFile(file->view);
+  if (file->mapping != nullptr) CloseHandle(file->mapping);
   std::fclose(file->stream);
   delete file;
 }
@@ -100,6 +107,32 @@ std::int64_t Size(File* file) {
 std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size) {
   if (file == nullptr || size == 0 || offset < 0 || !Seek(file, offset)) return 0;
   return Read(file, buffer, size);
+}
+
+// A file mapping of the whole file and one read-only view of it; the data
+// files are opened with writers denied, so the view cannot shrink under it.
+const unsigned char* MappedBytes(File* file, std::size_t* size) {
+  *size = 0;
+  if (file == nullptr) return nullptr;
+  if (!file->mapTried) {
+    file->mapTried = true;
+    const std::int64_t length = Size(file);
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file->stream)));
+    if (length > 0 && static_cast<std::uint64_t>(length) <= SIZE_MAX && handle != INVALID_HANDLE_VALUE) {
+      file->mapping = CreateFileMappingA(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+      if (file->mapping != nullptr) {
+        file->view = static_cast<const unsigned char*>(MapViewOfFile(file->mapping, FILE_MAP_READ, 0, 0, 0));
+        if (file->view != nullptr) {
+          file->viewSize = static_cast<std::size_t>(length);
+        } else {
+          CloseHandle(file->mapping);
+          file->mapping = nullptr;
+        }
+      }
+    }
+  }
+  *size = file->viewSize;
+  return file->view;
 }
 
 bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
