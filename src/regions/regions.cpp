@@ -119,10 +119,10 @@ std::vector<RegionTarget> Resolve(std::string_view partUtf8) {
       // The catalogue may have shrunk since the table was read (never
       // below the load's own entries), but a bound costs nothing.
       if (target.entry < 0 || target.entry >= s.countryCount) continue;
-      // Each territory once: the first (best) hit of each entry and county
-      // under each English name.
+      // Each entry and county once, with its first (best) hit: a place is
+      // looked up in it once, whichever names led there.
       const bool seen = std::any_of(out.begin(), out.end(), [&](const RegionTarget& o) {
-        return o.entry == target.entry && o.county == target.county && o.named == target.named;
+        return o.entry == target.entry && o.county == target.county;
       });
       if (!seen) out.push_back(std::move(target));
     }

@@ -4,6 +4,7 @@
 // whole; the answers follow the set that is loaded.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "writer/side_table_writer.h"
 #include "xelatlas.h"
+#include "xelatlas_c.h"
 
 namespace {
 
@@ -209,6 +211,92 @@ TEST_F(RegionsTest, AnswersFollowTheLoadedSet) {
   xeltest::TempDir empty;
   SetPathsA((empty.path() + "/").c_str(), "");
   EXPECT_TRUE(xel::regions::Resolve("Bretagne").empty());
+}
+
+}  // namespace
+
+// The C interface's list of the territories a text names.
+namespace {
+
+TEST_F(RegionsTest, TheCInterfaceListsTheTargetsWithTheirNames) {
+  XelRegionTarget none[1] = {};
+  none[0].size = sizeof(XelRegionTarget);
+  EXPECT_EQ(xel_region_targets("Kanada", none, 1), XEL_NO_DATA_SET);
+  ASSERT_NO_FATAL_FAILURE(Load(true));
+  XelRegionTarget out[4] = {};
+  out[0].size = sizeof(XelRegionTarget);
+  ASSERT_EQ(xel_region_targets("nouvelle-france", out, 4), 3);
+  EXPECT_EQ(out[0].countryIndex, kCanada);
+  EXPECT_EQ(out[0].county, 2);
+  EXPECT_STREQ(out[0].country, "Canada");
+  EXPECT_STREQ(out[0].countyName, "Quebec");
+  EXPECT_STREQ(out[0].named, "New France");
+  EXPECT_EQ(out[0].kind, XEL_REGION_HISTORIC_STATE);
+  EXPECT_EQ(out[0].fromYear, 1534);
+  EXPECT_EQ(out[0].toYear, 1763);
+  EXPECT_STREQ(out[0].source, "test row");
+  EXPECT_EQ(out[1].county, 1);
+  EXPECT_STREQ(out[1].countyName, "Ontario");
+  EXPECT_EQ(out[2].countryIndex, kIllinois);
+  EXPECT_EQ(out[2].county, -1);
+  EXPECT_STREQ(out[2].countyName, "");
+  EXPECT_STREQ(out[2].country, "Illinois");
+
+  struct Case {
+    const char* text;
+    int kind;
+  };
+  for (const Case& c : {Case{"Frankreich", XEL_REGION_TRANSLATION}, Case{"Illinois Country", XEL_REGION_HISTORIC_DIVISION},
+                        Case{"Québec", XEL_REGION_DIVISION}}) {
+    XelRegionTarget one[1] = {};
+    one[0].size = sizeof(XelRegionTarget);
+    EXPECT_GE(xel_region_targets(c.text, one, 1), 1) << c.text;
+    EXPECT_EQ(one[0].kind, c.kind) << c.text;
+  }
+  EXPECT_EQ(xel_region_targets("Atlantis", out, 4), 0);
+}
+
+TEST_F(RegionsTest, TheCInterfaceWritesNoMoreThanItIsGiven) {
+  ASSERT_NO_FATAL_FAILURE(Load(true));
+  // A larger stride than the library's struct: the caller's own layout.
+  struct Wider {
+    XelRegionTarget target;
+    char after[16];
+  };
+  Wider out[3];
+  std::memset(out, 0x5A, sizeof out);
+  out[0].target.size = sizeof(Wider);
+  // Three targets, room for two: the count in all, two written.
+  ASSERT_EQ(xel_region_targets("Nouvelle-France", &out[0].target, 2), 3);
+  EXPECT_EQ(out[1].target.size, sizeof(Wider));
+  EXPECT_EQ(out[1].target.county, 1);
+  for (const Wider& w : out) {
+    for (char c : w.after) EXPECT_EQ(c, 0x5A);
+  }
+  EXPECT_EQ(out[2].target.countryIndex, 0x5A5A5A5A);
+  // Capacity 0 only counts.
+  EXPECT_EQ(xel_region_targets("Nouvelle-France", nullptr, 0), 3);
+  struct Refused {
+    const char* text;
+    unsigned int size;
+    int capacity;
+    int result;
+  };
+  const std::string tooLong(256, 'a');
+  const Refused refused[] = {
+      {"Kanada", sizeof(XelRegionTarget) - 1, 1, XEL_OUT_OF_RANGE},
+      {"Kanada", sizeof(XelRegionTarget), -1, XEL_OUT_OF_RANGE},
+      {"Kan\xC3", sizeof(XelRegionTarget), 1, XEL_BAD_TEXT},
+      {tooLong.c_str(), sizeof(XelRegionTarget), 1, XEL_TEXT_TOO_LONG},
+  };
+  for (const Refused& r : refused) {
+    XelRegionTarget one[1] = {};
+    one[0].size = r.size;
+    EXPECT_EQ(xel_region_targets(r.text, one, r.capacity), r.result) << r.text;
+  }
+  EXPECT_EQ(xel_region_targets("Kanada", nullptr, 1), XEL_OUT_OF_RANGE);
+  EXPECT_EQ(xel_region_targets(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(xel_region_targets(std::string(255, 'a').c_str(), nullptr, 0), 0);
 }
 
 }  // namespace
