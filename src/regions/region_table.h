@@ -6,42 +6,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace xel::regions {
 
+// A row of the table: its texts are ranges of RegionTable::text.
+struct TextRange {
+  std::uint32_t at = 0, size = 0;
+};
 struct RegionRow {
-  std::string name;   // as the row spells it (UTF-8)
-  std::string named;  // English name of the territory
-  std::string kind;
-  std::string source;
+  TextRange name;    // as the row spells it (UTF-8)
+  TextRange named;   // English name of the territory
+  TextRange source;
+  int kind = 0;      // index into regions_format::kKinds
   int entry = -1;
   int county = -1;
   int fromYear = 0;
   int toYear = 0;
 };
 
-// What the index points at: a row of the table, or a subdivision of the
-// set's subdivisions table (SideTableData::subdivisions).
+// One name of the index: the hash of its folded key, its order among the
+// hits of one key (lower first) and what it points at: a row of the table,
+// or a subdivision of the set's subdivisions table (SideTableData::subdivisions).
 struct IndexedName {
+  std::uint64_t hash = 0;
+  std::uint32_t rank = 0;
+  std::uint32_t at = 0;
   bool subdivision = false;
-  int rank = 0;  // order among the hits of one key: lower first
-  std::size_t at = 0;
 };
 
 struct RegionTable {
   // Open from the load until read; null when the set has no such file.
   platform::FileHandle file;
   bool read = false;
+  std::string text;  // the file, which the rows point into
   std::vector<RegionRow> rows;
   int damaged = 0;
   bool indexed = false;
-  std::unordered_map<std::string, std::vector<IndexedName>> byKey;
+  std::vector<IndexedName> index;  // by hash, then rank
+
+  std::string_view Text(TextRange r) const { return std::string_view(text).substr(r.at, r.size); }
 };
 
 // Reads the open file of table into its rows (bounds-checked; a damaged row

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <new>
-#include <tuple>
+#include <cstdint>
 
+#include "formats/regions_format.h"
 #include "loaders/side_tables.h"
 #include "regions/region_table.h"
 #include "state/side_table_data.h"
@@ -18,27 +19,38 @@ namespace {
 // stored order, then subdivisions by their own names (the first level
 // before the levels inside it), then first-level subdivisions by their
 // ISO 3166-2 code.
-constexpr int kRowRank = 0;
-constexpr int kSubdivisionRank = 1 << 24;
-constexpr int kInnerSubdivisionRank = 2 << 24;
-constexpr int kCodeRank = 3 << 24;
+constexpr std::uint32_t kRowRank = 0;
+constexpr std::uint32_t kSubdivisionRank = 1u << 28;
+constexpr std::uint32_t kInnerSubdivisionRank = 2u << 28;
+constexpr std::uint32_t kCodeRank = 3u << 28;
 // Shortest code matched: two-letter codes name many divisions worldwide.
 constexpr std::size_t kShortestCode = 3;
 
-// The keys a name is indexed and looked up under: its fold, and the fold of
-// the name without the words that name a division's kind ("County
-// Wexford", "Seine-et-Marne department").
-std::vector<std::string> KeysOf(std::string_view utf8) {
+std::uint64_t Hash(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+// The keys a name is indexed and looked up under: its fold and, where
+// `bare` is set, the fold of the name without the words that name a
+// division's kind ("County Wexford", "Seine-et-Marne department").
+std::vector<std::string> KeysOf(std::string_view utf8, bool bare) {
   std::vector<std::string> keys;
   std::string key;
   if (world::FoldName(utf8, &key) && !key.empty()) keys.push_back(key);
-  const std::string bare = answers::DivisionKey(utf8);
-  if (!bare.empty() && world::FoldName(bare, &key) && !key.empty() &&
+  if (!bare) return keys;
+  const std::string stripped = answers::DivisionKey(utf8);
+  if (!stripped.empty() && world::FoldName(stripped, &key) && !key.empty() &&
       std::find(keys.begin(), keys.end(), key) == keys.end()) {
     keys.push_back(key);
   }
   return keys;
 }
+
+// Whether a row's kind may carry kind words ("Province of Posen"): the
+// divisions; names of countries are folded as they stand.
+bool DivisionKind(int kind) { return kind >= 3; }
 
 // The regions table of the loaded set, read and indexed on the first call
 // after the load; null when no current-format set with side tables is
@@ -55,30 +67,56 @@ RegionTable* Live() {
   if (r.indexed) return &r;
   try {
     if (!r.read) ReadRegionTable(&r, s.revisionDate, s.countryCount);
-    r.byKey.clear();
+    r.index.clear();
+    r.index.reserve(r.rows.size() + t->subdivisions.size() * 2);
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
-      for (const std::string& key : KeysOf(r.rows[k].name)) {
-        r.byKey[key].push_back(IndexedName{false, kRowRank + static_cast<int>(k), k});
+      for (const std::string& key : KeysOf(r.Text(r.rows[k].name), DivisionKind(r.rows[k].kind))) {
+        r.index.push_back(IndexedName{Hash(key), kRowRank + static_cast<std::uint32_t>(k),
+                                      static_cast<std::uint32_t>(k), false});
       }
     }
     for (std::size_t k = 0; k < t->subdivisions.size(); ++k) {
       const Subdivision& d = t->subdivisions[k];
-      const int rank = (d.level == 1 ? kSubdivisionRank : kInnerSubdivisionRank) + static_cast<int>(k);
-      for (const std::string& key : KeysOf(d.name)) r.byKey[key].push_back(IndexedName{true, rank, k});
+      const std::uint32_t at = static_cast<std::uint32_t>(k);
+      const std::uint32_t rank = (d.level == 1 ? kSubdivisionRank : kInnerSubdivisionRank) + at;
+      for (const std::string& key : KeysOf(d.name, true)) r.index.push_back(IndexedName{Hash(key), rank, at, true});
       if (d.level == 1 && d.code.size() >= kShortestCode) {
         std::string code;
         if (world::FoldName(d.code, &code) && !code.empty()) {
-          r.byKey[code].push_back(IndexedName{true, kCodeRank + static_cast<int>(k), k});
+          r.index.push_back(IndexedName{Hash(code), kCodeRank + at, at, true});
         }
       }
     }
+    std::sort(r.index.begin(), r.index.end(), [](const IndexedName& a, const IndexedName& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.rank < b.rank;
+    });
   } catch (const std::bad_alloc&) {
     // Without memory the regions are left out; Resolve answers nothing.
     r.rows = {};
-    r.byKey = {};
+    r.text = {};
+    r.index = {};
   }
   r.indexed = true;
   return &r;
+}
+
+// Whether a hit's name folds to one of the keys (two keys may share a hash).
+bool HitHasKey(const RegionTable& r, const SideTableData& t, const IndexedName& hit,
+               const std::vector<std::string>& keys) {
+  std::vector<std::string> own;
+  if (hit.subdivision) {
+    const Subdivision& d = t.subdivisions[hit.at];
+    own = KeysOf(d.name, true);
+    std::string code;
+    if (world::FoldName(d.code, &code) && !code.empty()) own.push_back(code);
+  } else {
+    const RegionRow& row = r.rows[hit.at];
+    own = KeysOf(r.Text(row.name), DivisionKind(row.kind));
+  }
+  for (const std::string& k : own) {
+    if (std::find(keys.begin(), keys.end(), k) != keys.end()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -90,14 +128,18 @@ std::vector<RegionTarget> Resolve(std::string_view partUtf8) {
     if (r == nullptr) return out;
     const ZezuvState& s = State();
     const SideTableData& t = *s.sideTables;
+    const std::vector<std::string> keys = KeysOf(partUtf8, true);
     std::vector<IndexedName> hits;
-    for (const std::string& key : KeysOf(partUtf8)) {
-      const auto found = r->byKey.find(key);
-      if (found != r->byKey.end()) hits.insert(hits.end(), found->second.begin(), found->second.end());
+    for (const std::string& key : keys) {
+      const std::uint64_t h = Hash(key);
+      auto it = std::lower_bound(r->index.begin(), r->index.end(), h,
+                                 [](const IndexedName& a, std::uint64_t v) { return a.hash < v; });
+      for (; it != r->index.end() && it->hash == h; ++it) hits.push_back(*it);
     }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const IndexedName& a, const IndexedName& b) { return a.rank < b.rank; });
     for (const IndexedName& hit : hits) {
+      if (!HitHasKey(*r, t, hit, keys)) continue;
       RegionTarget target;
       if (hit.subdivision) {
         const Subdivision& d = t.subdivisions[hit.at];
@@ -112,9 +154,9 @@ std::vector<RegionTarget> Resolve(std::string_view partUtf8) {
         target.county = row.county;
         target.fromYear = row.fromYear;
         target.toYear = row.toYear;
-        target.named = row.named;
-        target.kind = row.kind;
-        target.source = row.source;
+        target.named = std::string(r->Text(row.named));
+        target.kind = std::string(regions_format::kKinds[row.kind]);
+        target.source = std::string(r->Text(row.source));
       }
       // The catalogue may have shrunk since the table was read (never
       // below the load's own entries), but a bound costs nothing.
