@@ -876,7 +876,9 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
          "Clock history: the IANA time-zone database (public domain), release "
       << tz.version()
       << ".\n"
-         "Country names: ISO 3166-1 via Debian's iso-codes.\n";
+         "Country names: ISO 3166-1 via Debian's iso-codes.\n"
+         "Names of regions in other languages (xelregions.txt): the ISO 3166 translations of\n"
+         "Debian's iso-codes and the npm package i18n-iso-countries (MIT).\n";
   }
   return true;
 }
