@@ -123,6 +123,8 @@ bool HitHasKey(const RegionTable& r, const SideTableData& t, const IndexedName& 
 
 std::vector<RegionTarget> Resolve(std::string_view partUtf8) {
   std::vector<RegionTarget> out;
+  // A text that is not UTF-8 names nothing (its bytes are not guessed at).
+  if (!answers::IsUtf8(partUtf8)) return out;
   try {
     RegionTable* r = Live();
     if (r == nullptr) return out;

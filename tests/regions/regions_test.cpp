@@ -122,14 +122,19 @@ TEST_F(RegionsTest, PartsFindTheirTerritoriesBestFirst) {
       // name too many divisions worldwide.
       {"NLE", {"4/19 division Nuevo León"}},
       {"QC", {}},
-      // Nothing else.
+      // Nothing else, and nothing from a text that is not UTF-8 or far too long.
       {"Atlantis", {}},
+      {"Kan\xC3" "ada", {}},
+      {"\xFF\xFE", {}},
       {"", {}},
       {" , ", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Summary(xel::regions::Resolve(c.part)), c.targets) << c.part;
   }
+  EXPECT_TRUE(xel::regions::Resolve(std::string(100000, 'K')).empty());
+  EXPECT_EQ(Summary(xel::regions::Resolve("Kanada" + std::string(1000, ' '))),
+            std::vector<std::string>{"3/-1 translation Canada"});
 }
 
 TEST_F(RegionsTest, TargetsCarryTheirYearsAndSource) {
