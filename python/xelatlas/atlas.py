@@ -268,7 +268,7 @@ class Atlas:
                 if n <= capacity:
                     break
                 capacity = n
-            out = []
+            out: List[RegionTarget] = []
             for i in range(max(n, 0)):  # no data set: no targets
                 t = found[i]
                 country = Country(t.countryIndex, L.text(t.country), "")
