@@ -151,6 +151,17 @@ TEST_F(RegionsBundled, FormerTerritoriesNameEverySuccessor) {
   }
 }
 
+TEST_F(RegionsBundled, TheUnitedStatesInOtherLanguagesStandForEachStateAndDc) {
+  for (const char* text : {"États-Unis", "Vereinigte Staaten", "США"}) {
+    const auto labels = Labels(text);
+    EXPECT_EQ(labels.size(), 51u) << text;
+    for (const char* want : {"Alabama", "Illinois", "New York", "District of Columbia", "Wyoming"}) {
+      EXPECT_NE(std::find(labels.begin(), labels.end(), want), labels.end()) << text << " " << want;
+    }
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Puerto Rico"), labels.end()) << text;
+  }
+}
+
 TEST_F(RegionsBundled, TextsThatNameNoTerritoryNameNone) {
   for (const char* text : {"Atlantis", "Springfield Township", "xyzzy", "", "  "}) {
     EXPECT_TRUE(xel::regions::Resolve(text).empty()) << text << ": " << ::testing::PrintToString(Labels(text));

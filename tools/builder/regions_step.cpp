@@ -143,6 +143,16 @@ std::vector<std::string> IsoNameForms(const std::string& name) {
   return forms;
 }
 
+// The names a translated ISO name gives: the whole, and the part before a
+// comma ("Corée, République de" also as "Corée"); the part after it is a
+// qualifier ("Îles Vierges, États-Unis" is no name of the United States).
+std::vector<std::string> TranslationForms(const std::string& name) {
+  std::vector<std::string> forms{name};
+  const std::size_t comma = name.find(", ");
+  if (comma != std::string::npos) forms.push_back(name.substr(0, comma));
+  return forms;
+}
+
 // What the builder knows of the set's catalogue and divisions.
 struct SetIndex {
   std::map<std::string, int> entryOfAlpha2;             // "DE" -> entry; "US-CT" -> the state's entry
@@ -154,13 +164,32 @@ struct SetIndex {
   std::vector<std::map<int, std::string>> countyNames;  // per entry: number -> UTF-8 name
   std::vector<std::map<int, long long>> placesInCounty;  // per entry: county -> main-name places
   std::vector<long long> placesInEntry;
+  std::vector<int> unitedStates;  // the entries of the US states and DC, in catalogue order
 };
+
+// The catalogue has no entry for the United States as a whole: a name of it
+// stands for each entry of its states and DC (kUnitedStates as a target's entry).
+constexpr int kUnitedStates = -2;
+
+// The catalogue entry of an ISO 3166-1 code (kUnitedStates for "US" when the
+// set has its states), or -1.
+int EntryOfCountry(const SetIndex& s, const std::string& alpha2) {
+  if (alpha2 == "US") return s.unitedStates.empty() ? -1 : kUnitedStates;
+  const auto e = s.entryOfAlpha2.find(alpha2);
+  return e == s.entryOfAlpha2.end() ? -1 : e->second;
+}
 
 long long PlacesOf(const SetIndex& s, const Target& t) {
   if (t.county < 0) return s.placesInEntry[static_cast<std::size_t>(t.entry)];
   const auto& m = s.placesInCounty[static_cast<std::size_t>(t.entry)];
   const auto it = m.find(t.county);
   return it == m.end() ? 0 : it->second;
+}
+
+// The English name of a catalogue entry (kUnitedStates: the country).
+std::string EntryName(const RegionsStepInput& in, int entry) {
+  if (entry == kUnitedStates) return "United States";
+  return xel::answers::Utf8From1252(in.set->countries[static_cast<std::size_t>(entry)].name);
 }
 
 // Reads the subdivisions table just written ("xelsubd.txt": catalogue
@@ -193,6 +222,7 @@ SetIndex IndexSet(const RegionsStepInput& in, const std::string& directory) {
   }
   for (const auto& [state, entry] : *in.stateIndex) {
     s.entryOfAlpha2["US-" + state] = entry;
+    if (state != "PR") s.unitedStates.push_back(entry);
     if (state == "PR") {
       s.entryOfAlpha2["PR"] = entry;
       alpha2OfEntry[entry] = "PR";
@@ -227,6 +257,7 @@ SetIndex IndexSet(const RegionsStepInput& in, const std::string& directory) {
     s.catalogueKeys[Fold(xel::answers::Utf8From1252(a.abbrev))].insert(a.country);
   }
   s.catalogueKeys.erase(std::string());
+  std::sort(s.unitedStates.begin(), s.unitedStates.end());
   ReadWrittenSubdivisions(directory, alpha2OfEntry, &s);
   const json iso2 = ReadJson(fs::path(in.isoJson) / "iso_3166-2.json");
   if (iso2.contains("3166-2") && iso2["3166-2"].is_array()) {
@@ -456,12 +487,12 @@ bool WriteRegionsTable(const RegionsStepInput& in, const std::string& directory,
   const json iso1 = ReadJson(fs::path(in.isoJson) / "iso_3166-1.json");
   if (iso1.contains("3166-1") && iso1["3166-1"].is_array()) {
     for (const json& c : iso1["3166-1"]) {
-      const auto e = s.entryOfAlpha2.find(Str(c, "alpha_2"));
-      if (e == s.entryOfAlpha2.end()) continue;
-      const std::string named = xel::answers::Utf8From1252(in.set->countries[static_cast<std::size_t>(e->second)].name);
+      const int entry = EntryOfCountry(s, Str(c, "alpha_2"));
+      if (entry == -1) continue;
+      const std::string named = EntryName(in, entry);
       for (const char* field : {"name", "official_name", "common_name"}) {
         const std::string n = Str(c, field);
-        if (!n.empty()) countryOfIsoName[n].emplace_back(Target{e->second, -1}, named);
+        if (!n.empty()) countryOfIsoName[n].emplace_back(Target{entry, -1}, named);
       }
     }
   }
@@ -490,7 +521,7 @@ bool WriteRegionsTable(const RegionsStepInput& in, const std::string& directory,
         const auto it = table->find(original);
         if (it == table->end()) continue;
         for (const auto& [target, named] : it->second) {
-          for (const std::string& form : IsoNameForms(translation)) offer(form, target, named, language, division);
+          for (const std::string& form : TranslationForms(translation)) offer(form, target, named, language, division);
         }
       }
     }
@@ -508,10 +539,9 @@ bool WriteRegionsTable(const RegionsStepInput& in, const std::string& directory,
       ++npmFiles;
       const std::string language = "npm:" + file.stem().string();
       for (const auto& [alpha2, value] : doc["countries"].items()) {
-        const auto e = s.entryOfAlpha2.find(alpha2);
-        if (e == s.entryOfAlpha2.end()) continue;
-        const std::string named =
-            xel::answers::Utf8From1252(in.set->countries[static_cast<std::size_t>(e->second)].name);
+        const int entry = EntryOfCountry(s, alpha2);
+        if (entry == -1) continue;
+        const std::string named = EntryName(in, entry);
         std::vector<std::string> names;
         if (value.is_string()) names.push_back(value.get<std::string>());
         if (value.is_array()) {
@@ -519,7 +549,7 @@ bool WriteRegionsTable(const RegionsStepInput& in, const std::string& directory,
             if (v.is_string()) names.push_back(v.get<std::string>());
           }
         }
-        for (const std::string& n : names) offer(n, Target{e->second, -1}, named, language, false);
+        for (const std::string& n : names) offer(n, Target{entry, -1}, named, language, false);
       }
     }
   }
@@ -539,7 +569,7 @@ bool WriteRegionsTable(const RegionsStepInput& in, const std::string& directory,
     const bool wholeEntry = std::any_of(c.targets.begin(), c.targets.end(), [](const Target& t) { return t.county < 0; });
     const std::size_t targetCount = oneEntry && wholeEntry ? 1 : c.targets.size();
     if (oneEntry && wholeEntry) first.county = -1;
-    const std::string firstName = xel::answers::Utf8From1252(in.set->countries[static_cast<std::size_t>(first.entry)].name);
+    const std::string firstName = EntryName(in, first.entry);
     std::string clash;
     if (targetCount > 1) {
       clash = "names " + std::to_string(targetCount) + " territories";
@@ -609,7 +639,13 @@ bool WriteRegionsTable(const RegionsStepInput& in, const std::string& directory,
     log->push_back("region \"" + t.names[0] + "\" (" + t.kind + "): " + std::to_string(t.targets.size()) +
                    " targets, " + std::to_string(places) + " places" + (places == 0 ? ", covers no place" : ""));
   }
-  for (const Territory& t : translations) write(t.names[0], t.id, t.kind, t.targets[0], 0, 0, t.source);
+  for (const Territory& t : translations) {
+    if (t.targets[0].entry != kUnitedStates) {
+      write(t.names[0], t.id, t.kind, t.targets[0], 0, 0, t.source);
+      continue;
+    }
+    for (int entry : s.unitedStates) write(t.names[0], t.id, t.kind, Target{entry, -1}, 0, 0, t.source);
+  }
   for (std::size_t c = 0; c < in.set->countries.size(); ++c) {
     if (in.set->countries[c].source != xelw::Source::International) continue;
     for (const auto& [number, name] : s.countyNames[c]) {
