@@ -884,8 +884,8 @@ typedef struct XelRegionTarget {
  * XelRegionTarget). Returns how many there are in all (0: none; at most
  * capacity are written), or XEL_NO_DATA_SET, XEL_BAD_TEXT,
  * XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE (a size too small, capacity below 0
- * or a null out with capacity above 0) or XEL_OUT_OF_MEMORY. May change the
- * selected entry. */
+ * or a null out with capacity above 0) or XEL_OUT_OF_MEMORY. The selected
+ * entry does not change. */
 XELATLAS_API int XELATLAS_CALL xel_region_targets(const char* text, XelRegionTarget* out, int capacity);
 
 #ifdef __cplusplus

@@ -1,7 +1,8 @@
 // The regions table of a loaded set as the state holds it (a member of
 // SideTableData, so it lives and dies with the load it was read for):
-// the rows of "xelregions.txt" and the folded index over them and over the
-// set's ISO 3166-2 subdivisions, built on the first Resolve after a load.
+// the rows of "xelregions.txt" and the folded index over them, over the
+// set's ISO 3166-2 subdivisions and over the catalogue's first-level
+// divisions, built on the first Resolve after a load.
 // region_table.cpp reads the file; regions.cpp builds the index.
 #pragma once
 
@@ -30,14 +31,26 @@ struct RegionRow {
   int toYear = 0;
 };
 
+// A first-level division of an international catalogue entry, as the
+// catalogue's county section names it.
+struct CatalogueDivision {
+  int entry = -1;
+  int county = -1;
+  std::string name;  // UTF-8
+};
+
+// What an index name points at.
+enum class NameSource : std::uint8_t { kRow, kSubdivision, kCatalogue };
+
 // One name of the index: the hash of its folded key, its order among the
 // hits of one key (lower first) and what it points at: a row of the table,
-// or a subdivision of the set's subdivisions table (SideTableData::subdivisions).
+// a subdivision of the set's subdivisions table (SideTableData::subdivisions)
+// or a division of the catalogue (RegionTable::divisions).
 struct IndexedName {
   std::uint64_t hash = 0;
   std::uint32_t rank = 0;
   std::uint32_t at = 0;
-  bool subdivision = false;
+  NameSource source = NameSource::kRow;
 };
 
 struct RegionTable {
@@ -48,6 +61,7 @@ struct RegionTable {
   std::vector<RegionRow> rows;
   int damaged = 0;
   bool indexed = false;
+  std::vector<CatalogueDivision> divisions;
   std::vector<IndexedName> index;  // by hash, then rank
 
   std::string_view Text(TextRange r) const { return std::string_view(text).substr(r.at, r.size); }

@@ -11,16 +11,18 @@
 #include "state/zezuv_state.h"
 #include "text/utf8_strings.h"
 #include "world/world_fold.h"
+#include "xelatlas.h"
 
 namespace xel::regions {
 namespace {
 
 // Ranks of the hits of one key, lower first: the table's rows in their
-// stored order, then subdivisions by their own names (the first level
-// before the levels inside it), then first-level subdivisions by their
-// ISO 3166-2 code.
+// stored order, then subdivisions by their own names (the first level and
+// the catalogue's divisions before the levels inside them), then
+// first-level subdivisions by their ISO 3166-2 code.
 constexpr std::uint32_t kRowRank = 0;
 constexpr std::uint32_t kSubdivisionRank = 1u << 28;
+constexpr std::uint32_t kCatalogueRank = kSubdivisionRank + (1u << 27);
 constexpr std::uint32_t kInnerSubdivisionRank = 2u << 28;
 constexpr std::uint32_t kCodeRank = 3u << 28;
 // Shortest code matched: two-letter codes name many divisions worldwide.
@@ -52,6 +54,30 @@ std::vector<std::string> KeysOf(std::string_view utf8, bool bare) {
 // divisions; names of countries are folded as they stand.
 bool DivisionKind(int kind) { return kind >= 3; }
 
+// The first-level divisions of the catalogue's international entries, read
+// from their county sections (so that a set without the regions and
+// subdivisions tables still names them). GetCountyAtIndexA reads the
+// selected entry's section; the selection is set for each entry and put
+// back as it was (the city offset table is not touched).
+std::vector<CatalogueDivision> ReadCatalogueDivisions() {
+  ZezuvState& s = State();
+  std::vector<CatalogueDivision> out;
+  const std::int32_t selected = s.currentCountry;
+  for (int entry = 0; entry < s.countryCount; ++entry) {
+    if (s.countries[entry].fileKind != kInternationalFile) continue;
+    s.currentCountry = entry;
+    const int count = GetCountyCount();
+    char name[kCityNameSize];
+    for (int i = 0; i < count; ++i) {
+      const int number = GetCountyAtIndexA(name, i);
+      if (number <= 0 || name[0] == '\0') continue;
+      out.push_back(CatalogueDivision{entry, number, answers::Utf8From1252(name)});
+    }
+  }
+  s.currentCountry = selected;
+  return out;
+}
+
 // The regions table of the loaded set, read and indexed on the first call
 // after the load; null when no current-format set with side tables is
 // loaded. Everything lives in the load's SideTableData, so nothing outlives
@@ -72,19 +98,28 @@ RegionTable* Live() {
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
       for (const std::string& key : KeysOf(r.Text(r.rows[k].name), DivisionKind(r.rows[k].kind))) {
         r.index.push_back(IndexedName{Hash(key), kRowRank + static_cast<std::uint32_t>(k),
-                                      static_cast<std::uint32_t>(k), false});
+                                      static_cast<std::uint32_t>(k), NameSource::kRow});
       }
     }
     for (std::size_t k = 0; k < t->subdivisions.size(); ++k) {
       const Subdivision& d = t->subdivisions[k];
       const std::uint32_t at = static_cast<std::uint32_t>(k);
       const std::uint32_t rank = (d.level == 1 ? kSubdivisionRank : kInnerSubdivisionRank) + at;
-      for (const std::string& key : KeysOf(d.name, true)) r.index.push_back(IndexedName{Hash(key), rank, at, true});
+      for (const std::string& key : KeysOf(d.name, true)) {
+        r.index.push_back(IndexedName{Hash(key), rank, at, NameSource::kSubdivision});
+      }
       if (d.level == 1 && d.code.size() >= kShortestCode) {
         std::string code;
         if (world::FoldName(d.code, &code) && !code.empty()) {
-          r.index.push_back(IndexedName{Hash(code), kCodeRank + at, at, true});
+          r.index.push_back(IndexedName{Hash(code), kCodeRank + at, at, NameSource::kSubdivision});
         }
+      }
+    }
+    r.divisions = ReadCatalogueDivisions();
+    for (std::size_t k = 0; k < r.divisions.size(); ++k) {
+      const std::uint32_t at = static_cast<std::uint32_t>(k);
+      for (const std::string& key : KeysOf(r.divisions[k].name, true)) {
+        r.index.push_back(IndexedName{Hash(key), kCatalogueRank + at, at, NameSource::kCatalogue});
       }
     }
     std::sort(r.index.begin(), r.index.end(), [](const IndexedName& a, const IndexedName& b) {
@@ -94,6 +129,7 @@ RegionTable* Live() {
     // Without memory the regions are left out; Resolve answers nothing.
     r.rows = {};
     r.text = {};
+    r.divisions = {};
     r.index = {};
   }
   r.indexed = true;
@@ -104,11 +140,13 @@ RegionTable* Live() {
 bool HitHasKey(const RegionTable& r, const SideTableData& t, const IndexedName& hit,
                const std::vector<std::string>& keys) {
   std::vector<std::string> own;
-  if (hit.subdivision) {
+  if (hit.source == NameSource::kSubdivision) {
     const Subdivision& d = t.subdivisions[hit.at];
     own = KeysOf(d.name, true);
     std::string code;
     if (world::FoldName(d.code, &code) && !code.empty()) own.push_back(code);
+  } else if (hit.source == NameSource::kCatalogue) {
+    own = KeysOf(r.divisions[hit.at].name, true);
   } else {
     const RegionRow& row = r.rows[hit.at];
     own = KeysOf(r.Text(row.name), DivisionKind(row.kind));
@@ -143,13 +181,20 @@ std::vector<RegionTarget> Resolve(std::string_view partUtf8) {
     for (const IndexedName& hit : hits) {
       if (!HitHasKey(*r, t, hit, keys)) continue;
       RegionTarget target;
-      if (hit.subdivision) {
+      if (hit.source == NameSource::kSubdivision) {
         const Subdivision& d = t.subdivisions[hit.at];
         target.entry = d.country;
         target.county = d.county;
         target.named = d.name;
         target.kind = "division";
         target.source = "ISO 3166-2 " + d.code;
+      } else if (hit.source == NameSource::kCatalogue) {
+        const CatalogueDivision& d = r->divisions[hit.at];
+        target.entry = d.entry;
+        target.county = d.county;
+        target.named = d.name;
+        target.kind = "division";
+        target.source = "the catalogue's divisions";
       } else {
         const RegionRow& row = r->rows[hit.at];
         target.entry = row.entry;

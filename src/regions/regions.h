@@ -3,9 +3,11 @@
 // abbreviations and the counties of an entry. They come from the loaded
 // set's "xelregions.txt" (formats/regions_format.h: countries in other
 // languages, withdrawn countries, historic states and divisions, divisions
-// by their names in the set and in other languages) and from its ISO 3166-2
-// subdivisions ("xelsubd.txt"), so a set without the regions table still
-// answers a division's own name ("Bayern", "Seine-et-Marne").
+// by their names in the set and in other languages), from its ISO 3166-2
+// subdivisions ("xelsubd.txt") and from the catalogue's first-level
+// divisions of its international entries, so a set without the regions
+// table still answers a division's own name ("Bayern", "Seine-et-Marne",
+// "Brittany").
 #pragma once
 
 #include <string>

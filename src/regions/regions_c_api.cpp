@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "c_api/struct_size.h"
+#include "catalogue/catalogue.h"
 #include "regions/regions.h"
 #include "state/zezuv_state.h"
 #include "text/utf8_strings.h"
@@ -47,8 +48,11 @@ int XELATLAS_CALL xel_region_targets(const char* text, XelRegionTarget* out, int
       xel::answers::CopyUtf8(r.source, sizeof r.source, target.source);
       char abbreviation[XEL_TEXT_CAPACITY];
       xel_country_at(target.entry, r.country, sizeof r.country, abbreviation, sizeof abbreviation);
-      if (target.county >= 0 && xel_select_country_by_index(target.entry) >= 0) {
-        xel_county_name(target.county, r.countyName, sizeof r.countyName);
+      if (target.county >= 0) {
+        char county[xel::kCityNameSize];
+        if (xel::GetCountyNameForCountry(target.entry, target.county, county) == 1) {
+          xel::answers::CopyUtf8(r.countyName, sizeof r.countyName, xel::answers::Utf8From1252(county));
+        }
       }
       xel::c_api::Deliver(r, xel::c_api::Element(out, stride, static_cast<int>(i)), stride);
     }

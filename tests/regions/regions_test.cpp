@@ -166,6 +166,30 @@ TEST_F(RegionsTest, WithoutTheTableOrWithOneOfAnotherBuildTheSubdivisionsStillAn
   }
 }
 
+TEST_F(RegionsTest, WithoutAnySideTableTheCataloguesDivisionsAnswer) {
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(SetWithRegions(), dir_));
+  ASSERT_GE(SetPathsA((dir_.path() + "/").c_str(), ""), 0);
+  ASSERT_EQ(SetCountryByIndex(kIllinois), 1);
+  struct Case {
+    const char* part;
+    std::vector<std::string> targets;
+  };
+  const Case cases[] = {
+      {"Brittany", {"5/2 division Brittany"}},
+      {"ile de france", {"5/1 division Ile-de-France"}},
+      {"Nuevo Leon", {"4/19 division Nuevo León"}},
+      {"Quebec Province", {"3/2 division Quebec"}},
+      // US counties are read within their state, not as regions.
+      {"Cook", {}},
+      {"Bretagne", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Summary(xel::regions::Resolve(c.part)), c.targets) << c.part;
+  }
+  // The selection is as it was: Illinois, with its four counties.
+  EXPECT_EQ(GetCountyCount(), 4);
+}
+
 TEST_F(RegionsTest, DamagedRowsAreLeftOutAndCounted) {
   ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(SetWithRegions(), dir_));
   ASSERT_NO_FATAL_FAILURE(WriteSubdivisions(dir_.path(), "20261216"));
@@ -228,9 +252,12 @@ TEST_F(RegionsTest, TheCInterfaceListsTheTargetsWithTheirNames) {
   none[0].size = sizeof(XelRegionTarget);
   EXPECT_EQ(xel_region_targets("Kanada", none, 1), XEL_NO_DATA_SET);
   ASSERT_NO_FATAL_FAILURE(Load(true));
+  ASSERT_EQ(xel_select_country_by_index(kMexico), 1);
   XelRegionTarget out[4] = {};
   out[0].size = sizeof(XelRegionTarget);
   ASSERT_EQ(xel_region_targets("nouvelle-france", out, 4), 3);
+  // The county names are read without selecting their entries.
+  EXPECT_EQ(xel_county_count(), 3);
   EXPECT_EQ(out[0].countryIndex, kCanada);
   EXPECT_EQ(out[0].county, 2);
   EXPECT_STREQ(out[0].country, "Canada");
