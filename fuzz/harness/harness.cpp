@@ -665,11 +665,18 @@ std::vector<std::string> SmallSideTables(const std::string& lineEnd) {
   for (const char* row : {"3\t1\tON\tOntario\t1", "3\t2\tQC\tQuebec\t1", "4\t14\tJAL\tJalisco\t1", "0\t1\tCOOK\tCook\t2"}) {
     subdivisions += std::string(row) + lineEnd;
   }
+  std::string regions = head + "regions" + v;
+  for (const char* row : {"Kanada\tCanada\ttranslation\t3\t-1\t0\t0\tiso-codes ISO 3166-1 (de)",
+                          "Upper Canada\tUpper Canada\thistoric division\t3\t1\t1791\t1841\tWikipedia: Upper Canada",
+                          "Illinois Country\tIllinois Country\thistoric division\t0\t-1\t1717\t1763\tx",
+                          "Illinois Country\tIllinois Country\thistoric division\t1\t-1\t1717\t1763\tx"}) {
+    regions += std::string(row) + lineEnd;
+  }
   // othernames.dat: Canada's Ottawa (1) as another name of Montreal (0).
   std::string other("XELOTH2\0" "20261216", 16);
   const unsigned char tail[] = {1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   other.append(reinterpret_cast<const char*>(tail), sizeof tail);
-  return {zones, abbreviations, ranks, subdivisions, other};
+  return {zones, abbreviations, ranks, subdivisions, other, regions};
 }
 
 namespace {
@@ -725,6 +732,11 @@ void AnswerWithTables(std::uint32_t choice) {
   // The world index is built from the records and othernames.dat on its
   // first search after a load: one walk in four pays for it.
   if (((choice >> 24) & 3) == 0) xel_world_find("Ottawa", nullptr, matches, kMatches);
+  // The regions table and the subdivisions, read on the first call.
+  auto* targets = reinterpret_cast<XelRegionTarget*>(Outputs().Take(sizeof(XelRegionTarget) * 2));
+  targets[0].size = sizeof(XelRegionTarget);
+  static const char* const kRegions[] = {"Illinois Country", "Kanada", "Quebec", "Upper Canada"};
+  xel_region_targets(kRegions[(choice >> 4) % 4], targets, 2);
 }
 
 // The input is the side tables and othernames.dat, split at kSplit, laid
@@ -831,6 +843,9 @@ int RunCInterface(const std::uint8_t* data, std::size_t size) {
   xel_world_find(t0.get(), t1.get(), matches, kMatches);
   xel_world_complete(t0.get(), t1.get(), matches, kMatches);
   xel_world_suggest(t0.get(), t1.get(), matches, kMatches);
+  auto* targets = reinterpret_cast<XelRegionTarget*>(Outputs().Take(sizeof(XelRegionTarget) * 2));
+  targets[0].size = sizeof(XelRegionTarget);
+  xel_region_targets(t2.get(), targets, 2);
   if ((n & 3) == 0 && reading->place.countryIndex >= 0 && reading->place.cityIndex >= 0) {
     AnswerPlace(reading->place.countryIndex, reading->place.cityIndex);
   }
@@ -863,7 +878,7 @@ const std::vector<std::string>& LegacyFileNames() {
 
 const std::vector<std::string>& SideTableFileNames() {
   static const std::vector<std::string> names = {"xelzones.txt", "xelabbr.txt", "xelrank.txt", "xelsubd.txt",
-                                                 "othernames.dat"};
+                                                 "othernames.dat", "xelregions.txt"};
   return names;
 }
 

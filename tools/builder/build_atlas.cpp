@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -23,6 +24,7 @@
 #include "state/zezuv_state.h"
 #include "names.h"
 #include "other_names.h"
+#include "regions_step.h"
 #include "side_tables.h"
 #include "world_step.h"
 #include "time_encoding.h"
@@ -859,6 +861,23 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
     for (const std::string& line : sideLog) log.Line(line);
   }
   {
+    // The names of regions, after the subdivisions it reads (regions_step.cpp).
+    xelb::RegionsStepInput regions;
+    regions.set = &set;
+    regions.mainName = &cityMain;
+    regions.countryIndex = &countryIndex;
+    regions.stateIndex = &stateIndex;
+    regions.revision = set.timeTableRevision;
+    regions.isoJson = std::filesystem::path(opt.isoCodes).parent_path().string();
+    regions.countryNames = opt.nodeModules + "/i18n-iso-countries/langs";
+    regions.historicTable = XELATLAS_BUILDER_DATA "/historic_regions.tsv";
+    std::vector<std::string> regionsLog;
+    xelb::RegionsStepCounts counts;
+    if (!xelb::WriteRegionsTable(regions, opt.output, &regionsLog, &counts, &error)) return Fail(error, error);
+    for (std::size_t k = 0; k + 1 < regionsLog.size(); ++k) log.Line(regionsLog[k]);
+    log.Progress(regionsLog.back());  // the summary
+  }
+  {
     // The world search's index (world_step.cpp).
     xelb::WorldStepInput world{&set, &population, &cityMain, &mainIndex, nullptr, set.timeTableRevision};
     world.worldOnlyNames = [&](int c, int k) {
@@ -888,7 +907,9 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
          "Clock history: the IANA time-zone database (public domain), release "
       << tz.version()
       << ".\n"
-         "Country names: ISO 3166-1 via Debian's iso-codes.\n";
+         "Country names: ISO 3166-1 via Debian's iso-codes.\n"
+         "Names of regions in other languages (xelregions.txt): the ISO 3166 translations of\n"
+         "Debian's iso-codes and the npm package i18n-iso-countries (MIT).\n";
   }
   return true;
 }
