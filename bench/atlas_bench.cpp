@@ -50,6 +50,7 @@
 #include "cities/collation.h"
 #include "state/zezuv_state.h"
 #include "synthetic_set.h"
+#include "timezones/time_stretches.h"
 #include "timezones/time_tables.h"
 #include "xelatlas.h"
 
@@ -128,6 +129,12 @@ struct World {
   Memory beforeLoad, afterLoad;
   double indexKb = 0;  // heap of the indexes the library builds at load or on first use
   double firstLoadMs = 0;
+  // The lookup's stretches prepared by the first lookups of the samples:
+  // the time those first lookups took, pairs, stretches and heap.
+  double stretchPrepareMs = 0;
+  int stretchPairs = 0;
+  long stretchCount = 0;
+  double stretchKb = 0;
   Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
 
   std::vector<std::string> hits;    // query texts of existing places
@@ -475,6 +482,10 @@ void BM_XELtimechangelookupA(benchmark::State& state, const std::vector<Moment>*
   TableScanFigures(*moments, &scanned, &length);
   state.counters["entries_scanned"] = scanned;
   state.counters["table_length"] = length;
+  state.counters["stretch_pairs"] = g->stretchPairs;
+  state.counters["stretches"] = static_cast<double>(g->stretchCount);
+  state.counters["stretch_kB"] = g->stretchKb;
+  state.counters["first_lookups_ms"] = g->stretchPrepareMs;
   std::size_t i = 0;
   for (auto _ : state) LookupOnce((*moments)[i++ % moments->size()]);
 }
@@ -710,6 +721,18 @@ int main(int argc, char** argv) {
   }
   ReadPayloads(&world);
   DrawSamples(&world, smoke);
+  // The first lookup of a (zone, code) pair prepares its stretches, as
+  // date/tz and abseil read a zone's file on its first use (DrawMoments
+  // warms those): the samples' first lookups run here, timed apart.
+  const auto t2 = std::chrono::steady_clock::now();
+  for (const auto* moments : {&world.moments, &world.recentMoments}) {
+    for (const Moment& m : *moments) LookupOnce(m);
+  }
+  world.stretchPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2).count();
+  const xel::TimeStretchFigures stretches = xel::CurrentTimeStretchFigures();
+  world.stretchPairs = stretches.pairs;
+  world.stretchCount = stretches.stretches;
+  world.stretchKb = stretches.bytes / 1024.0;
   world.indexKb = IndexKilobytes();
   // A --loop of another workload needs neither peer's data.
   world.beforeSqlite = ReadMemory();
@@ -723,13 +746,15 @@ int main(int argc, char** argv) {
                "data: %s\nplaces: %zu, countries: %d; samples: %zu hits, %zu misses, %zu moments\n"
                "first SetPathsA: %.3f ms; memory added by the loaded set: anonymous %ld kB, private dirty %ld kB "
                "(rss %ld kB); indexes built at load and on first use: %.1f kB of heap\n"
-               "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n",
+               "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n"
+               "lookup stretches: %d pairs, %ld stretches, %.1f kB, prepared by the samples' first lookups in %.2f ms\n",
                world.label.c_str(), world.places.size(), GetCountryCount(), world.hits.size(), world.misses.size(),
                world.moments.size(), world.firstLoadMs, world.afterLoad.anonymous - world.beforeLoad.anonymous,
                world.afterLoad.privateDirty - world.beforeLoad.privateDirty, world.afterLoad.rss - world.beforeLoad.rss,
                world.indexKb,
                world.afterSqlite.anonymous - world.beforeSqlite.anonymous,
-               world.afterArray.anonymous - world.beforeArray.anonymous);
+               world.afterArray.anonymous - world.beforeArray.anonymous, world.stretchPairs, world.stretchCount,
+               world.stretchKb, world.stretchPrepareMs);
   if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.recentMoments.empty() ||
       world.cities.empty()) {
     std::fprintf(stderr, "xelatlas_bench: the data set gave no samples\n");

@@ -2,6 +2,7 @@
 
 #include "near/near_index.h"
 #include "state/side_table_data.h"
+#include "timezones/time_stretches.h"
 #include "world/world_index.h"
 
 namespace xel {
@@ -65,6 +66,7 @@ void FreeZezuvData() {
   s.changeValues.reset();
   s.changeRunEnds.reset();
   s.changeRunEndsCount = 0;
+  s.timeStretches.reset();
   s.countyTable.reset();
   s.countyTableSize = 0;
   s.countyIndex.reset();

@@ -11,6 +11,7 @@ namespace xel {
 
 struct SideTableData;  // state/side_table_data.h
 struct NearIndex;      // near/near_index.h
+struct TimeStretches;  // timezones/time_stretches.h
 namespace world {
 struct WorldIndex;  // world/world_index.h
 }
@@ -208,6 +209,10 @@ struct ZezuvState {
   // changeCount.
   std::unique_ptr<std::uint32_t[]> changeRunEnds{};
   std::int32_t changeRunEndsCount{};
+  // The lookup's stretches of constant answer for the (zone, code) pairs
+  // asked about, of the load generation, entry count and format they record
+  // (timezones/time_stretches.h); dropped whenever the tables are indexed.
+  std::unique_ptr<TimeStretches> timeStretches{};
   char personalPath[kDirectoryBufferSize]{};
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
   // Changes not yet in the file, oldest first; room for personalPendingRoom.
