@@ -55,7 +55,8 @@ constinit StateStorage g_storage;
 
 }  // namespace
 
-ZezuvState& State() { return g_storage.state; }
+// Constant-initialized: valid before any constructor of any unit runs.
+constinit ZezuvState* const g_zezuvState = &g_storage.state;
 
 void FreeZezuvData() {
   ZezuvState& s = State();

@@ -245,8 +245,11 @@ struct ZezuvState {
 
 // The one state: built at compile time with its after-attach values and
 // never destroyed by the runtime, so it outlives every call, the unload
-// function's included. Defined in zezuv_state.cpp.
-ZezuvState& State();
+// function's included. Defined in zezuv_state.cpp; the accessor is inline
+// (a constant address, no call) so that the lookups' common paths keep
+// their arguments in registers.
+extern ZezuvState* const g_zezuvState;
+inline ZezuvState& State() { return *g_zezuvState; }
 
 // Gives every member its after-attach value; releases nothing.
 void ResetZezuvState();

@@ -35,16 +35,6 @@ constexpr std::uint32_t kFixedMoments[] = {
     kStartOf1996, PackDateTime(1916, 0, 0, 0, 0),
 };
 
-std::uint64_t PairKey(int zone, int code, int settings) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(zone)) << 16 |
-          static_cast<std::uint64_t>(static_cast<std::uint16_t>(code))) |
-         static_cast<std::uint64_t>(settings) << 32;
-}
-
-std::uint32_t SlotOf(std::uint64_t key, std::uint32_t mask) {
-  return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-}
-
 bool SameResult(const LookupResult& a, const LookupResult& b) {
   return a.answer == b.answer && a.zoneResolved == b.zoneResolved && a.zone == b.zone && a.marker == b.marker;
 }
@@ -179,10 +169,15 @@ void BuildPair(const ZezuvState& s, int zone, int code, long bytesLeft, StretchP
     ++count;
   }
 
+  // The year index covers the years from the first change to the last;
+  // before them stretch 0 holds, after them the last one.
+  const int yearLow = count > 1 ? PackedYear(starts[1]) : kStretchFirstYear;
+  const int yearHigh = count > 1 ? PackedYear(starts[count - 1]) : kStretchFirstYear - 1;
+  const int yearCount = yearHigh - yearLow + 1;
   const long bytes = static_cast<long>(sizeof(StretchPair) + count * (sizeof(std::uint32_t) + 1) +
-                                       answers * sizeof(StretchAnswer) + kStretchYears * sizeof(std::uint16_t));
+                                       answers * sizeof(StretchAnswer) + yearCount * sizeof(std::uint16_t));
   if (bytes > bytesLeft) return;
-  auto yearFirst = Allocate<std::uint16_t>(kStretchYears);
+  auto yearFirst = Allocate<std::uint16_t>(static_cast<std::size_t>(yearCount));
   auto finalStarts = Allocate<std::uint32_t>(count);
   auto finalAnswerOf = Allocate<std::uint8_t>(count);
   auto finalAnswers = Allocate<StretchAnswer>(answers);
@@ -190,10 +185,10 @@ void BuildPair(const ZezuvState& s, int zone, int code, long bytesLeft, StretchP
   std::copy(starts.get(), starts.get() + count, finalStarts.get());
   std::copy(answerOf.get(), answerOf.get() + count, finalAnswerOf.get());
   std::int32_t at = 0;
-  for (int year = kStretchFirstYear; year <= kStretchLastYear; ++year) {
+  for (int year = yearLow; year <= yearHigh; ++year) {
     const std::uint32_t from = PackDateTime(year, 0, 0, 0, 0);
     while (at + 1 < count && finalStarts[at + 1] <= from) ++at;
-    yearFirst[year - kStretchFirstYear] = static_cast<std::uint16_t>(at);
+    yearFirst[year - yearLow] = static_cast<std::uint16_t>(at);
   }
   for (int a = 0; a < answers; ++a) {
     StretchAnswer& out = finalAnswers[a];
@@ -217,13 +212,15 @@ void BuildPair(const ZezuvState& s, int zone, int code, long bytesLeft, StretchP
   pair->answers = std::move(finalAnswers);
   pair->count = count;
   pair->answerCount = answers;
+  pair->yearLow = static_cast<std::uint32_t>(yearLow - kStretchFirstYear);
+  pair->yearCount = static_cast<std::uint32_t>(yearCount);
   pair->walked = false;
 }
 
 long PairBytes(const StretchPair& p) {
   if (p.walked) return static_cast<long>(sizeof(StretchPair));
   return static_cast<long>(sizeof(StretchPair) + p.count * (sizeof(std::uint32_t) + 1) +
-                           p.answerCount * sizeof(StretchAnswer) + kStretchYears * sizeof(std::uint16_t));
+                           p.answerCount * sizeof(StretchAnswer) + p.yearCount * sizeof(std::uint16_t));
 }
 
 // The stretches of the tables now loaded, made anew when they belong to
@@ -304,63 +301,12 @@ StretchPair* PairOf(ZezuvState& s, TimeStretches* t, std::uint64_t key, int zone
 
 }  // namespace
 
-namespace {
-
-// The stretches of the tables now loaded and the pair of key in them, made
-// on first use; null when the walk must answer. Out of the common path.
-[[gnu::noinline]] const StretchPair* PreparePair(std::uint64_t key, int zone, int code) {
+const StretchPair* PreparePair(std::uint64_t key, int zone, int code) {
   ZezuvState& s = State();
   if (!TimeTablesReadable()) return nullptr;
   TimeStretches* t = CurrentStretches(s);
   if (t == nullptr) return nullptr;
   return PairOf(s, t, key, zone, code);
-}
-
-}  // namespace
-
-const StretchAnswer* FindStretchAnswer(int year, int month, int day, int hour, int minute, int zone, int code) {
-  // Zones and codes outside 16 bits (internal callers pass ints) are walked,
-  // so that the 16-bit key of a pair names it alone.
-  if (zone != static_cast<std::int16_t>(zone) || code != static_cast<std::int16_t>(code)) return nullptr;
-  const unsigned yearAt = static_cast<unsigned>(year - kStretchFirstYear);
-  if (yearAt >= static_cast<unsigned>(kStretchYears) || static_cast<unsigned>(month - 1) >= 12u ||
-      static_cast<unsigned>(day - 1) >= 31u || hour > 23) {
-    return nullptr;
-  }
-  if (hour < 0) {
-    hour = 12;
-    minute = 0;
-  } else if (static_cast<unsigned>(minute) > 59u) {
-    return nullptr;
-  }
-  const ZezuvState& s = State();
-  const int settings = (s.illinoisTreatment != 0 ? 1 : 0) | (s.halfHourDst != 0 ? 2 : 0);
-  const std::uint64_t key = PairKey(zone, code, settings);
-  const StretchPair* pair = nullptr;
-  // Held stretches of other tables (or none) send the call to PreparePair,
-  // which makes them anew; tables cleared since change the entry count.
-  const TimeStretches* t = s.timeStretches.get();
-  if (t != nullptr && t->generation == s.loadGeneration && t->changeCount == s.changeCount &&
-      t->formatVersion == s.formatVersion) {
-    std::uint32_t at = SlotOf(key, t->slotMask);
-    for (;;) {
-      const StretchSlot& slot = t->slots[at];
-      if (slot.key == key + 1) {
-        pair = slot.pair;
-        break;
-      }
-      if (slot.key == 0) break;
-      at = (at + 1) & t->slotMask;
-    }
-  }
-  if (pair == nullptr) pair = PreparePair(key, zone, code);
-  if (pair == nullptr || pair->walked) return nullptr;
-  const std::uint32_t v = PackDateTime(year, month, day, hour, minute);
-  const std::uint32_t* starts = pair->starts.get();
-  const std::uint32_t* last = starts + pair->count - 1;
-  const std::uint32_t* in = starts + pair->yearFirst[yearAt];
-  while (in < last && in[1] <= v) ++in;
-  return &pair->answers[pair->answerOf[in - starts]];
 }
 
 void DropTimeStretches() { State().timeStretches.reset(); }

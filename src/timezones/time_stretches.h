@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "state/zezuv_state.h"
+#include "timezones/time_tables.h"
+#include "timezones/zones.h"
 
 namespace xel {
 
@@ -54,14 +56,18 @@ struct StretchAnswer {
 
 // The stretches of one (zone, code, settings): stretch i holds from
 // starts[i] (a PackedDateTime) up to starts[i + 1], with answer
-// answers[answerOf[i]]; yearFirst[y - kStretchFirstYear] is the stretch in
-// force at the start of year y. walked: the pair is served by the walk (its
-// tables are out of order, or it passes a limit above).
+// answers[answerOf[i]]. yearFirst[i] is the stretch in force at the start
+// of year kStretchFirstYear + yearLow + i, for yearCount years (those from
+// the first change to the last); before them stretch 0 holds, after them
+// the last. walked: the pair is served by the walk (its tables are out of
+// order, or it passes a limit above).
 struct StretchPair {
   std::uint64_t key = 0;
   bool walked = false;
   std::int32_t count = 0;
   std::int32_t answerCount = 0;
+  std::uint32_t yearLow = 0;
+  std::uint32_t yearCount = 0;
   std::unique_ptr<std::uint16_t[]> yearFirst;
   std::unique_ptr<std::uint32_t[]> starts;
   std::unique_ptr<std::uint8_t[]> answerOf;
@@ -88,11 +94,76 @@ struct TimeStretches {
   long bytes = 0;
 };
 
+// The key of a pair: zone and code (16 bits each) and the settings (bit 0
+// Illinois treatment, bit 1 half-hour daylight).
+inline std::uint64_t PairKey(int zone, int code, int settings) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(zone)) << 16 |
+          static_cast<std::uint64_t>(static_cast<std::uint16_t>(code))) |
+         static_cast<std::uint64_t>(settings) << 32;
+}
+
+inline std::uint32_t SlotOf(std::uint64_t key, std::uint32_t mask) {
+  return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
+
+// The pair of key in the stretches of the tables now loaded (made anew for
+// other tables), prepared on its first use; null when the walk must answer
+// (no tables, no memory, no more room for pairs).
+[[gnu::noinline]] const StretchPair* PreparePair(std::uint64_t key, int zone, int code);
+
 // The prepared answer for an ordinary moment (month 1-12, day 1-31, hour
 // 0-23 or negative, minute 0-59, a prepared year) at (zone, code) under the
 // current settings, preparing the pair on its first use; null when the walk
-// must answer (other moments, a walked pair, no tables, no memory).
-const StretchAnswer* FindStretchAnswer(int year, int month, int day, int hour, int minute, int zone, int code);
+// must answer (other moments, a walked pair, no tables, no memory). Inline:
+// it is the whole of the common path of a lookup.
+inline const StretchAnswer* FindStretchAnswer(int year, int month, int day, int hour, int minute, int zone,
+                                              int code) {
+  // Zones and codes outside 16 bits (internal callers pass ints) are walked,
+  // so that the 16-bit key of a pair names it alone.
+  if (zone != static_cast<std::int16_t>(zone) || code != static_cast<std::int16_t>(code)) return nullptr;
+  const unsigned yearAt = static_cast<unsigned>(year - kStretchFirstYear);
+  if (yearAt >= static_cast<unsigned>(kStretchYears) || static_cast<unsigned>(month - 1) >= 12u ||
+      static_cast<unsigned>(day - 1) >= 31u || hour > 23) {
+    return nullptr;
+  }
+  if (hour < 0) {
+    hour = 12;
+    minute = 0;
+  } else if (static_cast<unsigned>(minute) > 59u) {
+    return nullptr;
+  }
+  const ZezuvState& s = State();
+  const int settings = (s.illinoisTreatment != 0 ? 1 : 0) | (s.halfHourDst != 0 ? 2 : 0);
+  const std::uint64_t key = PairKey(zone, code, settings);
+  const StretchPair* pair = nullptr;
+  // Held stretches of other tables (or none) send the call to PreparePair,
+  // which makes them anew; tables cleared since change the entry count.
+  const TimeStretches* t = s.timeStretches.get();
+  if (t != nullptr && t->generation == s.loadGeneration && t->changeCount == s.changeCount &&
+      t->formatVersion == s.formatVersion) {
+    std::uint32_t at = SlotOf(key, t->slotMask);
+    for (;;) {
+      const StretchSlot& slot = t->slots[at];
+      if (slot.key == key + 1) {
+        pair = slot.pair;
+        break;
+      }
+      if (slot.key == 0) break;
+      at = (at + 1) & t->slotMask;
+    }
+  }
+  if (pair == nullptr) pair = PreparePair(key, zone, code);
+  if (pair == nullptr || pair->walked) return nullptr;
+  const std::uint32_t v = PackDateTime(year, month, day, hour, minute);
+  const std::uint32_t* starts = pair->starts.get();
+  const std::uint32_t* last = starts + pair->count - 1;
+  const unsigned indexed = yearAt - pair->yearLow;
+  const std::uint32_t* in = indexed < pair->yearCount ? starts + pair->yearFirst[indexed]
+                            : yearAt < pair->yearLow  ? starts
+                                                      : last;
+  while (in < last && in[1] <= v) ++in;
+  return &pair->answers[pair->answerOf[in - starts]];
+}
 
 // Drops every prepared pair; the tables were read or indexed anew.
 void DropTimeStretches();
