@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "cities/collation.h"
+#include "cities/name_prefixes.h"
 #include "state/zezuv_state.h"
 #include "synthetic_set.h"
 #include "timezones/time_stretches.h"
@@ -135,6 +136,11 @@ struct World {
   int stretchPairs = 0;
   long stretchCount = 0;
   double stretchKb = 0;
+  // The first search of an entry makes its name prefixes (as the sorted
+  // array and SQLite are built before they are timed): the time one pass
+  // over the samples took when made, and their heap.
+  double firstSearchesMs = 0;
+  double prefixKb = 0;
   Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
 
   std::vector<std::string> hits;    // query texts of existing places
@@ -276,6 +282,7 @@ double IndexKilobytes() {
   const xel::ZezuvState& s = xel::State();
   double bytes = 0;
   if (s.changeRunEnds != nullptr) bytes += 4.0 * s.changeRunEndsCount;
+  bytes += static_cast<double>(xel::NamePrefixBytes());
   bytes += sizeof(xel::CatalogueSlot) * static_cast<double>(s.catalogueIndexSize);
   if (s.countyIndex != nullptr) {
     for (int i = 0; i < s.countyIndexRangeCount; ++i) {
@@ -733,6 +740,12 @@ int main(int argc, char** argv) {
   world.stretchPairs = stretches.pairs;
   world.stretchCount = stretches.stretches;
   world.stretchKb = stretches.bytes / 1024.0;
+  const auto t3 = std::chrono::steady_clock::now();
+  for (const auto* texts : {&world.hits, &world.misses}) {
+    for (const std::string& text : *texts) FindCityOnce(text);
+  }
+  world.firstSearchesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t3).count();
+  world.prefixKb = xel::NamePrefixBytes() / 1024.0;
   world.indexKb = IndexKilobytes();
   // A --loop of another workload needs neither peer's data.
   world.beforeSqlite = ReadMemory();
@@ -747,14 +760,16 @@ int main(int argc, char** argv) {
                "first SetPathsA: %.3f ms; memory added by the loaded set: anonymous %ld kB, private dirty %ld kB "
                "(rss %ld kB); indexes built at load and on first use: %.1f kB of heap\n"
                "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n"
-               "lookup stretches: %d pairs, %ld stretches, %.1f kB, prepared by the samples' first lookups in %.2f ms\n",
+               "lookup stretches: %d pairs, %ld stretches, %.1f kB, prepared by the samples' first lookups in %.2f ms\n"
+               "city-name prefixes: %.1f kB (part of the indexes above), made by the first pass of the samples' "
+               "searches (hits and misses) in %.2f ms\n",
                world.label.c_str(), world.places.size(), GetCountryCount(), world.hits.size(), world.misses.size(),
                world.moments.size(), world.firstLoadMs, world.afterLoad.anonymous - world.beforeLoad.anonymous,
                world.afterLoad.privateDirty - world.beforeLoad.privateDirty, world.afterLoad.rss - world.beforeLoad.rss,
                world.indexKb,
                world.afterSqlite.anonymous - world.beforeSqlite.anonymous,
                world.afterArray.anonymous - world.beforeArray.anonymous, world.stretchPairs, world.stretchCount,
-               world.stretchKb, world.stretchPrepareMs);
+               world.stretchKb, world.stretchPrepareMs, world.prefixKb, world.firstSearchesMs);
   if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.recentMoments.empty() ||
       world.cities.empty()) {
     std::fprintf(stderr, "xelatlas_bench: the data set gave no samples\n");

@@ -41,6 +41,12 @@ std::int64_t Size(File* file);
 // position alone; otherwise it seeks and reads, so a caller that mixes it
 // with Read must Seek first.
 std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size);
+// Lends the size bytes from offset on, as ReadAt would read them, where the
+// platform holds them in a read-only map of a file opened with OpenForRead:
+// a pointer valid until the file is closed, which the caller never writes.
+// Null when they are not all mapped (no map, a range past the map's end, a
+// negative offset, size 0); the caller then reads them with ReadAt.
+const unsigned char* Lend(File* file, std::int64_t offset, std::size_t size);
 // Flushes buffered writes to the file; false on failure.
 bool Flush(File* file);
 

@@ -1,5 +1,6 @@
 #include "state/zezuv_state.h"
 
+#include "cities/name_prefixes.h"
 #include "near/near_index.h"
 #include "state/side_table_data.h"
 #include "timezones/time_stretches.h"
@@ -78,6 +79,7 @@ void FreeZezuvData() {
   s.cityOffsetTableLength = 0;
   s.cityOffsetTableCountry = -1;
   s.searchTops.reset();
+  s.namePrefixes.reset();
   s.catalogueIndex.reset();
   s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.

@@ -12,6 +12,7 @@ namespace xel {
 struct SideTableData;  // state/side_table_data.h
 struct NearIndex;      // near/near_index.h
 struct TimeStretches;  // timezones/time_stretches.h
+struct NamePrefixes;   // cities/name_prefixes.h
 namespace world {
 struct WorldIndex;  // world/world_index.h
 }
@@ -185,6 +186,10 @@ struct ZezuvState {
   // kMaxCountries slots, allocated on the first search; a slot holds its
   // entry's SearchTop once built.
   std::unique_ptr<std::unique_ptr<SearchTop>[]> searchTops{};
+  // kMaxCountries slots, allocated on the first search; a slot holds its
+  // entry's collation prefixes of city names once made (of the load
+  // generation they record).
+  std::unique_ptr<std::unique_ptr<NamePrefixes>[]> namePrefixes{};
 
   // County data, time tables, personal atlas.
   std::unique_ptr<unsigned char[]> countyTable{};

@@ -312,6 +312,20 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
   return done;
 }
 
+// The map ReadAt would read from (made here when ReadAt has not made it).
+const unsigned char* Lend(File* file, std::int64_t offset, std::size_t size) {
+  if (file == nullptr || size == 0 || offset < 0 || file->text) return nullptr;
+  if (!file->mapTried) {
+    file->mapTried = true;
+    file->methods->map(file);
+  }
+  if (file->map == nullptr || static_cast<std::uint64_t>(offset) > file->mapSize ||
+      size > file->mapSize - static_cast<std::size_t>(offset)) {
+    return nullptr;
+  }
+  return file->map + static_cast<std::size_t>(offset);
+}
+
 bool Flush(File* file) {
   if (file == nullptr) return false;
   return file->methods->flush(file);

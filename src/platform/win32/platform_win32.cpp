@@ -25,8 +25,15 @@
 
 namespace xel::platform {
 
+// A file stream; one opened with OpenForRead (binary, writers denied) is
+// mapped read-only on its first Lend, so that lent records stay valid while
+// it is open (no other opener may write it).
 struct File {
   std::FILE* stream;
+  bool mappable = false;
+  bool mapTried = false;
+  const unsigned char* map = nullptr;
+  std::size_t mapSize = 0;
 };
 
 namespace {
@@ -36,6 +43,25 @@ File* Wrap(std::FILE* f) {
   File* file = new (std::nothrow) File{f};
   if (file == nullptr) std::fclose(f);
   return file;
+}
+
+// Maps the whole of a file opened for reading; without a map Lend lends
+// nothing and readers copy through ReadAt. Files past 1 GiB are not mapped
+// (the address space of a 32-bit process is kept for the host).
+void MapForLending(File* file) {
+  file->mapTried = true;
+  const intptr_t os = _get_osfhandle(_fileno(file->stream));
+  if (os == -1) return;
+  HANDLE handle = reinterpret_cast<HANDLE>(os);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size) || size.QuadPart <= 0 || size.QuadPart > (1LL << 30)) return;
+  HANDLE mapping = CreateFileMappingA(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return;
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);  // the view keeps the mapping alive
+  if (view == nullptr) return;
+  file->map = static_cast<const unsigned char*>(view);
+  file->mapSize = static_cast<std::size_t>(size.QuadPart);
 }
 
 // Opens with write access denied to other openers; when another process
@@ -51,7 +77,9 @@ std::FILE* OpenSharedRead(const char* path, const char* mode) {
 
 File* OpenForRead(const char* path) {
   if (path == nullptr) return nullptr;
-  return Wrap(OpenSharedRead(path, "rb"));
+  File* file = Wrap(OpenSharedRead(path, "rb"));
+  if (file != nullptr) file->mappable = true;
+  return file;
 }
 
 // The runtime's text mode turns CR LF into LF and ends the text at a Ctrl-Z.
@@ -67,6 +95,7 @@ File* OpenForWrite(const char* path) {
 
 void Close(File* file) {
   if (file == nullptr) return;
+  if (file->map != nullptr) UnmapViewOfFile(file->map);
   std::fclose(file->stream);
   delete file;
 }
@@ -100,6 +129,16 @@ std::int64_t Size(File* file) {
 std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size) {
   if (file == nullptr || size == 0 || offset < 0 || !Seek(file, offset)) return 0;
   return Read(file, buffer, size);
+}
+
+const unsigned char* Lend(File* file, std::int64_t offset, std::size_t size) {
+  if (file == nullptr || !file->mappable || size == 0 || offset < 0) return nullptr;
+  if (!file->mapTried) MapForLending(file);
+  if (file->map == nullptr || static_cast<std::uint64_t>(offset) > file->mapSize ||
+      size > file->mapSize - static_cast<std::size_t>(offset)) {
+    return nullptr;
+  }
+  return file->map + static_cast<std::size_t>(offset);
 }
 
 bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
