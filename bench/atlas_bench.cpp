@@ -275,9 +275,11 @@ void DrawMoments(World* w, int fromYear, int toYear, int count, std::mt19937* rn
 }
 
 // Heap the library's indexes hold once the samples have used them: the run
-// ends of the time tables, the catalogue's name index, the county-name
-// and county-number index and the names of the searches' first probes
-// (built on the first lookups, so not in the load's memory figures).
+// ends of the time tables, the city-name prefixes of the entries searched,
+// the catalogue's name index, the county-name and county-number index and
+// the names of the first probes of searches without prefixes (built on the
+// first lookups, so not in the load's memory figures; the lookup's
+// stretches are reported apart, stretch_kB).
 double IndexKilobytes() {
   const xel::ZezuvState& s = xel::State();
   double bytes = 0;
