@@ -48,8 +48,10 @@
 #include <vector>
 
 #include "cities/collation.h"
+#include "cities/name_prefixes.h"
 #include "state/zezuv_state.h"
 #include "synthetic_set.h"
+#include "timezones/time_stretches.h"
 #include "timezones/time_tables.h"
 #include "xelatlas.h"
 
@@ -128,6 +130,17 @@ struct World {
   Memory beforeLoad, afterLoad;
   double indexKb = 0;  // heap of the indexes the library builds at load or on first use
   double firstLoadMs = 0;
+  // The lookup's stretches prepared by the first lookups of the samples:
+  // the time those first lookups took, pairs, stretches and heap.
+  double stretchPrepareMs = 0;
+  int stretchPairs = 0;
+  long stretchCount = 0;
+  double stretchKb = 0;
+  // The first search of an entry makes its name prefixes (as the sorted
+  // array and SQLite are built before they are timed): the time one pass
+  // over the samples took when made, and their heap.
+  double firstSearchesMs = 0;
+  double prefixKb = 0;
   Memory beforeSqlite, afterSqlite, beforeArray, afterArray;
 
   std::vector<std::string> hits;    // query texts of existing places
@@ -262,13 +275,16 @@ void DrawMoments(World* w, int fromYear, int toYear, int count, std::mt19937* rn
 }
 
 // Heap the library's indexes hold once the samples have used them: the run
-// ends of the time tables, the catalogue's name index, the county-name
-// and county-number index and the names of the searches' first probes
-// (built on the first lookups, so not in the load's memory figures).
+// ends of the time tables, the city-name prefixes of the entries searched,
+// the catalogue's name index, the county-name and county-number index and
+// the names of the first probes of searches without prefixes (built on the
+// first lookups, so not in the load's memory figures; the lookup's
+// stretches are reported apart, stretch_kB).
 double IndexKilobytes() {
   const xel::ZezuvState& s = xel::State();
   double bytes = 0;
   if (s.changeRunEnds != nullptr) bytes += 4.0 * s.changeRunEndsCount;
+  bytes += static_cast<double>(xel::NamePrefixBytes());
   bytes += sizeof(xel::CatalogueSlot) * static_cast<double>(s.catalogueIndexSize);
   if (s.countyIndex != nullptr) {
     for (int i = 0; i < s.countyIndexRangeCount; ++i) {
@@ -475,6 +491,10 @@ void BM_XELtimechangelookupA(benchmark::State& state, const std::vector<Moment>*
   TableScanFigures(*moments, &scanned, &length);
   state.counters["entries_scanned"] = scanned;
   state.counters["table_length"] = length;
+  state.counters["stretch_pairs"] = g->stretchPairs;
+  state.counters["stretches"] = static_cast<double>(g->stretchCount);
+  state.counters["stretch_kB"] = g->stretchKb;
+  state.counters["first_lookups_ms"] = g->stretchPrepareMs;
   std::size_t i = 0;
   for (auto _ : state) LookupOnce((*moments)[i++ % moments->size()]);
 }
@@ -710,6 +730,24 @@ int main(int argc, char** argv) {
   }
   ReadPayloads(&world);
   DrawSamples(&world, smoke);
+  // The first lookup of a (zone, code) pair prepares its stretches, as
+  // date/tz and abseil read a zone's file on its first use (DrawMoments
+  // warms those): the samples' first lookups run here, timed apart.
+  const auto t2 = std::chrono::steady_clock::now();
+  for (const auto* moments : {&world.moments, &world.recentMoments}) {
+    for (const Moment& m : *moments) LookupOnce(m);
+  }
+  world.stretchPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2).count();
+  const xel::TimeStretchFigures stretches = xel::CurrentTimeStretchFigures();
+  world.stretchPairs = stretches.pairs;
+  world.stretchCount = stretches.stretches;
+  world.stretchKb = stretches.bytes / 1024.0;
+  const auto t3 = std::chrono::steady_clock::now();
+  for (const auto* texts : {&world.hits, &world.misses}) {
+    for (const std::string& text : *texts) FindCityOnce(text);
+  }
+  world.firstSearchesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t3).count();
+  world.prefixKb = xel::NamePrefixBytes() / 1024.0;
   world.indexKb = IndexKilobytes();
   // A --loop of another workload needs neither peer's data.
   world.beforeSqlite = ReadMemory();
@@ -723,13 +761,17 @@ int main(int argc, char** argv) {
                "data: %s\nplaces: %zu, countries: %d; samples: %zu hits, %zu misses, %zu moments\n"
                "first SetPathsA: %.3f ms; memory added by the loaded set: anonymous %ld kB, private dirty %ld kB "
                "(rss %ld kB); indexes built at load and on first use: %.1f kB of heap\n"
-               "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n",
+               "peers: SQLite connection and cache %ld kB anonymous; sorted array %ld kB anonymous\n"
+               "lookup stretches: %d pairs, %ld stretches, %.1f kB, prepared by the samples' first lookups in %.2f ms\n"
+               "city-name prefixes: %.1f kB (part of the indexes above), made by the first pass of the samples' "
+               "searches (hits and misses) in %.2f ms\n",
                world.label.c_str(), world.places.size(), GetCountryCount(), world.hits.size(), world.misses.size(),
                world.moments.size(), world.firstLoadMs, world.afterLoad.anonymous - world.beforeLoad.anonymous,
                world.afterLoad.privateDirty - world.beforeLoad.privateDirty, world.afterLoad.rss - world.beforeLoad.rss,
                world.indexKb,
                world.afterSqlite.anonymous - world.beforeSqlite.anonymous,
-               world.afterArray.anonymous - world.beforeArray.anonymous);
+               world.afterArray.anonymous - world.beforeArray.anonymous, world.stretchPairs, world.stretchCount,
+               world.stretchKb, world.stretchPrepareMs, world.prefixKb, world.firstSearchesMs);
   if (world.hits.empty() || world.misses.empty() || world.moments.empty() || world.recentMoments.empty() ||
       world.cities.empty()) {
     std::fprintf(stderr, "xelatlas_bench: the data set gave no samples\n");

@@ -147,9 +147,16 @@ std::uint32_t HashCountyName(const char* text) {
 // The name of the current-format county whose record starts at offset, cut
 // as the cursor cuts it; false when the file does not hold the record.
 bool ReadCountyNameAt(platform::File* file, std::int64_t offset, char* name) {
-  unsigned char raw[3 + 255 + 1];
-  const std::size_t got = platform::ReadAt(file, offset, raw, sizeof raw);
-  if (got < 3 || got < 3 + static_cast<std::size_t>(raw[2]) + 1) return false;
+  // Lent from the file's map where it can be (its header, then through the
+  // name's last byte and the one after it), else copied.
+  unsigned char copy[3 + 255 + 1];
+  const unsigned char* raw = platform::Lend(file, offset, 3);
+  if (raw != nullptr) raw = platform::Lend(file, offset, 3 + static_cast<std::size_t>(raw[2]) + 1);
+  if (raw == nullptr) {
+    const std::size_t got = platform::ReadAt(file, offset, copy, sizeof copy);
+    if (got < 3 || got < 3 + static_cast<std::size_t>(copy[2]) + 1) return false;
+    raw = copy;
+  }
   const std::size_t length = raw[2];
   const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
   for (std::size_t i = 0; i < keep; ++i) name[i] = static_cast<char>(raw[3 + i]);

@@ -235,6 +235,7 @@ std::int32_t CityRecordOffset(const CountryEntry& entry, int index) {
   if (entry.cityTableOffset < 0) return 0;
   unsigned char bytes[4];
   const std::int64_t at = static_cast<std::int64_t>(entry.cityTableOffset) + 4 * static_cast<std::int64_t>(index);
+  if (const unsigned char* lent = platform::Lend(s.files[entry.fileKind].get(), at, sizeof bytes)) return LoadI32(lent);
   if (platform::ReadAt(s.files[entry.fileKind].get(), at, bytes, sizeof bytes) != sizeof bytes) return 0;
   return LoadI32(bytes);
 }

@@ -4,6 +4,7 @@
 #include "cities/city_records.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "catalogue/catalogue.h"
 #include "common/le_reader.h"
@@ -59,18 +60,22 @@ constexpr std::size_t kRecordBufferSize = current_format::kCountedTextOverhead +
 // What the first read fetches: the whole record when its name has at most 47 bytes.
 constexpr std::size_t kFirstReadSize = 64;
 
-// Reads a current-format record from its length byte through `tail` bytes
-// after its stored NUL into raw (kRecordBufferSize bytes), one positioned
-// read for most records; false when the file does not hold that much.
-bool ReadCurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* raw) {
+// A current-format record from its length byte through `tail` bytes after
+// its stored NUL: lent from the file's map where it can be, else read into
+// raw (kRecordBufferSize bytes) with one positioned read for most records;
+// null when the file does not hold that much.
+const unsigned char* CurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* raw) {
+  if (const unsigned char* head = platform::Lend(place.file, place.offset, 1)) {
+    if (const unsigned char* lent = platform::Lend(place.file, place.offset, 2 + head[0] + tail)) return lent;
+  }
   std::size_t got = platform::ReadAt(place.file, place.offset, raw, kFirstReadSize);
-  if (got < 1) return false;
+  if (got < 1) return nullptr;
   const std::size_t need = 2 + raw[0] + tail;
   if (got < need && got == kFirstReadSize) {
     got += platform::ReadAt(place.file, place.offset + static_cast<std::int64_t>(kFirstReadSize),
                             raw + kFirstReadSize, need - kFirstReadSize);
   }
-  return got >= need;
+  return got >= need ? raw : nullptr;
 }
 
 // Reads the name of a file record into name (64 bytes, at most 63 kept)
@@ -79,9 +84,10 @@ bool ReadCurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* 
 // the file does not hold the record through its county (name then empty).
 bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dupFlag) {
   name[0] = '\0';
-  unsigned char raw[kRecordBufferSize];
+  unsigned char copy[kRecordBufferSize];
   if (IsCurrentFormat()) {
-    if (!ReadCurrentRecord(place, 3, raw)) return false;
+    const unsigned char* raw = CurrentRecord(place, 3, copy);
+    if (raw == nullptr) return false;
     // The length byte is cut to the buffer; a NUL inside the stored text
     // ends it early.
     const std::size_t length = raw[0];
@@ -92,6 +98,7 @@ bool ReadNameAndCounty(const CityPlace& place, char* name, int* county, int* dup
     *county = LoadI16(raw + 2 + length + 1);
     *dupFlag = raw[2 + length] & 3;
   } else {
+    unsigned char* raw = copy;
     const std::size_t width = static_cast<std::size_t>(legacy_format::kCityNameLength[place.kind]);
     if (platform::ReadAt(place.file, place.offset, raw, width + 2) != width + 2) return false;
     char field[61];
@@ -131,9 +138,10 @@ bool ReadLegacyFields(const CityPlace& place, std::int32_t* fields) {
 // A stored county of 1000 or more is passed on as it is; CityFields[0] then
 // no longer tells county and flag apart.
 bool ReadCurrentFields(const CityPlace& place, std::int32_t* fields) {
-  unsigned char buffer[kRecordBufferSize];
-  if (!ReadCurrentRecord(place, kCurrentTailSize, buffer)) return false;
-  const unsigned char* raw = buffer + 2 + buffer[0];
+  unsigned char copy[kRecordBufferSize];
+  const unsigned char* record = CurrentRecord(place, kCurrentTailSize, copy);
+  if (record == nullptr) return false;
+  const unsigned char* raw = record + 2 + record[0];
   fields[0] = LoadI16(raw + 1) + (raw[0] & 3) * 1000;
   fields[1] = LoadI32(raw + 3);
   fields[2] = LoadI32(raw + 7);
@@ -275,6 +283,8 @@ CityProbe::CityProbe() {
 std::int32_t CityProbe::CurrentOffset(int index) const {
   if (table_ != nullptr) return table_[index];
   if (listOffset_ < 0) return 0;
+  const std::int64_t at = listOffset_ + 4 * static_cast<std::int64_t>(index);
+  if (const unsigned char* lent = platform::Lend(file_, at, 4)) return LoadI32(lent);
   unsigned char bytes[4];
   if (platform::ReadAt(file_, listOffset_ + 4 * static_cast<std::int64_t>(index), bytes, sizeof bytes) != sizeof bytes) {
     return 0;
@@ -314,23 +324,26 @@ int CityProbe::Read(int index) {
 }
 
 int CityProbe::ReadCurrent(platform::File* file, std::int64_t offset) {
+  // The record where the file's map lends it (its length byte first, then
+  // the whole of it through the county), else a copy in raw_.
   CityPlace place;
   place.file = file;
   place.offset = offset;
-  if (!ReadCurrentRecord(place, 3, raw_)) return Unreadable();
-  const std::size_t length = raw_[0];
-  if (length < kCityNameSize && raw_[1 + length] == 0) {
+  const unsigned char* raw = CurrentRecord(place, 3, raw_);
+  if (raw == nullptr) return Unreadable();
+  const std::size_t length = raw[0];
+  if (length < kCityNameSize && raw[1 + length] == 0) {
     // Stored with its NUL and short enough: the name as it lies.
-    name_ = reinterpret_cast<const char*>(raw_ + 1);
+    name_ = reinterpret_cast<const char*>(raw + 1);
   } else {
     const std::size_t keep = length < kCityNameSize - 1 ? length : kCityNameSize - 1;
     std::size_t i = 0;
-    for (; i < keep && raw_[1 + i] != 0; ++i) copy_[i] = static_cast<char>(raw_[1 + i]);
+    for (; i < keep && raw[1 + i] != 0; ++i) copy_[i] = static_cast<char>(raw[1 + i]);
     copy_[i] = '\0';
     name_ = copy_;
   }
-  county_ = LoadI16(raw_ + 2 + length + 1);
-  flag_ = raw_[2 + length] & 3;
+  county_ = LoadI16(raw + 2 + length + 1);
+  flag_ = raw[2 + length] & 3;
   return flag_;
 }
 

@@ -60,6 +60,8 @@ class CityProbe {
   // from the held offset table (which a damaged or changed entry can make
   // differ from the list).
   void OffsetsFromFile() { table_ = nullptr; }
+  // True when offsets come from the entry's list in the file.
+  bool offsetsFromFile() const { return table_ == nullptr; }
   // The record offset the last read of a current-format file entry took,
   // whether or not its record could be read (0 for an index beyond
   // readable()).

@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "cities/collation.h"
+#include "cities/name_prefixes.h"
 #include "common/text.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
@@ -113,6 +114,35 @@ const SearchTop* SelectedSearchTop(CityProbe* probe) {
 // lo. The first probes compare with the names the entry's SearchTop keeps
 // for them, when it has one.
 SearchHit BinarySearchCity(const PreparedKey& key, CityProbe* probe) {
+  // With the entry's name prefixes a probe whose prefix differs from the
+  // key's is decided by them (the names compare as the prefixes do); an
+  // equal one reads the record and compares the names. The midpoints are
+  // those of the search below.
+  if (const NamePrefixes* names = SelectedNamePrefixes(*probe)) {
+    const std::uint32_t* prefixes = names->prefixes.get();
+    const std::uint32_t wanted = key.Prefix();
+    int lo = 0;
+    int hi = names->cityCount - 1;
+    int mid = 0;
+    int c = 0;
+    while (lo <= hi) {
+      mid = lo + (hi - lo) / 2;
+      const std::uint32_t at = prefixes[mid];
+      if (wanted != at) {
+        c = wanted < at ? -1 : 1;
+      } else {
+        if (probe->Read(mid) < 0) return {-1, lo};
+        c = key.Compare(probe->name());
+        if (c == 0) return {mid, 0};
+      }
+      if (c < 0) {
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return {-1, c > 0 ? mid + 1 : mid};
+  }
   const SearchTop* top = SelectedSearchTop(probe);
   int node = 0;
   int lo = 0;
@@ -146,7 +176,13 @@ SearchHit BinarySearchCity(const PreparedKey& key, CityProbe* probe) {
 // True when city `index` has the key's name; *acceptable then says whether it
 // may be chosen for countyNumber (its county when one is given, else a
 // dupFlag of 0 or 1).
-bool SameNameAndAcceptable(CityProbe* probe, int index, const PreparedKey& key, int countyNumber, bool* acceptable) {
+// A city whose name prefix differs from the key's has another name: it is
+// not read.
+bool SameNameAndAcceptable(CityProbe* probe, const NamePrefixes* names, int index, const PreparedKey& key,
+                           int countyNumber, bool* acceptable) {
+  if (names != nullptr && index >= 0 && index < names->cityCount && names->prefixes[index] != key.Prefix()) {
+    return false;
+  }
   if (probe->Read(index) < 0 || key.Compare(probe->name()) != 0) return false;
   *acceptable = countyNumber != 0 ? probe->county() == countyNumber : probe->flag() <= 1;
   return true;
@@ -225,13 +261,15 @@ int GetIndexOfCityInCountyA(const char* name, int countyNumber, int* insertAt) {
   // The hit was the last record read, so its county and flag are at hand.
   if (countyNumber != 0 ? probe.county() == countyNumber : probe.flag() <= 1) return m;
 
+  const NamePrefixes* names = SelectedNamePrefixes(probe);
   int first = m;
-  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(&probe, i, prepared, countyNumber, &acceptable); --i) {
+  for (int i = m - 1; i >= 0 && SameNameAndAcceptable(&probe, names, i, prepared, countyNumber, &acceptable); --i) {
     if (acceptable) return i;
     first = i;
   }
   const int count = SelectedCityCount();
-  for (int i = m + 1; i < count && SameNameAndAcceptable(&probe, i, prepared, countyNumber, &acceptable); ++i) {
+  for (int i = m + 1; i < count && SameNameAndAcceptable(&probe, names, i, prepared, countyNumber, &acceptable);
+       ++i) {
     if (acceptable) return i;
   }
   *insertAt = first;

@@ -43,10 +43,24 @@ std::int64_t Size(File* file);
 std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t size);
 // A read-only map of the whole of a file opened with OpenForRead (mapped
 // on the first call or the first ReadAt, shared with other processes that
-// map it, never copied); null when the file is empty or cannot be mapped.
-// *size receives the bytes mapped. Valid until the file is closed; a caller
-// reads it only within those bytes.
+// map it, never copied); null when the file is empty or cannot be mapped
+// (on Win32: when other openers may write it). *size receives the bytes
+// mapped. Valid until the file is closed; a caller reads it only within
+// those bytes and never writes it.
 const unsigned char* MappedBytes(File* file, std::size_t* size);
+// Lends the size bytes from offset on, as ReadAt would read them, from the
+// map MappedBytes gives: null when they are not all mapped (no map, a range
+// past the map's end, a negative offset, size 0); the caller then reads
+// them with ReadAt.
+inline const unsigned char* Lend(File* file, std::int64_t offset, std::size_t size) {
+  std::size_t mapped = 0;
+  if (size == 0 || offset < 0) return nullptr;
+  const unsigned char* map = MappedBytes(file, &mapped);
+  if (map == nullptr || static_cast<std::uint64_t>(offset) > mapped || size > mapped - static_cast<std::size_t>(offset)) {
+    return nullptr;
+  }
+  return map + static_cast<std::size_t>(offset);
+}
 // Flushes buffered writes to the file; false on failure.
 bool Flush(File* file);
 

@@ -1,7 +1,9 @@
 #include "state/zezuv_state.h"
 
+#include "cities/name_prefixes.h"
 #include "near/near_index.h"
 #include "state/side_table_data.h"
+#include "timezones/time_stretches.h"
 #include "world/world_index.h"
 
 namespace xel {
@@ -54,7 +56,8 @@ constinit StateStorage g_storage;
 
 }  // namespace
 
-ZezuvState& State() { return g_storage.state; }
+// Constant-initialized: valid before any constructor of any unit runs.
+constinit ZezuvState* const g_zezuvState = &g_storage.state;
 
 void FreeZezuvData() {
   ZezuvState& s = State();
@@ -65,6 +68,7 @@ void FreeZezuvData() {
   s.changeValues.reset();
   s.changeRunEnds.reset();
   s.changeRunEndsCount = 0;
+  s.timeStretches.reset();
   s.countyTable.reset();
   s.countyTableSize = 0;
   s.countyIndex.reset();
@@ -75,6 +79,7 @@ void FreeZezuvData() {
   s.cityOffsetTableLength = 0;
   s.cityOffsetTableCountry = -1;
   s.searchTops.reset();
+  s.namePrefixes.reset();
   s.catalogueIndex.reset();
   s.catalogueIndexSize = 0;
   // Each record is owned by its array slot, so freeing the array frees them all.

@@ -11,6 +11,8 @@ namespace xel {
 
 struct SideTableData;  // state/side_table_data.h
 struct NearIndex;      // near/near_index.h
+struct TimeStretches;  // timezones/time_stretches.h
+struct NamePrefixes;   // cities/name_prefixes.h
 namespace world {
 struct WorldIndex;  // world/world_index.h
 }
@@ -184,6 +186,10 @@ struct ZezuvState {
   // kMaxCountries slots, allocated on the first search; a slot holds its
   // entry's SearchTop once built.
   std::unique_ptr<std::unique_ptr<SearchTop>[]> searchTops{};
+  // kMaxCountries slots, allocated on the first search; a slot holds its
+  // entry's collation prefixes of city names once made (of the load
+  // generation they record).
+  std::unique_ptr<std::unique_ptr<NamePrefixes>[]> namePrefixes{};
 
   // County data, time tables, personal atlas.
   std::unique_ptr<unsigned char[]> countyTable{};
@@ -208,6 +214,10 @@ struct ZezuvState {
   // changeCount.
   std::unique_ptr<std::uint32_t[]> changeRunEnds{};
   std::int32_t changeRunEndsCount{};
+  // The lookup's stretches of constant answer for the (zone, code) pairs
+  // asked about, of the load generation, entry count and format they record
+  // (timezones/time_stretches.h); dropped whenever the tables are indexed.
+  std::unique_ptr<TimeStretches> timeStretches{};
   char personalPath[kDirectoryBufferSize]{};
   std::unique_ptr<std::unique_ptr<PersonalRecord>[]> personalRecords{};
   // Changes not yet in the file, oldest first; room for personalPendingRoom.
@@ -240,8 +250,11 @@ struct ZezuvState {
 
 // The one state: built at compile time with its after-attach values and
 // never destroyed by the runtime, so it outlives every call, the unload
-// function's included. Defined in zezuv_state.cpp.
-ZezuvState& State();
+// function's included. Defined in zezuv_state.cpp; the accessor is inline
+// (a constant address, no call) so that the lookups' common paths keep
+// their arguments in registers.
+extern ZezuvState* const g_zezuvState;
+inline ZezuvState& State() { return *g_zezuvState; }
 
 // Gives every member its after-attach value; releases nothing.
 void ResetZezuvState();

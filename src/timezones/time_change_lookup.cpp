@@ -1,8 +1,10 @@
 // The time-change lookup: which clock held at a place at a local moment,
 // the US daylight rule, the Illinois history, and the calendar helpers.
 #include <cstdint>
+#include <cstring>
 
 #include "state/zezuv_state.h"
+#include "timezones/time_stretches.h"
 #include "timezones/time_tables.h"
 #include "timezones/zones.h"
 #include "xelatlas.h"
@@ -22,14 +24,6 @@ constexpr std::uint32_t kIllinoisCode52From = 1227645120u;    // 1967-04-30 02:0
 constexpr int kCentralZone = 5400;
 constexpr int kEasternZone = 4500;
 constexpr int kLastSupportedYear = 3440;
-
-// What one lookup found; the export decides what reaches the caller.
-struct LookupResult {
-  int answer = -1;
-  bool zoneResolved = false;
-  int zone = 0;
-  int marker = 0;
-};
 
 // The moment asked about; out-of-range fields never wrap around: anything
 // before year 0 is 0, anything past the last supported year lies just
@@ -97,7 +91,9 @@ int UsDaylightRule(int year, int month, int day, int hhmm) {
   return 0;
 }
 
-LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone, int code) {
+}  // namespace
+
+LookupResult WalkTimeTables(int year, int month, int day, int hour, int minute, int zone, int code) {
   const ZezuvState& s = State();
   LookupResult r;
   r.marker = 0;
@@ -234,6 +230,15 @@ LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone
   return r;
 }
 
+namespace {
+
+// The answer of the prepared stretches where they serve the moment, else
+// of the walk.
+LookupResult Lookup(int year, int month, int day, int hour, int minute, int zone, int code) {
+  const StretchAnswer* prepared = FindStretchAnswer(year, month, day, hour, minute, zone, code);
+  return prepared != nullptr ? prepared->result : WalkTimeTables(year, month, day, hour, minute, zone, code);
+}
+
 }  // namespace
 
 bool TimeTablesReadable() {
@@ -283,8 +288,27 @@ int TimeChangeLookup(int year, int month, int day, int hour, int minute, int zon
 short XELATLAS_CALL XELtimechangelookupA(short month, short day, short year, short hour, short minute, short zone,
                                          short timeTableCode, short* zoneOut, short* clockTypeOut,
                                          short* illinoisMarkerOut, char* abbreviation) {
+  const xel::StretchAnswer* prepared = xel::FindStretchAnswer(year, month, day, hour, minute, zone, timeTableCode);
+  if (prepared != nullptr && prepared->zoneResolved) {
+    // The outputs the walk gives, formed once for this answer; the text's
+    // bytes up to its NUL, as the walk's path writes them.
+    if (illinoisMarkerOut != nullptr) *illinoisMarkerOut = prepared->marker;
+    if (zoneOut != nullptr) *zoneOut = prepared->zone;
+    if (prepared->writesClockType && clockTypeOut != nullptr) *clockTypeOut = prepared->clockType;
+    if (abbreviation != nullptr) {
+      const unsigned n = prepared->textSize;  // 1 to 7
+      if (n >= 4) {
+        std::memcpy(abbreviation, prepared->text, 4);
+        std::memcpy(abbreviation + n - 4, prepared->text + n - 4, 4);
+      } else {
+        for (unsigned i = 0; i < n; ++i) abbreviation[i] = prepared->text[i];
+      }
+    }
+    return prepared->exportResult;
+  }
   if (abbreviation != nullptr) abbreviation[0] = '\0';
-  xel::LookupResult r = xel::Lookup(year, month, day, hour, minute, zone, timeTableCode);
+  xel::LookupResult r =
+      prepared != nullptr ? prepared->result : xel::WalkTimeTables(year, month, day, hour, minute, zone, timeTableCode);
   if (illinoisMarkerOut != nullptr) *illinoisMarkerOut = static_cast<short>(r.marker);
   // Before the zone is resolved the text is that of the value the caller's
   // zoneOut holds (of the zone argument when there is no zoneOut).

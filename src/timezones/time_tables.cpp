@@ -13,6 +13,7 @@
 #include "formats/legacy_format.h"
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
+#include "timezones/time_stretches.h"
 
 namespace xel {
 namespace {
@@ -187,6 +188,7 @@ void IndexTimeTables() {
   ZezuvState& s = State();
   s.changeRunEnds.reset();
   s.changeRunEndsCount = 0;
+  DropTimeStretches();
   if (s.changeTimes == nullptr || s.changeCount <= 0) return;
   const std::uint32_t count = static_cast<std::uint32_t>(s.changeCount);
   std::uint32_t* ends = new (std::nothrow) std::uint32_t[count];

@@ -8,6 +8,7 @@
 // binary search, also on damaged entries).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -329,12 +330,17 @@ TEST_P(SearchTopNames, SameAnswersAsThePlainSearch) {
   many.counties = {{1, "North"}, {2, "South"}, {3, "East"}};
   unsigned seed = 3;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  const char* const parts[] = {"Ab", "el", "ton", "Rik", "mar", "us", "Dor", "ing", "e", "ville", "St. ", "-"};
+  // Pieces whose collation differs from their bytes: ignored characters,
+  // ligatures that compare as two letters, a letter that sorts below the
+  // end of a name, a terminator and digits.
+  const char* const parts[] = {"Ab", "el", "ton", "Rik", "mar", "us", "Dor", "ing", "e", "ville", "St. ", "-",
+                               "\xC6", "O\x9Cu", "\xDF", " (", "2", "Abe"};
+  const unsigned partCount = sizeof parts / sizeof parts[0];
   std::vector<std::string> names;
   for (int i = 0; i < 700; ++i) {
     std::string n;
     const int k = 1 + static_cast<int>(next() % 3);
-    for (int j = 0; j < k; ++j) n += parts[next() % 12];
+    for (int j = 0; j < k; ++j) n += parts[next() % partCount];
     if (n.size() < 2) n += "x";
     names.push_back(n);
     many.cities.push_back(xeltest::MakeCity(n, 1 + static_cast<int>(next() % 3), static_cast<int>(next() % 3), 1000, 2000, 51, 4500));
@@ -379,6 +385,76 @@ TEST_P(SearchTopNames, SameAnswersAsThePlainSearch) {
       for (int county : {0, 1, 3}) {
         const int expected = PlainIndexInCounty(n, county);
         EXPECT_EQ(GetIndexOfCityInCountyA(n.c_str(), county, &insertAt), expected) << "county " << county;
+      }
+    }
+  }
+}
+
+// The names of an entry's cities compare as the collation prefixes of their
+// first characters do wherever those differ, in both code pages: texts
+// crowded around the cases where bytes and collation part (ignored
+// characters, terminators, ligatures, letters that sort below a name's end,
+// texts shorter than a prefix).
+TEST(NamePrefixes, OrderAsTheNamesDo) {
+  const std::vector<std::string> fixed = {"", "A", "AB", "ABC", "ABCD", "ABCDE", "abcd", "A.B", "A-B-C-D-E",
+                                          "AE", "\xC6", "\xC6Z", "AEZ", "\xE6", "O\x9C", "OE", "\x8C", "\x8Cuvre",
+                                          "\xDF", "S\xDF", "SS", "S", "S (A)", "S(", "S>B", "1", "10", "A1",
+                                          "\xD7", "\xFE", "\xDE", "Z", "zz", "\xFF", "St. Ab", "Saint", "A,B"};
+  std::vector<std::string> texts = fixed;
+  unsigned seed = 11;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const char alphabet[] = "AaEeOoSsZ .-,(>19\xC6\xE6\x8C\x9C\xDF\xD7\xFE\x80\x85";
+  for (int i = 0; i < 600; ++i) {
+    std::string t;
+    const int n = static_cast<int>(next() % 7);
+    for (int j = 0; j < n; ++j) t += alphabet[next() % (sizeof alphabet - 1)];
+    texts.push_back(t);
+  }
+  long disagreements = 0;
+  for (xel::CodePage page : {xel::CodePage::Ansi, xel::CodePage::Oem}) {
+    for (const std::string& a : texts) {
+      const std::uint32_t pa = xel::CollationPrefix(page, a.c_str());
+      for (const std::string& b : texts) {
+        const std::uint32_t pb = xel::CollationPrefix(page, b.c_str());
+        const int c = xel::CompareNamesIn(page, a.c_str(), b.c_str());
+        const bool agrees = pa == pb ? true : (pa < pb ? c < 0 : c > 0);
+        if ((!agrees || (c == 0 && pa != pb)) && ++disagreements <= 10) {
+          ADD_FAILURE() << "\"" << a << "\" against \"" << b << "\": prefixes " << std::hex << pa << " " << pb
+                        << std::dec << ", comparison " << c;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+}
+
+// A search after a new load reads the new set's names, also where its
+// entry lies where the entry of the set before lay, with as many cities.
+TEST(NamePrefixes, EachLoadItsOwnNames) {
+  auto setOf = [](const std::vector<std::string>& names) {
+    xelw::DataSet set = xeltest::SmallUsAndWorld();
+    xelw::Country c;
+    c.name = "Lettria";
+    c.abbrev = "LTR";
+    c.source = xelw::Source::International;
+    c.counties = {{1, "One"}};
+    for (const std::string& n : names) c.cities.push_back(xeltest::MakeCity(n, 1, 0, 1000, 2000, 51, 4500));
+    set.countries.push_back(c);
+    return set;
+  };
+  const std::vector<std::string> first = {"Aaaa", "Bbbb", "Cccc", "Dddd", "Eeee", "Ffff", "Gggg", "Hhhh"};
+  const std::vector<std::string> second = {"Iiii", "Jjjj", "Kkkk", "Llll", "Mmmm", "Nnnn", "Oooo", "Pppp"};
+  xeltest::TempDir one, two;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(setOf(first), one, false));
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(setOf(second), two, false));
+  for (int round = 0; round < 2; ++round) {
+    for (const auto* load : {&first, &second}) {
+      ASSERT_GE(SetPathsA((load == &first ? one : two).dir().c_str(), ""), 20);
+      for (std::size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE((*load)[i]);
+        EXPECT_EQ(Find((*load)[i] + ", LTR").result, static_cast<int>(i));
+        const std::string& other = (load == &first ? second : first)[i];
+        EXPECT_EQ(Find(other + ", LTR").result, -1) << other;
       }
     }
   }

@@ -51,6 +51,13 @@ xelw::TimeTables LookupTables() {
   // zone 12008 links on to 12007; zone 12011 links to itself.
   b.Add(8, {{PackDateTime(1800, 1, 1, 0, 0), 12007}});
   b.Add(11, {{PackDateTime(1800, 1, 1, 0, 0), 12011}});
+  // code 65 and zone 12016: several entries at one time.
+  b.Add(15, {{kStandardTime, 0},
+             {PackDateTime(1950, 6, 1, 0, 0), 1},
+             {PackDateTime(1950, 6, 1, 0, 0), 2},
+             {PackDateTime(1950, 6, 1, 0, 0), 3},
+             {PackDateTime(1951, 1, 1, 0, 0), 0}});
+  b.Add(16, {{kStandardTime, 4500}, {PackDateTime(1940, 1, 1, 0, 0), 5400}, {PackDateTime(1940, 1, 1, 0, 0), 4500}});
   // code 2524: standard time from 1883 on.
   b.Add(2524 - 50, {{kStandardTime, 0}});
   return b.tables();
@@ -172,6 +179,40 @@ TEST_F(LookupTest, SpecialValuesAndLinks) {
   for (const LookupCase& c : cases) Check(c);
 }
 
+// Several entries at one time: the first of them governs that minute, the
+// last what follows it, in code tables and zone tables alike.
+TEST_F(LookupTest, EntriesAtOneTime) {
+  const LookupCase cases[] = {
+      {"code: the minute before", 1950, 5, 31, 23, 59, 4500, 65, 0, 0, 4500, "EST "},
+      {"code: that minute, the first entry", 1950, 6, 1, 0, 0, 4500, 65, 0, 1, 4500, "EDT "},
+      {"code: the minute after, the last entry", 1950, 6, 1, 0, 1, 4500, 65, 0, 3, 4500, "XXX "},
+      {"code: later in that stretch", 1950, 8, 1, 12, 0, 4500, 65, 0, 3, 4500, "XXX "},
+      {"zone: the minute before", 1939, 12, 31, 23, 59, 12016, 1, 0, 1, 4500, "EDT "},
+      {"zone: that minute, the first entry", 1940, 1, 1, 0, 0, 12016, 1, 0, 1, 5400, "CDT "},
+      {"zone: the minute after, the last entry", 1940, 1, 1, 0, 1, 12016, 1, 0, 1, 4500, "EDT "},
+  };
+  for (const LookupCase& c : cases) Check(c);
+}
+
+// The settings change between lookups of one place: each lookup answers by
+// the settings of its own moment.
+TEST_F(LookupTest, SettingsChangedBetweenLookups) {
+  const LookupCase off = {"value 4, off", 1905, 6, 1, 12, 0, 4500, 54, 0, 0, 4050, "VET "};
+  const LookupCase on = {"value 4, on", 1905, 6, 1, 12, 0, 4500, 54, 0, 5, 4500, "EHDT"};
+  const LookupCase table = {"Illinois table", 1943, 6, 1, 12, 0, 4500, 51, 0, 3, 5400, "XXX "};
+  const LookupCase history = {"Illinois history", 1943, 6, 1, 12, 0, 4500, 51, 0, 2, 5400, "CWT "};
+  for (int round = 0; round < 2; ++round) {
+    SetHalfHourDST(0);
+    Check(off);
+    SetHalfHourDST(1);
+    Check(on);
+    SetIllinoisTreatment(1);
+    Check(table);
+    SetIllinoisTreatment(0);
+    Check(history);
+  }
+}
+
 TEST_F(LookupTest, HalfHourDaylightSetting) {
   SetHalfHourDST(1);
   Check({"value 4, half-hour setting on", 1905, 6, 1, 12, 0, 4500, 54, 0, 5, 4500, "EHDT"});
@@ -260,6 +301,33 @@ TEST(CalendarHelpers, FirstSundayAndLeapYears) {
   EXPECT_TRUE(xel::IsLeapYear(1996));
   EXPECT_FALSE(xel::IsLeapYear(1900));
   EXPECT_FALSE(xel::IsLeapYear(1999));
+}
+
+// A new load answers from its own tables, whatever the lookups of the set
+// loaded before it prepared.
+TEST(LookupEndToEnd, AnswersOfEachLoad) {
+  xelw::DataSet first = xeltest::SmallUsAndWorld();
+  first.timeTables = LookupTables();
+  xelw::DataSet second = first;
+  xelw::TimeTableBuilder b;
+  b.Add(0, {{kStandardTime, 0}, {PackDateTime(1918, 3, 31, 2, 0), 2}, {PackDateTime(1918, 10, 27, 2, 0), 0}});
+  second.timeTables = b.tables();
+  xeltest::TempDir one, two;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(first, one, false));
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteInFormat(second, two, false));
+  for (int round = 0; round < 2; ++round) {
+    for (const auto* dir : {&one, &two}) {
+      ASSERT_GE(SetPathsA(dir->dir().c_str(), ""), 20);
+      short zoneOut = 0, clockType = -1, marker = 5;
+      char abbreviation[8];
+      ASSERT_EQ(XELtimechangelookupA(7, 1, 1918, 12, 0, 4500, 50, &zoneOut, &clockType, &marker, abbreviation), 0);
+      EXPECT_EQ(clockType, dir == &one ? 1 : 2);
+      EXPECT_STREQ(abbreviation, dir == &one ? "EDT " : "EWT ");
+      // Code 54 exists only in the first set.
+      EXPECT_EQ(XELtimechangelookupA(7, 1, 1975, 12, 0, 4500, 54, &zoneOut, &clockType, &marker, abbreviation),
+                dir == &one ? 0 : -1);
+    }
+  }
 }
 
 TEST(LookupEndToEnd, WrittenDataSet) {

@@ -25,6 +25,7 @@
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "support/time_state.h"
+#include "timezones/time_stretches.h"
 #include "timezones/time_tables.h"
 #include "timezones/zones.h"
 #include "xelatlas.h"
@@ -70,14 +71,20 @@ int RefLastSunday(int month, int year, int monthLength) {
   return day;
 }
 
+// Day of the April change: the last Sunday before 1987, the first from then on.
+int RefAprilChange(int year) {
+  int change = RefLastSunday(4, year, 30);
+  if (year >= 1987) {
+    change = 1;
+    while (RefWeekday(year, 4, change) != 0) ++change;
+  }
+  return change;
+}
+
 int RefUsRule(int year, int month, int day, int hhmm) {
   if (month >= 5 && month <= 9) return 1;
   if (month == 4) {
-    int change = RefLastSunday(4, year, 30);
-    if (year >= 1987) {
-      change = 1;
-      while (RefWeekday(year, 4, change) != 0) ++change;
-    }
+    const int change = RefAprilChange(year);
     if (day != change) return day > change ? 1 : 0;
     return hhmm >= 200 ? 1 : 0;
   }
@@ -373,6 +380,19 @@ std::vector<Moment> FixedMoments() {
   return m;
 }
 
+// Around the US-rule changes and the turn of the year, for years spread
+// over the centuries and those where the lookup's prepared stretches begin
+// and end.
+void AddYearMoments(std::vector<Moment>* out) {
+  std::vector<int> years = {1799, 1800, 1801, 1966, 1967, 1986, 1987, 2006, 2007, 2198, 2199, 2200, 2201};
+  for (int year = 1803; year < 2200; year += 29) years.push_back(year);
+  for (int year : years) {
+    AddAround(PackDateTime(year, 4, RefAprilChange(year), 2, 0), out);
+    AddAround(PackDateTime(year, 10, RefLastSunday(10, year, 31), 2, 0), out);
+    AddAround(PackDateTime(year, 1, 1, 0, 0), out);
+  }
+}
+
 void AddRandom(std::mt19937* rng, int count, int fromYear, int toYear, std::vector<Moment>* out) {
   for (int i = 0; i < count; ++i) {
     out->push_back({static_cast<short>(std::uniform_int_distribution<int>(fromYear, toYear)(*rng)),
@@ -391,6 +411,7 @@ std::vector<Moment> MomentsOfLoadedTables(unsigned seed) {
   for (std::int32_t i = 0; i < s.changeCount; ++i) times.insert(s.changeTimes[i]);
   std::vector<Moment> moments = FixedMoments();
   for (std::uint32_t t : times) AddAround(t, &moments);
+  AddYearMoments(&moments);
   std::mt19937 rng(seed);
   AddRandom(&rng, 200, 1600, 2200, &moments);
   return moments;
@@ -565,8 +586,14 @@ class DifferentialTest : public ::testing::Test {
     CompareAll(&c, 7u + static_cast<unsigned>(version));
     EXPECT_EQ(c.differences(), 0) << "of " << c.compared();
     EXPECT_GT(c.compared(), 100000);
-    std::printf("%ld lookups compared\n", c.compared());
+    // Most of them were answered from prepared stretches, not the walk.
+    const xel::TimeStretchFigures f = xel::CurrentTimeStretchFigures();
+    EXPECT_GT(f.pairs - f.walkedPairs, 50);
+    walkedPairs_ = f.walkedPairs;
+    std::printf("%ld lookups compared, %d pairs prepared, %d of them walked\n", c.compared(), f.pairs,
+                f.walkedPairs);
   }
+  int walkedPairs_ = 0;
 };
 
 TEST_F(DifferentialTest, WrittenTablesInEveryFormat) {
@@ -577,7 +604,10 @@ TEST_F(DifferentialTest, WrittenTablesInEveryFormat) {
 
 TEST_F(DifferentialTest, DamagedTables) {
   CompareWritten(DamagedTables(), 21, false);
+  // The pairs that reach the table out of order are walked.
+  EXPECT_GT(walkedPairs_, 0);
   CompareWritten(DamagedTables(), 20, true);
+  EXPECT_GT(walkedPairs_, 0);
 }
 
 // Tables put into the state as they are: index values beyond the entries,
@@ -589,6 +619,7 @@ TEST_F(DifferentialTest, TablesPlacedInTheState) {
   xeltest::InstallTimeTables(t, 21);
   Comparer c;
   CompareAll(&c, 11u);
+  EXPECT_GT(xel::CurrentTimeStretchFigures().pairs, 0);
   xel::State().changeCount -= 2;
   CompareAll(&c, 12u);
   EXPECT_EQ(c.differences(), 0) << "of " << c.compared();
@@ -691,12 +722,19 @@ TEST(BundledSet, RandomMomentsAgree) {
       std::set<std::int32_t> seenCodes, seenZones;
       entriesOf(code - 50, &moments, &seenCodes);
       if (zone > 12000) entriesOf(zone - 12000, &moments, &seenZones);
+      AddYearMoments(&moments);
       AddRandom(&rng, 50, 1800, 2200, &moments);
       for (const Moment& m : moments) c.Compare(m, zone, code);
     }
   });
   EXPECT_EQ(c.differences(), 0) << "of " << c.compared();
-  std::printf("%ld lookups compared over %zu (zone, code) pairs\n", c.compared(), pairs.size());
+  // Every pair of the set, under each of the four settings, was prepared;
+  // none of its tables is out of order, so none is walked.
+  const xel::TimeStretchFigures f = xel::CurrentTimeStretchFigures();
+  EXPECT_GE(f.pairs, static_cast<int>(4 * pairs.size()));
+  EXPECT_EQ(f.walkedPairs, 0);
+  std::printf("%ld lookups compared over %zu (zone, code) pairs; %d prepared, %ld stretches, %ld kB\n",
+              c.compared(), pairs.size(), f.pairs, f.stretches, f.bytes / 1024);
 }
 
 #endif  // XELTEST_BUNDLED_SET

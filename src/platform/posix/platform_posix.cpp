@@ -312,6 +312,7 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
   return done;
 }
 
+// The map ReadAt reads from (made here when ReadAt has not made it).
 const unsigned char* MappedBytes(File* file, std::size_t* size) {
   *size = 0;
   if (file == nullptr || file->text) return nullptr;

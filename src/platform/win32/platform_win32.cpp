@@ -25,13 +25,15 @@
 
 namespace xel::platform {
 
+// A file stream; one opened with OpenForRead with writers denied is mapped
+// read-only on its first MappedBytes (or Lend), so that lent bytes stay
+// valid while it is open (no other opener may write it).
 struct File {
   std::FILE* stream;
-  // The read-only view MappedBytes makes on its first call, and its mapping.
-  HANDLE mapping = nullptr;
-  const unsigned char* view = nullptr;
-  std::size_t viewSize = 0;
+  bool mappable = false;
   bool mapTried = false;
+  const unsigned char* map = nullptr;
+  std::size_t mapSize = 0;
 };
 
 namespace {
@@ -43,11 +45,31 @@ File* Wrap(std::FILE* f) {
   return file;
 }
 
+// Maps the whole of a file opened for reading; without a map MappedBytes and
+// Lend give nothing and readers copy through ReadAt. Files past 1 GiB are not mapped
+// (the address space of a 32-bit process is kept for the host).
+void MapForLending(File* file) {
+  file->mapTried = true;
+  const intptr_t os = _get_osfhandle(_fileno(file->stream));
+  if (os == -1) return;
+  HANDLE handle = reinterpret_cast<HANDLE>(os);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size) || size.QuadPart <= 0 || size.QuadPart > (1LL << 30)) return;
+  HANDLE mapping = CreateFileMappingA(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return;
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);  // the view keeps the mapping alive
+  if (view == nullptr) return;
+  file->map = static_cast<const unsigned char*>(view);
+  file->mapSize = static_cast<std::size_t>(size.QuadPart);
+}
+
 // Opens with write access denied to other openers; when another process
 // already holds the file open for writing that open fails, and the plain
 // open is tried instead.
-std::FILE* OpenSharedRead(const char* path, const char* mode) {
+std::FILE* OpenSharedRead(const char* path, const char* mode, bool* writersDenied = nullptr) {
   std::FILE* f = _fsopen(path, mode, _SH_DENYWR);
+  if (writersDenied != nullptr) *writersDenied = f != nullptr;
   if (f == nullptr) f = std::fopen(path, mode);
   return f;
 }
@@ -56,7 +78,12 @@ std::FILE* OpenSharedRead(const char* path, const char* mode) {
 
 File* OpenForRead(const char* path) {
   if (path == nullptr) return nullptr;
-  return Wrap(OpenSharedRead(path, "rb"));
+  // Mapped only when no other opener may write the file: a writer that
+  // shortened a mapped file would leave the map's last pages unreadable.
+  bool writersDenied = false;
+  File* file = Wrap(OpenSharedRead(path, "rb", &writersDenied));
+  if (file != nullptr) file->mappable = writersDenied;
+  return file;
 }
 
 // The runtime's text mode turns CR LF into LF and ends the text at a Ctrl-Z.
@@ -72,8 +99,7 @@ File* OpenForWrite(const char* path) {
 
 void Close(File* file) {
   if (file == nullptr) return;
-  if (file->view != nullptr) UnmapViewOfFile(file->view);
-  if (file->mapping != nullptr) CloseHandle(file->mapping);
+  if (file->map != nullptr) UnmapViewOfFile(file->map);
   std::fclose(file->stream);
   delete file;
 }
@@ -109,30 +135,12 @@ std::size_t ReadAt(File* file, std::int64_t offset, void* buffer, std::size_t si
   return Read(file, buffer, size);
 }
 
-// A file mapping of the whole file and one read-only view of it; the data
-// files are opened with writers denied, so the view cannot shrink under it.
 const unsigned char* MappedBytes(File* file, std::size_t* size) {
   *size = 0;
-  if (file == nullptr) return nullptr;
-  if (!file->mapTried) {
-    file->mapTried = true;
-    const std::int64_t length = Size(file);
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file->stream)));
-    if (length > 0 && static_cast<std::uint64_t>(length) <= SIZE_MAX && handle != INVALID_HANDLE_VALUE) {
-      file->mapping = CreateFileMappingA(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
-      if (file->mapping != nullptr) {
-        file->view = static_cast<const unsigned char*>(MapViewOfFile(file->mapping, FILE_MAP_READ, 0, 0, 0));
-        if (file->view != nullptr) {
-          file->viewSize = static_cast<std::size_t>(length);
-        } else {
-          CloseHandle(file->mapping);
-          file->mapping = nullptr;
-        }
-      }
-    }
-  }
-  *size = file->viewSize;
-  return file->view;
+  if (file == nullptr || !file->mappable) return nullptr;
+  if (!file->mapTried) MapForLending(file);
+  *size = file->mapSize;
+  return file->map;
 }
 
 bool Flush(File* file) { return file != nullptr && std::fflush(file->stream) == 0; }
