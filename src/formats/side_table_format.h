@@ -24,6 +24,9 @@ inline constexpr Table kZones{"xelzones.txt", "zones", 6};
 inline constexpr Table kAbbreviations{"xelabbr.txt", "abbreviations", 4};
 inline constexpr Table kRanks{"xelrank.txt", "ranks", 4};
 inline constexpr Table kSubdivisions{"xelsubd.txt", "subdivisions", 5};
+// xeljurisdiction.txt: zone, code, UTC from, UTC to, zone of the day,
+// jurisdiction, rule, uncertain reason ("-" for none).
+inline constexpr Table kJurisdictions{"xeljurisdiction.txt", "jurisdictions", 8};
 
 inline constexpr char kHeaderWord[] = "xelatlas";
 inline constexpr int kVersion = 1;
