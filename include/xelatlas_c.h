@@ -347,6 +347,9 @@ typedef struct XelLocalTime {
   int lookupAnswer;             /* the time-change lookup's own answer at the time asked: the clock
                                    type, or its negative answer (see XEL_TIME_NO_ANSWER below) */
   int illinoisMarker;           /* the lookup's Illinois marker (0 or -1) */
+  char historyZone[64];         /* the IANA zone whose history gave the answer where the place then
+                                   belonged to another jurisdiction ("Europe/Berlin"), else empty */
+  char jurisdiction[64];        /* that jurisdiction ("German Empire"), else empty */
 } XelLocalTime;
 
 /* Reads a local date and time at a place given by its zone and time-table

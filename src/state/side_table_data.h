@@ -41,13 +41,30 @@ struct Subdivision {
   int level = 1;         // 1: the county itself; 2: a part of it
 };
 
+// A stretch of a composed clock history (xeljurisdiction.txt): UTC
+// [from, to), the IANA zone whose history applies (empty: the place's own)
+// and the jurisdiction, the rule, an uncertain reason (empty: none).
+struct JurisdictionSpan {
+  int zone = 0, code = 0;
+  long long from = 0, to = 0;
+  std::string historyZone, jurisdiction, rule, uncertain;
+};
+
 struct Rank {
   int rank = 0;
   long long population = -1;
 };
 
 // The files, in the order of SideTableData::files.
-enum SideTableFile { kZonesFile, kAbbreviationsFile, kRanksFile, kSubdivisionsFile, kOtherNamesFile, kSideTableFiles };
+enum SideTableFile {
+  kZonesFile,
+  kAbbreviationsFile,
+  kRanksFile,
+  kSubdivisionsFile,
+  kOtherNamesFile,
+  kJurisdictionsFile,
+  kSideTableFiles
+};
 
 struct SideTableData {
   // The load (ZezuvState::loadGeneration) whose set the tables belong to.
@@ -65,6 +82,8 @@ struct SideTableData {
   // name) city-index pairs, sorted by the other name's index.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> otherNames;
   std::unordered_map<int, std::pair<std::size_t, std::size_t>> otherNameRange;  // entry -> first, count
+  std::vector<JurisdictionSpan> jurisdictions;  // by code, then from
+  int jurisdictionRowsLeftOut = 0;
 };
 
 }  // namespace xel

@@ -220,7 +220,7 @@ bool ComposeHistory(const TzDatabase& tz, const JurisdictionRule& rule, const st
       if (previous != nullptr && SameClock(previous, &q) && previous->abbreviation == q.abbreviation) continue;
       periods->push_back(q);
     }
-    if (!last && zone != ownZone) pieces.push_back(ComposedSpan{from, until, rule.segments[i].zone, rule.segments[i].name, ""});
+    if (!last && zone != ownZone) pieces.push_back(ComposedSpan{from, until, zone, rule.segments[i].name, ""});
     from = until;
   }
   if (!periods->empty()) periods->front().start = kBeginning;

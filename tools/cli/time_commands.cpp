@@ -105,6 +105,8 @@ int RunTime(const Options& o) {
   j["libraryAbbreviation"] = chosen.libraryAbbreviation;
   j["ianaAbbreviations"] = lt.ianaAbbreviations == 1;
   j["illinoisMarker"] = lt.illinoisMarker;
+  j["historyZone"] = lt.historyZone;
+  j["jurisdiction"] = lt.jurisdiction;
   j["utcOffsetSeconds"] = chosen.offset;
   j["utcOffset"] = chosen.offsetText;
   j["utc"] = chosen.utcText;
@@ -134,6 +136,8 @@ int RunTime(const Options& o) {
     s << ", zone " << library;
   }
   s << "\n";
+  // The place then belonged to another jurisdiction, whose zone's history answered.
+  if (lt.historyZone[0] != '\0') s << "  history of " << lt.historyZone << " (" << lt.jurisdiction << ")\n";
   s << "  " << chosen.utcText << " (UTC)\n";
   if (lt.kind == XEL_TIME_REPEATED) {
     s << "  this local time occurred twice: earlier " << ReadingText(lt.readings[0]) << "; later "
