@@ -173,6 +173,20 @@ def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
     "LMT"."""
     with open(Path(FOLDER) / "places.tsv", encoding="latin-1") as f:
         rows = [line.rstrip("\n").split("\t")[:3] for line in f if line.strip()]
+    # The stretches in which a jurisdiction rule gives a place another zone's
+    # history (xeljurisdiction.txt by code, jurisdiction_places.tsv) have
+    # another oracle: left out.
+    ruled, spans = {}, {}
+    with open(Path(FOLDER) / "jurisdiction_places.tsv", encoding="latin-1") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            ruled[(fields[0], fields[1])] = int(fields[5])
+    with open(Path(FOLDER) / "xeljurisdiction.txt", encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[4] != "-":
+                spans.setdefault(int(fields[1]), []).append((int(fields[2]), int(fields[3])))
     rng = random.Random(20231105)
     start = dt.datetime(1900, 1, 1)
     span = (dt.datetime(2100, 12, 31) - start).days * 1440
@@ -185,6 +199,11 @@ def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
         wall = start + dt.timedelta(minutes=rng.randrange(span))
         zone = zones.get(iana) or zones.setdefault(iana, zoneinfo.ZoneInfo(iana))
         expected = wall.replace(tzinfo=zone).tzname()
+        code = ruled.get((country, city))
+        if code is not None:
+            moment = wall.replace(tzinfo=zone).timestamp()
+            if any(a <= moment < b for a, b in spans.get(code, ())):
+                continue
         got = wall.replace(tzinfo=place.tzinfo).tzname()
         if expected == "LMT":
             lmt += 1

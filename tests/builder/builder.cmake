@@ -41,5 +41,16 @@ if(TARGET xelbuilder)
         --out ${XELTEST_DATASET}
         --work ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(builder_recall PROPERTIES TIMEOUT 1200)
+    if(TARGET xelatlas_cli)
+      add_test(NAME builder_jurisdictions
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/builder_jurisdictions.py
+          --script ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh
+          --builder $<TARGET_FILE:xelatlas-build>
+          --cli $<TARGET_FILE:xelatlas_cli>
+          --backzone ${PROJECT_SOURCE_DIR}/tools/builder/data/backzone.zi
+          --counts ${CMAKE_CURRENT_LIST_DIR}/jurisdiction_counts.tsv
+          --out ${XELTEST_DATASET})
+      set_tests_properties(builder_jurisdictions PROPERTIES TIMEOUT 1200)
+    endif()
   endif()
 endif()
