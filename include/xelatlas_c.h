@@ -498,6 +498,9 @@ typedef struct XelChange {
   char abbreviation[16];       /* the IANA abbreviation where the data set carries the IANA tables
                                   and they agree on the offset; else the library's */
   char libraryAbbreviation[16];/* the library's own, trailing blanks removed */
+  char historyZone[64];        /* the IANA zone whose history gives the clock from the change on
+                                  where the place then belonged to another jurisdiction, else empty */
+  char jurisdiction[64];       /* that jurisdiction ("German Empire"), else empty */
 } XelChange;
 
 /* Every clock change of the place at (countryIndex, cityIndex) up to the end

@@ -127,7 +127,8 @@ class XelChange(_Sized):
                 ("clockType", ctypes.c_int), ("offsetKnown", ctypes.c_int), ("offset", ctypes.c_int),
                 ("offsetText", ctypes.c_char * 16), ("utcKnown", ctypes.c_int), ("utc", ctypes.c_longlong),
                 ("utcText", ctypes.c_char * 32), ("abbreviation", ctypes.c_char * 16),
-                ("libraryAbbreviation", ctypes.c_char * 16)]
+                ("libraryAbbreviation", ctypes.c_char * 16), ("historyZone", ctypes.c_char * 64),
+                ("jurisdiction", ctypes.c_char * 64)]
 
 
 class XelAnswersTables(_Sized):

@@ -99,6 +99,9 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
         if (after.ianaAbbreviations == 1 && c.offset == row.offset && c.abbreviation[0] != '\0') {
           CopyUtf8(row.abbreviation, sizeof row.abbreviation, c.abbreviation);
         }
+        // The history of the jurisdiction of the day from this change on.
+        CopyUtf8(row.historyZone, sizeof row.historyZone, after.historyZone);
+        CopyUtf8(row.jurisdiction, sizeof row.jurisdiction, after.jurisdiction);
       }
     }
     rows->push_back(row);

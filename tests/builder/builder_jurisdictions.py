@@ -26,6 +26,7 @@ import zoneinfo
 # place text, local date, local time, the zone of the day, its jurisdiction
 CASES = [
     ("Strasbourg, France", "1900-06-01", "12:00", "Europe/Berlin", "German Empire"),
+    ("Lyon, France", "1941-01-15", "12:00", "Europe/Monaco", "French State (unoccupied zone)"),
     ("Lviv, Ukraine", "1935-06-01", "12:00", "Europe/Warsaw", "Poland"),
     ("Lviv, Ukraine", "1910-06-01", "12:00", "Europe/Vienna", "Austria-Hungary"),
     ("Lviv, Ukraine", "1942-06-01", "12:00", "Europe/Berlin", "German occupation"),
@@ -58,6 +59,7 @@ CASES = [
     # After the last change the place's own zone answers, with no history named.
     ("Strasbourg, France", "1930-06-01", "12:00", "", ""),
     ("Lviv, Ukraine", "1960-06-01", "12:00", "", ""),
+    ("Lyon, France", "1943-01-15", "12:00", "", ""),
 ]
 
 
