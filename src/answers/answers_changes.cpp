@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answers/answers_clock.h"
+#include "answers/answers_history.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
@@ -99,11 +100,10 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
         if (after.ianaAbbreviations == 1 && c.offset == row.offset && c.abbreviation[0] != '\0') {
           CopyUtf8(row.abbreviation, sizeof row.abbreviation, c.abbreviation);
         }
-        // The history of the jurisdiction of the day from this change on.
-        CopyUtf8(row.historyZone, sizeof row.historyZone, after.historyZone);
-        CopyUtf8(row.jurisdiction, sizeof row.jurisdiction, after.jurisdiction);
       }
     }
+    // The history of the jurisdiction of the day from this change on.
+    FillChangeHistory(fields[4], fields[3], fields[5], &row);
     rows->push_back(row);
   }
   return true;

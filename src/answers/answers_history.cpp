@@ -26,4 +26,25 @@ void FillHistory(int zone, int code, bool ianaAbbreviations, XelLocalTime* out) 
   }
 }
 
+void FillChangeHistory(int zone, int code, int country, XelChange* row) {
+  if (row->utcKnown == 0 || !HasJurisdictions(zone, code)) return;
+  const JurisdictionSpan* span = FindJurisdiction(zone, code, row->utc);
+  if (span != nullptr) {
+    CopyUtf8(row->historyZone, sizeof row->historyZone, span->historyZone);
+    CopyUtf8(row->jurisdiction, sizeof row->jurisdiction, span->jurisdiction);
+  }
+  if (row->offsetKnown == 0 || row->clockType == kLocalMeanTime || !HasAbbreviations()) return;
+  // The abbreviation read at the change's own instant: a reading of the
+  // change's local time may fall before a stretch begins or ends there.
+  std::string canonical;
+  if (span != nullptr) {
+    canonical = span->historyZone;
+  } else if (const ZoneName* own = FindZoneName(zone, code, country)) {
+    canonical = own->canonical;
+  }
+  if (canonical.empty()) return;
+  const std::string abbreviation = FindAbbreviation(canonical, row->utc, row->offset);
+  if (!abbreviation.empty()) CopyUtf8(row->abbreviation, sizeof row->abbreviation, abbreviation);
+}
+
 }  // namespace xel::answers

@@ -133,6 +133,18 @@ const JurisdictionSpan* FindJurisdiction(int zone, int timeTableCode, long long 
   return row != nullptr && !row->historyZone.empty() ? row : nullptr;
 }
 
+bool HasJurisdictions(int zone, int timeTableCode) {
+  const SideTableData* t = answers::LiveSideTables();
+  if (t == nullptr) return false;
+  const auto& rows = t->jurisdictions;
+  auto it = std::lower_bound(rows.begin(), rows.end(), timeTableCode,
+                             [](const JurisdictionSpan& r, int c) { return r.code < c; });
+  for (; it != rows.end() && it->code == timeTableCode; ++it) {
+    if (it->zone == zone) return true;
+  }
+  return false;
+}
+
 bool JurisdictionUncertainAt(int timeTableCode, long long utc, std::string* reason) {
   const JurisdictionSpan* row = Find(kAnyZone, timeTableCode, utc);
   if (row == nullptr || row->uncertain.empty()) return false;

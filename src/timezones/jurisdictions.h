@@ -23,6 +23,9 @@ void ReadJurisdictionTable(platform::File* file, SideTableData* t);
 // a UTC moment; null when the place's own zone's history answers then.
 const JurisdictionSpan* FindJurisdiction(int zone, int timeTableCode, long long utc);
 
+// True when the table holds a stretch of the time table (zone, code).
+bool HasJurisdictions(int zone, int timeTableCode);
+
 // True when the rules mark the answer of a time-table code at a UTC moment
 // uncertain; the reason, when asked for, is set then.
 bool JurisdictionUncertainAt(int timeTableCode, long long utc, std::string* reason);

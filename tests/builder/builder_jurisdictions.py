@@ -63,6 +63,11 @@ CASES = [
 ]
 
 
+# Places whose every clock change through 1950 is checked.
+CHANGE_PLACES = ["Strasbourg, France", "Lviv, Ukraine", "Wroclaw, Poland", "Bratislava, Slovakia", "Lyon, France",
+                 "Chernivtsi, Ukraine", "Vyborg, Russia", "Belfast, GB", "Harbin, China"]
+
+
 def expected_offset(zone, local, longitude_east):
     """zoneinfo's offset in the zone of the day; local mean time by longitude."""
     tz = zoneinfo.ZoneInfo(zone)
@@ -113,6 +118,35 @@ def main():
             print(f"{'ok  ' if ok else 'FAIL'} {place} {date} {clock}: {got} expected {want}"
                   f"{' (local mean time)' if lmt else ''}")
             failures += 0 if ok else 1
+
+        # Every clock change of places whose history the rules compose,
+        # checked against zoneinfo in the zone whose history the row names
+        # (the place's own zone where it names none) a minute after its
+        # instant (the format keeps changes to the minute): the offset from
+        # then on, and the abbreviation of a row in a stretch or ending one.
+        # The change that ends local mean time is left out: the tool reads it
+        # on the place's own mean time, zoneinfo on the zone city's.
+        for place in CHANGE_PLACES:
+            run = subprocess.run([args.cli, "--data", dataset, "--json", "changes", place, "--until", "1950"],
+                                 stdout=subprocess.PIPE, text=True)
+            answer = json.loads(run.stdout)
+            checked = 0
+            previous = None
+            for row in answer["changes"]:
+                before, previous = previous, row
+                if row["utc"] is None or row["kind"] == 4 or before is None or before["kind"] == 4:
+                    continue
+                zone = zoneinfo.ZoneInfo(row["historyZone"] or answer["ianaZone"])
+                moment = datetime.datetime.fromisoformat(row["utc"].replace("Z", "+00:00"))
+                local = (moment + datetime.timedelta(minutes=1)).astimezone(zone)
+                named = bool(row["historyZone"] or before["historyZone"])
+                want = (int(local.utcoffset().total_seconds()), local.tzname() if named else row["abbreviation"])
+                got = (row["utcOffsetSeconds"], row["abbreviation"])
+                checked += 1
+                if abs(got[0] - want[0]) >= 4 or got[1] != want[1]:
+                    print(f"FAIL {place} change at {row['utc']}: {got} {row['historyZone']!r}, zoneinfo {want}")
+                    failures += 1
+            print(f"{place}: {checked} changes checked")
 
     expected = {}
     with open(args.counts) as f:
