@@ -166,6 +166,33 @@ def test_abbreviations_and_zone_names_of_the_examples(atlas, text, wall, iana, n
     assert reading.library_abbreviation and (reading.zone_name or expected == "LMT")
 
 
+# Places whose territory belonged to another country: the wall time, the
+# zone of the day and its jurisdiction (None: the place's own zone answers).
+JURISDICTIONS = [
+    ("Strasbourg, France", dt.datetime(1900, 6, 1, 12), "Europe/Berlin", "German Empire"),
+    ("Lviv, Ukraine", dt.datetime(1935, 6, 1, 12), "Europe/Warsaw", "Poland"),
+    ("Lviv, Ukraine", dt.datetime(1942, 1, 15, 12), "Europe/Berlin", "German occupation"),
+    ("Lyon, France", dt.datetime(1941, 12, 1, 12), "Europe/Monaco", "French State (unoccupied zone)"),
+    ("Strasbourg, France", dt.datetime(1930, 6, 1, 12), None, None),
+]
+
+
+@pytest.mark.parametrize("text, wall, history, jurisdiction", JURISDICTIONS)
+def test_the_clock_of_the_jurisdiction_of_the_day(atlas, text, wall, history, jurisdiction):
+    """The reading names the history that answered, and the offset and
+    abbreviation are zoneinfo's in that zone (the place's own otherwise);
+    a tzinfo and a clock change say the same."""
+    place = atlas.find(text)
+    reading = place.clock_at(wall)
+    assert (reading.history_zone, reading.jurisdiction) == (history, jurisdiction)
+    oracle = wall.replace(tzinfo=zoneinfo.ZoneInfo(history or place.iana_zone))
+    assert reading.utc_offset == oracle.utcoffset()
+    assert reading.abbreviation == oracle.tzname()
+    assert wall.replace(tzinfo=place.tzinfo).utcoffset() == oracle.utcoffset()
+    before = [c for c in place.changes(until=wall.year) if c.local.replace(tzinfo=None) <= wall]
+    assert before[-1].reading.history_zone == history
+
+
 def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
     """Random places of the set and wall times 1900-2100: tzname() agrees
     with zoneinfo's for the place's IANA zone (places.tsv) in at least 99.9 %
