@@ -96,6 +96,10 @@ TEST_F(BuilderJurisdictionsTest, MalformedRowsAreRefused) {
       {"bad bound", "r\tXX@alt<3\tTest/Own\tTest/Other A < 1940-01-01\tsource\t2099z\t-"},
       {"empty uncertain span", "r\tXX\tTest/Own\tTest/Other A < 1940-01-01\ts\t2099z\t1940-01-01..1940-01-01 why"},
       {"uncertain without a reason", "r\tXX\tTest/Own\tTest/Other A < 1940-01-01\ts\t2099z\t1930-01-01..1940-01-01"},
+      {"reason too long for the library",
+       "r\tXX\tTest/Own\tTest/Other A < 1940-01-01\ts\t2099z\t1930-01-01..1940-01-01 " + std::string(161, 'x')},
+      {"name too long for the library",
+       "r\tXX\tTest/Own\tTest/Other " + std::string(64, 'n') + " < 1940-01-01\ts\t2099z\t-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -176,6 +176,15 @@ bool ReadJurisdictionRules(const std::string& path, std::vector<JurisdictionRule
       }
     }
     if (r.area.empty() || r.segments.empty()) return fail("a rule needs an area and a period");
+    // The library's reader keeps names of up to 63 bytes and reasons of up
+    // to 160 (timezones/jurisdictions.cpp): a longer one would lose its row.
+    if (r.id.empty() || r.id.size() > 63) return fail("a rule id of 1 to 63 bytes expected");
+    for (const JurisdictionSegment& s : r.segments) {
+      if (s.name.empty() || s.name.size() > 63 || s.zone.size() > 63) return fail("a name of 1 to 63 bytes expected");
+    }
+    for (const UncertainSpan& u : r.uncertain) {
+      if (u.reason.size() > 160) return fail("an uncertain reason longer than 160 bytes");
+    }
     rules->push_back(std::move(r));
   }
   return true;
