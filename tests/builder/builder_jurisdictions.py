@@ -43,6 +43,7 @@ CASES = [
     ("Brest, Belarus", "1930-06-01", "12:00", "Europe/Warsaw", "Poland"),
     ("Chernivtsi, Ukraine", "1930-06-01", "12:00", "Europe/Bucharest", "Romania"),
     ("Izmail, Ukraine", "1930-06-01", "12:00", "Europe/Chisinau", "Romania"),
+    ("Tiraspol, Moldova", "1935-06-01", "12:00", "Europe/Kyiv", "Ukrainian SSR"),
     ("Novi Sad, Serbia", "1905-06-01", "12:00", "Europe/Budapest", "Kingdom of Hungary"),
     ("Eisenstadt, Austria", "1917-06-01", "12:00", "Europe/Budapest", "Kingdom of Hungary"),
     ("Cluj-Napoca, Romania", "1905-06-01", "12:00", "Europe/Budapest", "Kingdom of Hungary"),
