@@ -347,6 +347,9 @@ typedef struct XelLocalTime {
   int lookupAnswer;             /* the time-change lookup's own answer at the time asked: the clock
                                    type, or its negative answer (see XEL_TIME_NO_ANSWER below) */
   int illinoisMarker;           /* the lookup's Illinois marker (0 or -1) */
+  char historyZone[64];         /* the IANA zone whose history gave the answer where the place then
+                                   belonged to another jurisdiction ("Europe/Berlin"), else empty */
+  char jurisdiction[64];        /* that jurisdiction ("German Empire"), else empty */
 } XelLocalTime;
 
 /* Reads a local date and time at a place given by its zone and time-table
@@ -495,6 +498,9 @@ typedef struct XelChange {
   char abbreviation[16];       /* the IANA abbreviation where the data set carries the IANA tables
                                   and they agree on the offset; else the library's */
   char libraryAbbreviation[16];/* the library's own, trailing blanks removed */
+  char historyZone[64];        /* the IANA zone whose history gives the clock from the change on
+                                  where the place then belonged to another jurisdiction, else empty */
+  char jurisdiction[64];       /* that jurisdiction ("German Empire"), else empty */
 } XelChange;
 
 /* Every clock change of the place at (countryIndex, cityIndex) up to the end

@@ -183,6 +183,33 @@ def test_abbreviations_and_zone_names_of_the_examples(atlas, text, wall, iana, n
     assert reading.library_abbreviation and (reading.zone_name or expected == "LMT")
 
 
+# Places whose territory belonged to another country: the wall time, the
+# zone of the day and its jurisdiction (None: the place's own zone answers).
+JURISDICTIONS = [
+    ("Strasbourg, France", dt.datetime(1900, 6, 1, 12), "Europe/Berlin", "German Empire"),
+    ("Lviv, Ukraine", dt.datetime(1935, 6, 1, 12), "Europe/Warsaw", "Poland"),
+    ("Lviv, Ukraine", dt.datetime(1942, 1, 15, 12), "Europe/Berlin", "German occupation"),
+    ("Lyon, France", dt.datetime(1941, 12, 1, 12), "Europe/Monaco", "French State (unoccupied zone)"),
+    ("Strasbourg, France", dt.datetime(1930, 6, 1, 12), None, None),
+]
+
+
+@pytest.mark.parametrize("text, wall, history, jurisdiction", JURISDICTIONS)
+def test_the_clock_of_the_jurisdiction_of_the_day(atlas, text, wall, history, jurisdiction):
+    """The reading names the history that answered, and the offset and
+    abbreviation are zoneinfo's in that zone (the place's own otherwise);
+    a tzinfo and a clock change say the same."""
+    place = atlas.find(text)
+    reading = place.clock_at(wall)
+    assert (reading.history_zone, reading.jurisdiction) == (history, jurisdiction)
+    oracle = wall.replace(tzinfo=zoneinfo.ZoneInfo(history or place.iana_zone))
+    assert reading.utc_offset == oracle.utcoffset()
+    assert reading.abbreviation == oracle.tzname()
+    assert wall.replace(tzinfo=place.tzinfo).utcoffset() == oracle.utcoffset()
+    before = [c for c in place.changes(until=wall.year) if c.local.replace(tzinfo=None) <= wall]
+    assert before[-1].reading.history_zone == history
+
+
 def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
     """Random places of the set and wall times 1900-2100: tzname() agrees
     with zoneinfo's for the place's IANA zone (places.tsv) in at least 99.9 %
@@ -190,6 +217,20 @@ def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
     "LMT"."""
     with open(Path(FOLDER) / "places.tsv", encoding="latin-1") as f:
         rows = [line.rstrip("\n").split("\t")[:3] for line in f if line.strip()]
+    # The stretches in which a jurisdiction rule gives a place another zone's
+    # history (xeljurisdiction.txt by code, jurisdiction_places.tsv) have
+    # another oracle: left out.
+    ruled, spans = {}, {}
+    with open(Path(FOLDER) / "jurisdiction_places.tsv", encoding="latin-1") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            ruled[(fields[0], fields[1])] = int(fields[5])
+    with open(Path(FOLDER) / "xeljurisdiction.txt", encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[4] != "-":
+                spans.setdefault(int(fields[1]), []).append((int(fields[2]), int(fields[3])))
     rng = random.Random(20231105)
     start = dt.datetime(1900, 1, 1)
     span = (dt.datetime(2100, 12, 31) - start).days * 1440
@@ -202,6 +243,11 @@ def test_abbreviations_agree_with_zoneinfo_on_random_samples(atlas):
         wall = start + dt.timedelta(minutes=rng.randrange(span))
         zone = zones.get(iana) or zones.setdefault(iana, zoneinfo.ZoneInfo(iana))
         expected = wall.replace(tzinfo=zone).tzname()
+        code = ruled.get((country, city))
+        if code is not None:
+            moment = wall.replace(tzinfo=zone).timestamp()
+            if any(a <= moment < b for a, b in spans.get(code, ())):
+                continue
         got = wall.replace(tzinfo=place.tzinfo).tzname()
         if expected == "LMT":
             lmt += 1

@@ -111,7 +111,9 @@ class XelLocalTime(_Sized):
     _fields_ = [_SIZE, ("kind", ctypes.c_int), ("chosen", ctypes.c_int), ("library", ctypes.c_int),
                 ("readings", XelClockReading * 2), ("ianaZone", ctypes.c_char * 64),
                 ("ianaAbbreviations", ctypes.c_int), ("lookupAnswer", ctypes.c_int),
-                ("illinoisMarker", ctypes.c_int)]
+                ("illinoisMarker", ctypes.c_int),
+                ("historyZone", ctypes.c_char * 64),
+                ("jurisdiction", ctypes.c_char * 64)]
 
 
 class XelZone(_Sized):
@@ -125,7 +127,8 @@ class XelChange(_Sized):
                 ("clockType", ctypes.c_int), ("offsetKnown", ctypes.c_int), ("offset", ctypes.c_int),
                 ("offsetText", ctypes.c_char * 16), ("utcKnown", ctypes.c_int), ("utc", ctypes.c_longlong),
                 ("utcText", ctypes.c_char * 32), ("abbreviation", ctypes.c_char * 16),
-                ("libraryAbbreviation", ctypes.c_char * 16)]
+                ("libraryAbbreviation", ctypes.c_char * 16), ("historyZone", ctypes.c_char * 64),
+                ("jurisdiction", ctypes.c_char * 64)]
 
 
 class XelAnswersTables(_Sized):

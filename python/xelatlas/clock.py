@@ -88,6 +88,11 @@ class ClockReading:
       order: for a repeated or skipped time, (fold=0: the offset before the
       change, fold=1: the offset after it); ``fold`` says which of them this
       one is. A reading inside ``readings`` has no readings of its own.
+    - ``history_zone`` and ``jurisdiction``: where the place then belonged
+      to another country, the IANA zone whose history gave the clock
+      ("Europe/Berlin") and that jurisdiction ("German Empire"); None where
+      the place's own zone answered (the readings of a repeated or skipped
+      time carry those of the reading fold chooses).
     """
 
     clock: Union[ClockType, int]
@@ -101,6 +106,8 @@ class ClockReading:
     kind: TimeKind = TimeKind.ONCE
     fold: int = 0
     readings: Tuple["ClockReading", ...] = ()
+    history_zone: Optional[str] = None
+    jurisdiction: Optional[str] = None
 
     @property
     def dst(self) -> _dt.timedelta:
@@ -148,7 +155,7 @@ class Change:
 # (offset, clock type, zone, abbreviation, library abbreviation, library zone name).
 _Reading = Tuple[int, int, int, str, str, str]
 # A minute's answer: (kind, (reading before, reading after), IANA zone or "").
-_Answer = Tuple[int, Tuple[_Reading, _Reading], str]
+_Answer = Tuple[int, Tuple[_Reading, _Reading], str, Tuple[str, str]]
 
 
 def _plain(r: Any) -> _Reading:
@@ -234,18 +241,20 @@ class PlaceTime(_dt.tzinfo):
         if r != 0:
             code = out.lookupAnswer if r == L.TIME_NO_ANSWER and out.lookupAnswer < 0 else r
             raise NoAnswer("the time tables give no answer for %s (lookup result %d)" % (self._label, code), code)
-        answer: _Answer = (out.kind, (_plain(out.readings[0]), _plain(out.readings[1])), L.text(out.ianaZone))
+        answer: _Answer = (out.kind, (_plain(out.readings[0]), _plain(out.readings[1])), L.text(out.ianaZone),
+                           (L.text(out.historyZone), L.text(out.jurisdiction)))
         if len(cache) > 200000:
             cache.clear()
         cache[key] = answer
         return answer
 
     def _clock_reading(self, reading: _Reading, iana: str, local: Optional[_dt.datetime], kind: TimeKind,
-                       fold: int) -> ClockReading:
+                       fold: int, history: Tuple[str, str] = ("", "")) -> ClockReading:
         offset, clock, zone, abbreviation, own, zone_name = reading
         return ClockReading(clock_type(clock), abbreviation or L.offset_text(offset), _dt.timedelta(seconds=offset),
                             zone, zone_name, own, iana or self.iana_zone(),
-                            _utc_of(local, offset) if local is not None else None, kind, fold)
+                            _utc_of(local, offset) if local is not None else None, kind, fold,
+                            history_zone=history[0] or None, jurisdiction=history[1] or None)
 
     def _chosen(self, local: _dt.datetime, fold: int) -> _Reading:
         answer = self._wall(local, 1 if fold else 0)
@@ -263,10 +272,10 @@ class PlaceTime(_dt.tzinfo):
     def reading(self, local: _dt.datetime, fold: int) -> ClockReading:
         """The full reading of a naive wall time: every reading of it, the
         one fold chooses in front."""
-        kind_value, readings, iana = self._wall(local, 1 if fold else 0)
+        kind_value, readings, iana, history = self._wall(local, 1 if fold else 0)
         kind = TimeKind(kind_value)
         options = readings if kind != TimeKind.ONCE else readings[:1]
-        singles = tuple(self._clock_reading(r, iana, local, kind, index) for index, r in enumerate(options))
+        singles = tuple(self._clock_reading(r, iana, local, kind, index, history) for index, r in enumerate(options))
         chosen = singles[1 if fold else 0] if len(singles) == 2 else singles[0]
         return replace(chosen, readings=singles)
 
@@ -308,7 +317,7 @@ class PlaceTime(_dt.tzinfo):
                 continue
             tried.append(offset)
             local = utc + _dt.timedelta(seconds=offset)
-            kind, readings, _ = self._wall(local, 0)
+            kind, readings, _, _ = self._wall(local, 0)
             if kind != L.TIME_SKIPPED:  # a skipped wall time is no UTC moment's
                 for fold, reading in enumerate(readings if kind == L.TIME_REPEATED else readings[:1]):
                     if reading[0] == offset:
@@ -364,16 +373,17 @@ class PlaceTime(_dt.tzinfo):
         fold = 1 if offset < before else 0
         wall = utc + _dt.timedelta(seconds=offset)
         try:
-            _, readings, iana = self._wall(wall, fold)
+            _, readings, iana, history = self._wall(wall, fold)
             same = [r for r in readings if r[0] == offset]
         except NoAnswer:
-            same, iana = [], ""
+            same, iana, history = [], "", ("", "")
         if same:
             _, _, _, abbreviation, own, zone_name = same[0]
         else:
             abbreviation, zone_name = own, L.zone_name(zone)
         reading = ClockReading(clock_type(clock), abbreviation or L.offset_text(offset), _dt.timedelta(seconds=offset),
-                               zone, zone_name, own, iana or self.iana_zone())
+                               zone, zone_name, own, iana or self.iana_zone(),
+                               history_zone=history[0] or None, jurisdiction=history[1] or None)
         return Change(utc.replace(tzinfo=_dt.timezone.utc), wall.replace(tzinfo=self, fold=fold), reading)
 
     def _changes_after(self, start: _dt.datetime, last_year: int) -> List[Change]:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answers/answers_clock.h"
+#include "answers/answers_history.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
@@ -101,6 +102,8 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
         }
       }
     }
+    // The history of the jurisdiction of the day from this change on.
+    FillChangeHistory(fields[4], fields[3], fields[5], &row);
     rows->push_back(row);
   }
   return true;

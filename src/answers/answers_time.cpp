@@ -9,6 +9,7 @@
 
 #include "loaders/side_tables.h"
 #include "answers/answers_clock.h"
+#include "answers/answers_history.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
@@ -218,6 +219,8 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   } else {
     out->chosen = fold < 0 ? out->library : fold;
   }
+  // The history of the jurisdiction of the day, where a rule gave the place one.
+  FillHistory(zone, code, out->ianaAbbreviations != 0, out);
   return 0;
 }
 

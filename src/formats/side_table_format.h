@@ -24,6 +24,11 @@ inline constexpr Table kZones{"xelzones.txt", "zones", 6};
 inline constexpr Table kAbbreviations{"xelabbr.txt", "abbreviations", 4};
 inline constexpr Table kRanks{"xelrank.txt", "ranks", 4};
 inline constexpr Table kSubdivisions{"xelsubd.txt", "subdivisions", 5};
+// xeljurisdiction.txt: zone, code, UTC from, UTC to, zone of the day,
+// jurisdiction, rule, uncertain reason ("-" for none); its reader
+// (timezones/jurisdictions.cpp) keeps names of up to 63 bytes and reasons
+// of up to 160.
+inline constexpr Table kJurisdictions{"xeljurisdiction.txt", "jurisdictions", 8};
 
 inline constexpr char kHeaderWord[] = "xelatlas";
 inline constexpr int kVersion = 1;

@@ -18,6 +18,7 @@
 #include "state/side_table_data.h"
 #include "state/zezuv_state.h"
 #include "text/utf8_text.h"
+#include "timezones/jurisdictions.h"
 
 namespace xel::answers {
 namespace {
@@ -28,7 +29,7 @@ using Tables = SideTableData;
 // The file name of each SideTableFile.
 constexpr const char* kFileNames[kSideTableFiles] = {format::kZones.fileName, format::kAbbreviations.fileName,
                                                      format::kRanks.fileName, format::kSubdivisions.fileName,
-                                                     other_names_format::kFileName};
+                                                     other_names_format::kFileName, format::kJurisdictions.fileName};
 
 void ParseSideTables(Tables* t);
 
@@ -258,7 +259,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 void ParseSideTables(Tables* t) {
   using Reader = void (*)(platform::File*, Tables*);
   constexpr Reader kReaders[kSideTableFiles] = {ReadZones, ReadAbbreviations, ReadRanks, ReadSubdivisions,
-                                                ReadOtherNames};
+                                                ReadOtherNames, ReadJurisdictionTable};
   try {
     for (int k = 0; k < kSideTableFiles; ++k) kReaders[k](t->files[k].get(), t);
   } catch (const std::bad_alloc&) {
@@ -269,6 +270,7 @@ void ParseSideTables(Tables* t) {
     t->subdivisions = {};
     t->otherNames = {};
     t->otherNameRange = {};
+    t->jurisdictions = {};
   }
   for (auto& f : t->files) f.reset();
 }
@@ -285,6 +287,8 @@ void LoadSideTables(const char* directory) {
   t->regions.file.reset(OpenDataFile(directory, regions_format::kRegions.fileName));
   s.sideTables = std::move(t);
 }
+
+const SideTableData* LiveSideTables() { return Live(); }
 
 bool HasAbbreviations() {
   const Tables* t = Live();

@@ -32,6 +32,9 @@ using xel::ZoneName;
 // answer that needs them.
 void LoadSideTables(const char* directory);
 
+// The parsed tables of the loaded set; null when none.
+const SideTableData* LiveSideTables();
+
 // Counts of the rows read per table, 0 for a table left out.
 struct SideTableCounts {
   int zones = 0, abbreviations = 0, ranks = 0, subdivisions = 0, otherNames = 0;

@@ -42,13 +42,30 @@ struct Subdivision {
   int level = 1;         // 1: the county itself; 2: a part of it
 };
 
+// A stretch of a composed clock history (xeljurisdiction.txt): UTC
+// [from, to), the IANA zone whose history applies (empty: the place's own)
+// and the jurisdiction, the rule, an uncertain reason (empty: none).
+struct JurisdictionSpan {
+  int zone = 0, code = 0;
+  long long from = 0, to = 0;
+  std::string historyZone, jurisdiction, rule, uncertain;
+};
+
 struct Rank {
   int rank = 0;
   long long population = -1;
 };
 
 // The files, in the order of SideTableData::files.
-enum SideTableFile { kZonesFile, kAbbreviationsFile, kRanksFile, kSubdivisionsFile, kOtherNamesFile, kSideTableFiles };
+enum SideTableFile {
+  kZonesFile,
+  kAbbreviationsFile,
+  kRanksFile,
+  kSubdivisionsFile,
+  kOtherNamesFile,
+  kJurisdictionsFile,
+  kSideTableFiles
+};
 
 struct SideTableData {
   // The load (ZezuvState::loadGeneration) whose set the tables belong to.
@@ -69,6 +86,8 @@ struct SideTableData {
   // "xelregions.txt", opened with the others and read by src/regions/ on
   // the first Resolve of the load.
   regions::RegionTable regions;
+  std::vector<JurisdictionSpan> jurisdictions;  // by code, then from
+  int jurisdictionRowsLeftOut = 0;
 };
 
 }  // namespace xel

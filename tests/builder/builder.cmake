@@ -49,6 +49,15 @@ if(TARGET xelbuilder)
           --cli $<TARGET_FILE:xelatlas_cli>
           --out ${XELTEST_DATASET})
       set_tests_properties(builder_divisions PROPERTIES TIMEOUT 1200)
+      add_test(NAME builder_jurisdictions
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/builder_jurisdictions.py
+          --script ${PROJECT_SOURCE_DIR}/scripts/build_dataset.sh
+          --builder $<TARGET_FILE:xelatlas-build>
+          --cli $<TARGET_FILE:xelatlas_cli>
+          --backzone ${PROJECT_SOURCE_DIR}/tools/builder/data/backzone.zi
+          --counts ${CMAKE_CURRENT_LIST_DIR}/jurisdiction_counts.tsv
+          --out ${XELTEST_DATASET})
+      set_tests_properties(builder_jurisdictions PROPERTIES TIMEOUT 1200)
     endif()
   endif()
 endif()

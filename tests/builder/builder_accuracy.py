@@ -60,6 +60,23 @@ def main():
             country, city, zone, _ = line.rstrip("\n").split("\t", 3)
             places.append((country, city, zone))
 
+    # The stretches in which a jurisdiction rule gives a place another zone's
+    # history (xeljurisdiction.txt, by time-table code) are left out: the
+    # place's own zone is not their oracle (builder_jurisdictions checks them).
+    ruled = {}
+    with open(dataset + "/jurisdiction_places.tsv", encoding="latin-1") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            ruled[(fields[0], fields[1])] = int(fields[5])
+    spans = {}
+    with open(dataset + "/xeljurisdiction.txt", encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[4] != "-":
+                spans.setdefault(int(fields[1]), []).append((int(fields[2]), int(fields[3])))
+    left_out = 0
+
     rng = random.Random(args.seed)
     zones = {}
     sample_path = args.work + "/builder_samples.tsv"
@@ -70,6 +87,10 @@ def main():
             if tz is None:
                 tz = zones[zone] = zoneinfo.ZoneInfo(zone)
             t = rng.randrange(START, END)
+            code = ruled.get((country, city))
+            if code is not None and any(a <= t < b for a, b in spans.get(code, ())):
+                left_out += 1
+                continue
             local = (datetime.datetime(1970, 1, 1, tzinfo=UTC) + datetime.timedelta(seconds=t)).astimezone(tz)
             offset = int(local.utcoffset().total_seconds())
             lmt = 1 if local.tzname() == "LMT" else 0
@@ -79,6 +100,7 @@ def main():
             out.write(f"{country}\t{city}\t{local.year}\t{local.month}\t{local.day}\t{local.hour}\t"
                       f"{local.minute}\t{offset}\t{lmt}\t{repeated}\t{zone}\n")
 
+    print(f"{left_out} samples in the stretches of jurisdiction rules left out")
     checked = subprocess.run([args.checker, dataset, sample_path, dataset + "/places.tsv"],
                              stdout=subprocess.PIPE, text=True, errors="replace")
     print(checked.stdout, end="")

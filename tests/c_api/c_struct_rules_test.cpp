@@ -5,6 +5,7 @@
 // elements carry their sizes; every result code means one thing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -48,12 +49,15 @@ struct CallerBuffer {
 };
 
 // One call of the interface that fills a struct of `first` bytes (its
-// first version) at the buffer it is given; `count` structs for an array.
+// first version) at the buffer it is given; `count` structs for an array;
+// `current` the size of its current version where fields were appended
+// since (0: the first version is the current one).
 struct Case {
   const char* name;
   std::size_t first;
   int count;
   std::function<int(void*)> call;
+  std::size_t current = 0;
 };
 
 std::vector<Case> Cases() {
@@ -63,15 +67,17 @@ std::vector<Case> Cases() {
       {"xel_place_at", sizeof(XelPlace), 1, [](void* p) { return xel_place_at(0, 1, static_cast<XelPlace*>(p)); }},
       {"xel_place_alternatives", sizeof(XelPlace), 1,
        [](void* p) { return xel_place_alternatives(0, 3, static_cast<XelPlace*>(p), 1); }},
-      {"xel_local_time", sizeof(XelLocalTime), 1,
+      {"xel_local_time", offsetof(XelLocalTime, historyZone), 1,
        [](void* p) {
          return xel_local_time(5400, 50, -315060, 0, 1918, 7, 1, 12, 0, XEL_FOLD_LIBRARY, static_cast<XelLocalTime*>(p));
-       }},
-      {"xel_local_time_seconds", sizeof(XelLocalTime), 1,
+       },
+       sizeof(XelLocalTime)},
+      {"xel_local_time_seconds", offsetof(XelLocalTime, historyZone), 1,
        [](void* p) {
          return xel_local_time_seconds(5400, 50, -315060, 0, 1918, 7, 1, 12, 0, 30, XEL_FOLD_LIBRARY,
                                        static_cast<XelLocalTime*>(p));
-       }},
+       },
+       sizeof(XelLocalTime)},
       {"xel_parse_date", sizeof(XelDate), 1,
        [](void* p) { return xel_parse_date("11 FEB 1731/32", XEL_CALENDAR_DEFAULT, "GB", nullptr, static_cast<XelDate*>(p)); }},
       {"xel_calendar_from_day_number", sizeof(XelCalendarDay), 1,
@@ -81,8 +87,9 @@ std::vector<Case> Cases() {
       {"xel_parse_zone", sizeof(XelZone), 1, [](void* p) { return xel_parse_zone("UTC-05:00", static_cast<XelZone*>(p)); }},
       {"xel_answers_tables", sizeof(XelAnswersTables), 1,
        [](void* p) { return xel_answers_tables(static_cast<XelAnswersTables*>(p)); }},
-      {"xel_place_changes", sizeof(XelChange), 3,
-       [](void* p) { return xel_place_changes(0, 1, 1970, static_cast<XelChange*>(p), 3, nullptr); }},
+      {"xel_place_changes", offsetof(XelChange, historyZone), 3,
+       [](void* p) { return xel_place_changes(0, 1, 1970, static_cast<XelChange*>(p), 3, nullptr); },
+       sizeof(XelChange)},
   };
 }
 
@@ -99,7 +106,8 @@ TEST_F(CStructRules, ASizeBelowTheFirstVersionIsRefusedUntouched) {
 
 TEST_F(CStructRules, ALargerSizeGetsTheSameAnswerAndItsLaterBytesStay) {
   for (const Case& c : Cases()) {
-    const auto first = static_cast<unsigned int>(c.first);
+    // The current version; an older one (first) is checked on its own below.
+    const auto first = static_cast<unsigned int>(c.current != 0 ? c.current : c.first);
     const unsigned int later = first + kLaterFields;
     CallerBuffer exact(first), larger(later);
     const int expected = c.call(exact.bytes);
@@ -122,6 +130,26 @@ TEST_F(CStructRules, ALargerSizeGetsTheSameAnswerAndItsLaterBytesStay) {
       }
     }
     EXPECT_TRUE(larger.UntouchedFrom(static_cast<std::size_t>(filled) * later)) << c.name;
+  }
+}
+
+// A host built against an older version of a struct that has grown since
+// gets the same answer in the fields it knows, and no byte past them.
+TEST_F(CStructRules, AnOlderVersionGetsItsFieldsAndNoByteMore) {
+  for (const Case& c : Cases()) {
+    if (c.current == 0) continue;
+    const auto older = static_cast<unsigned int>(c.first), current = static_cast<unsigned int>(c.current);
+    CallerBuffer old(older), now(current);
+    const int expected = c.call(now.bytes);
+    ASSERT_GE(expected, 0) << c.name;
+    EXPECT_EQ(c.call(old.bytes), expected) << c.name;
+    const int filled = c.count == 1 ? 1 : std::min(expected, c.count);
+    for (int k = 0; k < filled; ++k) {
+      const unsigned char* o = old.bytes + k * older;
+      const unsigned char* n = now.bytes + k * current;
+      EXPECT_EQ(std::memcmp(o + sizeof older, n + sizeof older, older - sizeof older), 0) << c.name << " element " << k;
+    }
+    EXPECT_TRUE(old.UntouchedFrom(static_cast<std::size_t>(filled) * older)) << c.name;
   }
 }
 

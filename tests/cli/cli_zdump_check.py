@@ -82,9 +82,18 @@ def main():
 
     zones = {}
     # The data set keeps its texts in Windows-1252; the tool reads UTF-8.
+    # A place that a jurisdiction rule gives another zone's history for a
+    # while (jurisdiction_places.tsv) is not its zone's witness.
+    ruled = set()
+    ruled_path = os.path.join(args.data, "jurisdiction_places.tsv")
+    if os.path.exists(ruled_path):
+        with open(ruled_path, encoding="cp1252") as f:
+            ruled = {tuple(line.split("\t")[:2]) for line in f}
     with open(os.path.join(args.data, "places.tsv"), encoding="cp1252") as f:
         for line in f:
             country, city, zone, text = line.rstrip("\n").split("\t")
+            if (country, city) in ruled:
+                continue
             candidates = zones.setdefault(zone, [])
             if len(candidates) < 5:
                 candidates.append((int(country), int(city), text))

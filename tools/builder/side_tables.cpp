@@ -229,6 +229,7 @@ bool WriteSideTables(const SideTableInput& in, const std::string& directory, std
   {
     std::set<std::string> zones;
     for (const auto& list : *in.cityZone) zones.insert(list.begin(), list.end());
+    zones.insert(in.extraZones.begin(), in.extraZones.end());
     xelw::SideTableWriter w(directory, xel::side_table_format::kAbbreviations, in.revision);
     if (!w.ok()) {
       return *error = "cannot write " + w.path(), false;

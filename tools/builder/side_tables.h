@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct SideTableInput {
   // its other names (othernames.dat). Main names rank before other names,
   // as the data set's dupFlags have it. Null: every record is a main name.
   const std::vector<std::vector<char>>* mainName = nullptr;
+  // Zones no place has as its own whose abbreviations the answers need (the
+  // histories of the jurisdiction rules).
+  std::set<std::string> extraZones{};
 };
 
 // Writes "xelzones.txt", "xelabbr.txt", "xelrank.txt" and "xelsubd.txt"

@@ -176,7 +176,7 @@ struct RuleChange {
 
 }  // namespace
 
-bool TzDatabase::Load(const std::string& path, std::string* error) {
+bool TzDatabase::Load(const std::string& path, std::string* error, const std::string& ruleNamespace) {
   std::ifstream in(path);
   if (!in) {
     *error = "cannot open " + path;
@@ -200,7 +200,7 @@ bool TzDatabase::Load(const std::string& path, std::string* error) {
       if (!ParseSave(r, &z->fixedSave)) return false;
     } else {
       z->ruleKind = ZoneLine::Named;
-      z->rules = r;
+      z->rules = ruleNamespace + r;
     }
     z->format = f[at + 2];
     if (f.size() > at + 3) {
@@ -240,11 +240,12 @@ bool TzDatabase::Load(const std::string& path, std::string* error) {
       if (!ParseZicTime(f[7], &r.at)) return fail("bad time " + f[7]);
       if (!ParseSave(f[8], &r.save)) return fail("bad save " + f[8]);
       r.letter = f[9];
-      rules_[f[1]].push_back(r);
+      rules_[ruleNamespace + f[1]].push_back(r);
       currentZone.clear();
     } else if (key == "z" || key == "zone") {
       if (f.size() < 5) return fail("short zone line");
       currentZone = f[1];
+      if (!ruleNamespace.empty() && zones_.count(currentZone) != 0) return fail("zone " + currentZone + " defined twice");
       ZoneLine z;
       if (!parseZoneFields(f, 2, &z)) return fail("bad zone line");
       zones_[currentZone].push_back(z);

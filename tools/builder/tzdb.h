@@ -64,8 +64,12 @@ struct Period {
 class TzDatabase {
  public:
   // Reads a tzdata.zi file; false with a message when it cannot be read or
-  // a line cannot be parsed.
-  bool Load(const std::string& path, std::string* error);
+  // a line cannot be parsed. A second file (the carried backzone data lines)
+  // is read with a rule namespace: its rule names are kept apart from the
+  // first file's (whose names zic's compact form may shorten), and its zones
+  // take the place of links of the same name; a zone the first file already
+  // defines is refused.
+  bool Load(const std::string& path, std::string* error, const std::string& ruleNamespace = std::string());
 
   const std::string& version() const { return version_; }
 

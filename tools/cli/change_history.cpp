@@ -33,6 +33,8 @@ ChangeHistory PlaceChanges(const Place& p, int until) {
     row.libraryAbbreviation = c.libraryAbbreviation;
     if (c.offsetKnown != 0) row.offsetSeconds = c.offset;
     if (c.utcKnown != 0) row.utc = UtcInstant{std::chrono::seconds{c.utc}};
+    row.historyZone = c.historyZone;
+    row.jurisdiction = c.jurisdiction;
     h.rows.push_back(row);
   }
   return h;

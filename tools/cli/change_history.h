@@ -22,6 +22,9 @@ struct ChangeRow {
   // The instant of the change: its local time read on the clock in force
   // just before it (local mean time before the first change).
   std::optional<UtcInstant> utc;
+  // The zone whose history gives the clock from this change on, and its
+  // jurisdiction, where the place then belonged to another; else empty.
+  std::string historyZone, jurisdiction;
 };
 
 struct ChangeHistory {

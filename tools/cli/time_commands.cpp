@@ -105,6 +105,8 @@ int RunTime(const Options& o) {
   j["libraryAbbreviation"] = chosen.libraryAbbreviation;
   j["ianaAbbreviations"] = lt.ianaAbbreviations == 1;
   j["illinoisMarker"] = lt.illinoisMarker;
+  j["historyZone"] = lt.historyZone;
+  j["jurisdiction"] = lt.jurisdiction;
   j["utcOffsetSeconds"] = chosen.offset;
   j["utcOffset"] = chosen.offsetText;
   j["utc"] = chosen.utcText;
@@ -134,6 +136,8 @@ int RunTime(const Options& o) {
     s << ", zone " << library;
   }
   s << "\n";
+  // The place then belonged to another jurisdiction, whose zone's history answered.
+  if (lt.historyZone[0] != '\0') s << "  history of " << lt.historyZone << " (" << lt.jurisdiction << ")\n";
   s << "  " << chosen.utcText << " (UTC)\n";
   if (lt.kind == XEL_TIME_REPEATED) {
     s << "  this local time occurred twice: earlier " << ReadingText(lt.readings[0]) << "; later "
@@ -183,8 +187,11 @@ int RunChanges(const Options& o) {
     else if (r.local) when = LocalText(*r.local);
     std::string offset = r.offsetSeconds ? OffsetText(*r.offsetSeconds) : "unknown";
     std::string zoneName = r.zone == XEL_NO_ZONE ? "" : ZoneName(r.zone);
+    // A clock of another jurisdiction's zone says so after the zone.
+    std::string zoneText = ZoneLabel(zoneName);
+    if (!r.historyZone.empty()) zoneText += (zoneText.empty() ? "" : " ") + ("[" + r.historyZone + ", " + r.jurisdiction + "]");
     std::snprintf(line, sizeof line, "  %-19s  %-24s  %-6s  %-13s  %s\n", when.c_str(), KindText(r.kind).c_str(),
-                  r.abbreviation.c_str(), offset.c_str(), ZoneLabel(zoneName).c_str());
+                  r.abbreviation.c_str(), offset.c_str(), zoneText.c_str());
     s << line;
     Json row;
     row["time"] = when;
@@ -198,6 +205,8 @@ int RunChanges(const Options& o) {
     row["utcOffset"] = r.offsetSeconds ? Json(OffsetText(*r.offsetSeconds)) : Json(nullptr);
     row["zone"] = r.zone;
     row["zoneName"] = zoneName;
+    row["historyZone"] = r.historyZone;
+    row["jurisdiction"] = r.jurisdiction;
     rows.push_back(row);
   }
   if (h.full) {
