@@ -49,7 +49,7 @@ flock 9
 # the set a normal build made).
 mapfile -t source_files < <(find "$ROOT/src" "$ROOT/include" "$ROOT/tools/writer" "$ROOT/tools/builder" \
   \( -name node_modules -o -name cache \) -prune -o -type f \
-  \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.js' -o -name '*.json' \) -print | LC_ALL=C sort)
+  \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.js' -o -name '*.json' -o -name '*.tsv' \) -print | LC_ALL=C sort)
 key_files=("$TZDATA" "$ISO" "${source_files[@]}")
 KEY="$( (printf '%s\n' "${source_files[@]#"$ROOT"/}"; cat "${key_files[@]}") | sha256sum | cut -d' ' -f1)"
 if [ -f "$OUT/INPUTS" ] && [ "$(cat "$OUT/INPUTS")" = "$KEY" ] &&
@@ -81,6 +81,6 @@ flock -u 8
 
 rm -f "$OUT/INPUTS"
 "$BUILDER" --node-modules "$NODE_DIR/node_modules" --places-zones "$ZONES" \
-  --tzdata "$TZDATA" --iso-codes "$ISO" --out "$OUT" >&2
+  --tzdata "$TZDATA" --iso-codes "$ISO" --certainty "$NODE_DIR/data/certainty.tsv" --out "$OUT" >&2
 echo "$KEY" > "$OUT/INPUTS"
 echo "$OUT"

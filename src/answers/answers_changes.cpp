@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "answers/answers_certainty.h"
 #include "answers/answers_clock.h"
+#include "answers/clock_notes.h"
+#include "loaders/side_tables.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
@@ -46,6 +49,11 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
 
   int zone = 0, kind = 0;
   const int firstTime = n > 0 ? GetChangeAtIndex(0, &zone, &kind) : 0;
+  const ZoneName* iana = FindZoneName(fields[4], fields[3], fields[5]);
+  // The place with its position (CityFields [1] is its latitude).
+  CertaintyPlace located = CertaintyOf(fields[4], fields[3], longitude, fields[5], nullptr);
+  located.hasLatitude = true;
+  located.latitude = fields[1];
   if (n == 0 || firstTime > 0) {
     // The table starts at a moment: before it, the sun's time of the place.
     XelChange lmt = EmptyRow();
@@ -54,10 +62,39 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
     lmt.clockType = kLocalMeanTime;
     int offset = 0;
     ClockOffset(kNoZone, kLocalMeanTime, longitude, &offset);
-    SetOffset(&lmt, offset);
     CopyUtf8(lmt.abbreviation, sizeof lmt.abbreviation, "LMT");
     CopyUtf8(lmt.libraryAbbreviation, sizeof lmt.libraryAbbreviation, "LMT");
-    rows->push_back(lmt);
+    // Local mean time on the other side of the date line first, where the
+    // zone's history has it (Alaska until 1867): then a row of the day's
+    // step back to the longitude's side.
+    const int shift = iana != nullptr ? DateLineShift(iana->canonical, -(1LL << 50), offset) : 0;
+    if (shift != 0) {
+      SetOffset(&lmt, offset + shift);
+      rows->push_back(lmt);
+      // The first local second on this side: DateLineShift answers 0 from it.
+      long long lo = -(1LL << 45), hi = 1LL << 40;
+      while (hi - lo > 1) {
+        const long long mid = lo + (hi - lo) / 2;
+        (DateLineShift(iana->canonical, mid, offset) != 0 ? lo : hi) = mid;
+      }
+      XelChange back = lmt;
+      back.beginning = 0;
+      const long long local = hi;  // on the clock before the change
+      int y, m, d;
+      CivilFromDays(FloorDiv(local, 86400), &y, &m, &d);
+      const long long secondOfDay = local - FloorDiv(local, 86400) * 86400;
+      back.year = y, back.month = m, back.day = d;
+      back.hour = static_cast<int>(secondOfDay / 3600);
+      back.minute = static_cast<int>(secondOfDay / 60 % 60);
+      SetOffset(&back, offset);
+      back.utcKnown = 1;
+      back.utc = local - (offset + shift);
+      FormatUtc(back.utc, back.utcText, sizeof back.utcText);
+      rows->push_back(back);
+    } else {
+      SetOffset(&lmt, offset);
+      rows->push_back(lmt);
+    }
   }
   for (int i = 0; i < n; ++i) {
     XelChange row = EmptyRow();
@@ -88,6 +125,19 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
       row.utc = DaysFromCivil(row.year, row.month, row.day) * 86400 + row.hour * 3600 + row.minute * 60 -
                 offsetBefore;
       FormatUtc(row.utc, row.utcText, sizeof row.utcText);
+    }
+    // A summer time of 20, 30 or 40 minutes as the clock was (as the readings
+    // of xel_local_time have it).
+    if (iana != nullptr && row.utcKnown && row.offsetKnown && row.clockType == 0) {
+      const int save = FractionalSave(iana->canonical, row.utc);
+      if (save != 0) {
+        row.clockType = save == 1800 ? 5 : 1;
+        row.zone += save / 4;
+      }
+    }
+    if (row.offsetKnown) {
+      JudgeCertainty(located, row.year, row.month, row.day, row.hour, row.minute, row.clockType, row.offset,
+                     &row.certainty, row.certaintyReason, sizeof row.certaintyReason);
     }
     // The IANA abbreviation of the clock from this change on, where the data
     // set carries the IANA tables and they agree on the offset.

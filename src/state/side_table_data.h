@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "state/clock_notes_data.h"
 
 namespace xel {
 
@@ -47,7 +48,16 @@ struct Rank {
 };
 
 // The files, in the order of SideTableData::files.
-enum SideTableFile { kZonesFile, kAbbreviationsFile, kRanksFile, kSubdivisionsFile, kOtherNamesFile, kSideTableFiles };
+enum SideTableFile {
+  kZonesFile,
+  kAbbreviationsFile,
+  kRanksFile,
+  kSubdivisionsFile,
+  kOtherNamesFile,
+  kCertaintyFile,
+  kErasFile,
+  kSideTableFiles
+};
 
 struct SideTableData {
   // The load (ZezuvState::loadGeneration) whose set the tables belong to.
@@ -65,6 +75,8 @@ struct SideTableData {
   // name) city-index pairs, sorted by the other name's index.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> otherNames;
   std::unordered_map<int, std::pair<std::size_t, std::size_t>> otherNameRange;  // entry -> first, count
+  // "xelcertainty.txt" and "xeleras.txt" (answers/clock_notes.cpp).
+  ClockNotes clockNotes;
 };
 
 }  // namespace xel

@@ -22,6 +22,7 @@
 #include "state/zezuv_state.h"
 #include "names.h"
 #include "other_names.h"
+#include "clock_notes.h"
 #include "side_tables.h"
 #include "world_step.h"
 #include "time_encoding.h"
@@ -186,12 +187,13 @@ struct Options {
   std::string placesZones;
   std::string tzdata = "/usr/share/zoneinfo/tzdata.zi";
   std::string isoCodes = "/usr/share/iso-codes/json/iso_3166-1.json";
+  std::string certainty;  // the certainty rules (tools/builder/data/certainty.tsv); empty: none
   std::string output;
 };
 
 int Usage() {
   std::cerr << "usage: xelatlas-build --node-modules DIR --places-zones FILE --out DIR\n"
-               "                      [--tzdata FILE] [--iso-codes FILE]\n";
+               "                      [--tzdata FILE] [--iso-codes FILE] [--certainty FILE]\n";
   return 2;
 }
 
@@ -263,6 +265,7 @@ bool ParseOptions(int argc, char** argv, Options* opt) {
     else if (a == "--places-zones") opt->placesZones = v;
     else if (a == "--tzdata") opt->tzdata = v;
     else if (a == "--iso-codes") opt->isoCodes = v;
+    else if (a == "--certainty") opt->certainty = v;
     else if (a == "--out") opt->output = v;
     else return false;
   }
@@ -826,6 +829,13 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
     std::vector<std::string> sideLog;
     if (!xelb::WriteSideTables(side, opt.output, &sideLog, &error)) return Fail(error, error);
     for (const std::string& line : sideLog) log.Line(line);
+  }
+  {
+    // The clock eras and the certainty rules (clock_notes.cpp).
+    xelb::ClockNotesInput notes{&set, &cityZone, &tz, set.timeTableRevision, opt.certainty};
+    std::vector<std::string> notesLog;
+    if (!xelb::WriteClockNotes(notes, opt.output, &notesLog, &error)) return Fail(error, error);
+    for (const std::string& line : notesLog) log.Line(line);
   }
   {
     // The world search's index (world_step.cpp).

@@ -21,14 +21,15 @@ namespace xelcli::batch {
 inline const char* const kResultColumns[] = {
     "found_city",         "found_county", "found_country",    "found_latitude", "found_longitude", "clock",
     "abbreviation",       "utc_offset",   "utc",              "occurred",       "reading",         "earlier_utc_offset",
-    "earlier_utc",        "later_utc_offset", "later_utc",    "error"};
+    "earlier_utc",        "later_utc_offset", "later_utc",    "error",
+    "certainty",          "certainty_reason"};
 inline constexpr std::size_t kResultCount = sizeof kResultColumns / sizeof kResultColumns[0];
 // Positions in kResultColumns.
 enum Result : std::size_t {
   kCity, kCounty, kCountry, kLatitude, kLongitude, kClock, kAbbreviation, kUtcOffset, kUtc,
-  kOccurred, kReading, kEarlierOffset, kEarlierUtc, kLaterOffset, kLaterUtc, kError
+  kOccurred, kReading, kEarlierOffset, kEarlierUtc, kLaterOffset, kLaterUtc, kError, kCertainty, kCertaintyReason
 };
-static_assert(kError + 1 == kResultCount);
+static_assert(kCertaintyReason + 1 == kResultCount);
 
 inline std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -22,6 +22,8 @@ struct ChangeRow {
   // The instant of the change: its local time read on the clock in force
   // just before it (local mean time before the first change).
   std::optional<UtcInstant> utc;
+  int certainty = 0;  // XEL_CERTAINTY_* of the clock from this change on
+  std::string certaintyReason;
 };
 
 struct ChangeHistory {
