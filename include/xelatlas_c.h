@@ -547,6 +547,9 @@ typedef struct XelAnswersTables {
   unsigned int size; /* sizeof(XelAnswersTables), set by the caller */
   int zones, abbreviations, ranks, subdivisions;
   int otherNames; /* pairs of "othernames.dat" (other name, main name) */
+  int certaintyRules;  /* rows of "xelcertainty.txt" */
+  int clockEras;       /* rows of "xeleras.txt" */
+  int clockNotesLeftOut; /* damaged rows of those two tables, passed over */
 } XelAnswersTables;
 /* 0, or XEL_OUT_OF_RANGE (null, or a size too small). */
 XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);

@@ -132,7 +132,8 @@ class XelChange(_Sized):
 
 class XelAnswersTables(_Sized):
     _fields_ = [_SIZE, ("zones", ctypes.c_int), ("abbreviations", ctypes.c_int), ("ranks", ctypes.c_int),
-                ("subdivisions", ctypes.c_int), ("otherNames", ctypes.c_int)]
+                ("subdivisions", ctypes.c_int), ("otherNames", ctypes.c_int), ("certaintyRules", ctypes.c_int),
+                ("clockEras", ctypes.c_int), ("clockNotesLeftOut", ctypes.c_int)]
 
 
 class XelNearPlace(_Sized):
