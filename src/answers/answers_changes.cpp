@@ -64,36 +64,31 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
     ClockOffset(kNoZone, kLocalMeanTime, longitude, &offset);
     CopyUtf8(lmt.abbreviation, sizeof lmt.abbreviation, "LMT");
     CopyUtf8(lmt.libraryAbbreviation, sizeof lmt.libraryAbbreviation, "LMT");
-    // Local mean time on the other side of the date line first, where the
-    // zone's history has it (Alaska until 1867): then a row of the day's
-    // step back to the longitude's side.
+    // Local mean time on the zone's side of the date line (Alaska until
+    // 1867 a day ahead of the longitude's): a row for each step between
+    // the sides.
     const int shift = iana != nullptr ? DateLineShift(iana->canonical, -(1LL << 50), offset) : 0;
-    if (shift != 0) {
-      SetOffset(&lmt, offset + shift);
-      rows->push_back(lmt);
-      // The first local second on this side: DateLineShift answers 0 from it.
-      long long lo = -(1LL << 45), hi = 1LL << 40;
-      while (hi - lo > 1) {
-        const long long mid = lo + (hi - lo) / 2;
-        (DateLineShift(iana->canonical, mid, offset) != 0 ? lo : hi) = mid;
+    SetOffset(&lmt, offset + shift);
+    rows->push_back(lmt);
+    if (iana != nullptr) {
+      int before = shift;
+      for (const auto& [utc, after] : DateLineSteps(iana->canonical, offset)) {
+        XelChange step = lmt;
+        step.beginning = 0;
+        const long long local = utc + offset + before;  // on the clock before the step
+        int y, m, d;
+        CivilFromDays(FloorDiv(local, 86400), &y, &m, &d);
+        const long long secondOfDay = local - FloorDiv(local, 86400) * 86400;
+        step.year = y, step.month = m, step.day = d;
+        step.hour = static_cast<int>(secondOfDay / 3600);
+        step.minute = static_cast<int>(secondOfDay / 60 % 60);
+        SetOffset(&step, offset + after);
+        step.utcKnown = 1;
+        step.utc = utc;
+        FormatUtc(step.utc, step.utcText, sizeof step.utcText);
+        rows->push_back(step);
+        before = after;
       }
-      XelChange back = lmt;
-      back.beginning = 0;
-      const long long local = hi;  // on the clock before the change
-      int y, m, d;
-      CivilFromDays(FloorDiv(local, 86400), &y, &m, &d);
-      const long long secondOfDay = local - FloorDiv(local, 86400) * 86400;
-      back.year = y, back.month = m, back.day = d;
-      back.hour = static_cast<int>(secondOfDay / 3600);
-      back.minute = static_cast<int>(secondOfDay / 60 % 60);
-      SetOffset(&back, offset);
-      back.utcKnown = 1;
-      back.utc = local - (offset + shift);
-      FormatUtc(back.utc, back.utcText, sizeof back.utcText);
-      rows->push_back(back);
-    } else {
-      SetOffset(&lmt, offset);
-      rows->push_back(lmt);
     }
   }
   for (int i = 0; i < n; ++i) {

@@ -159,8 +159,8 @@ void ReadClockEras(platform::File* file, SideTableData* t) {
   EachRow(text, format::kEras, &notes.leftOut, [&](const std::vector<std::string_view>& f) {
     ClockEra e;
     long long seconds;
-    if (f[1] == format::kDateLineEra) {
-      e.dateLine = true;
+    if (f[1] == format::kLmtEra) {
+      e.lmt = true;
     } else if (f[1] != format::kSaveEra) {
       return false;
     }
@@ -168,9 +168,10 @@ void ReadClockEras(platform::File* file, SideTableData* t) {
         !Int(f[3], -kLimit, kLimit, &e.end) || e.end <= e.start || !Int(f[4], -86400, 86400, &seconds)) {
       return false;
     }
-    // A day shift is a whole day; a save one of the summer times the time
-    // tables answer as standard time.
-    if (e.dateLine ? (seconds != 86400 && seconds != -86400) : (seconds != 1200 && seconds != 1800 && seconds != 2400)) {
+    // A mean time within 16 hours of UTC; a save one of the summer times the
+    // time tables answer as standard time.
+    if (e.lmt ? (seconds < -16 * 3600 || seconds > 16 * 3600)
+              : (seconds != 1200 && seconds != 1800 && seconds != 2400)) {
       return false;
     }
     e.seconds = static_cast<int>(seconds);
@@ -189,16 +190,47 @@ const std::vector<CertaintyRule>& CertaintyRules() {
   return n != nullptr ? n->rules : kNone;
 }
 
+namespace {
+
+// The whole days that bring a mean time within 12 hours of the zone city's.
+int DaysToward(int own, int city) {
+  if (city - own > 12 * 3600) return 86400;
+  if (own - city > 12 * 3600) return -86400;
+  return 0;
+}
+
+}  // namespace
+
 int DateLineShift(const std::string& canonical, long long localSecond, int lmtOffset) {
   const ClockNotes* n = Notes();
   if (n == nullptr) return 0;
   const auto it = n->eras.find(canonical);
   if (it == n->eras.end()) return 0;
   for (const ClockEra& e : it->second) {
-    // Read on the clock of the other side: before the era's end it holds.
-    if (e.dateLine && localSecond - (lmtOffset + e.seconds) < e.end) return e.seconds;
+    if (!e.lmt) continue;
+    // Each era read on its own side: the first whose end is still ahead holds.
+    const int shift = DaysToward(lmtOffset, e.seconds);
+    if (localSecond - (lmtOffset + shift) < e.end) return shift;
   }
   return 0;
+}
+
+std::vector<std::pair<long long, int>> DateLineSteps(const std::string& canonical, int lmtOffset) {
+  std::vector<std::pair<long long, int>> steps;
+  const ClockNotes* n = Notes();
+  if (n == nullptr) return steps;
+  const auto it = n->eras.find(canonical);
+  if (it == n->eras.end()) return steps;
+  const ClockEra* previous = nullptr;
+  for (const ClockEra& e : it->second) {
+    if (!e.lmt) continue;
+    if (previous != nullptr && previous->end == e.start &&
+        DaysToward(lmtOffset, previous->seconds) != DaysToward(lmtOffset, e.seconds)) {
+      steps.emplace_back(e.start, DaysToward(lmtOffset, e.seconds));
+    }
+    previous = &e;
+  }
+  return steps;
 }
 
 int FractionalSave(const std::string& canonical, long long utc) {
@@ -208,7 +240,7 @@ int FractionalSave(const std::string& canonical, long long utc) {
   if (it == n->eras.end()) return 0;
   for (const ClockEra& e : it->second) {
     if (e.start > utc) break;
-    if (!e.dateLine && utc < e.end) return e.seconds;
+    if (!e.lmt && utc < e.end) return e.seconds;
   }
   return 0;
 }

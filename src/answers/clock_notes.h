@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -25,9 +26,13 @@ const std::vector<CertaintyRule>& CertaintyRules();
 
 // Seconds to add to the local mean time offset (lmtOffset, seconds east) of
 // a place of canonical zone at local second localSecond (since 1970, as if
-// UTC): a whole day where the zone's local mean time lay on the other side
-// of the date line then, else 0.
+// UTC): a whole day where the zone's local mean time then lay more than 12
+// hours from the place's, else 0 (also before the first era: its shift).
 int DateLineShift(const std::string& canonical, long long localSecond, int lmtOffset);
+
+// The moments (UTC) where the shift of DateLineShift changes between two
+// eras of local mean time that follow each other, with the shift from then.
+std::vector<std::pair<long long, int>> DateLineSteps(const std::string& canonical, int lmtOffset);
 
 // The summer time (seconds) the zone kept at UTC moment utc where the time
 // tables answer it as standard time (20, 30 or 40 minutes), else 0.

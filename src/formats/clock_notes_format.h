@@ -22,9 +22,12 @@
 //     source     where the evidence is, at most 127 bytes
 //
 //   xeleras.txt  eras  zone, era kind, UTC start, UTC end, seconds
-//     era kind   "dateline": local mean time of the zone's places lay on the
-//                other side of the date line until UTC end: its offset is the
-//                longitude's plus `seconds` (a whole day, signed);
+//     era kind   "lmt": from UTC start to UTC end the zone kept the local mean
+//                time of its city, `seconds` east of UTC; a place's own mean
+//                time (from its longitude) is taken on the same side of the
+//                date line: moved by a whole day where it lies more than 12
+//                hours from it (Alaska before 1867, Manila before 1845, the
+//                Chatham Islands west of 180 degrees on New Zealand's date);
 //                "save": from UTC start to UTC end the zone kept a summer
 //                time of `seconds` (20, 30 or 40 minutes) that the time
 //                tables answer as standard time of a zone further east
@@ -46,7 +49,7 @@ inline constexpr char kLocalRule[] = "local";
 inline constexpr char kBoundaryRule[] = "boundary";
 inline constexpr char kAllYear[] = "all";
 inline constexpr char kSummer[] = "summer";
-inline constexpr char kDateLineEra[] = "dateline";
+inline constexpr char kLmtEra[] = "lmt";
 inline constexpr char kSaveEra[] = "save";
 
 // Longest field (a reason, a source), in bytes.

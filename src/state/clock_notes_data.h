@@ -23,10 +23,10 @@ struct CertaintyRule {
 };
 
 struct ClockEra {
-  bool dateLine = false;  // "dateline"; else "save"
-  long long start = 0;    // UTC seconds since 1970
+  bool lmt = false;     // "lmt"; else "save"
+  long long start = 0;  // UTC seconds since 1970
   long long end = 0;
-  int seconds = 0;        // the day shift, or the save
+  int seconds = 0;      // the zone city's mean time (seconds east), or the save
 };
 
 struct ClockNotes {

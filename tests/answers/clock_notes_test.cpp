@@ -26,7 +26,7 @@ namespace notes = xel::clock_notes_format;
 constexpr char kRevision[] = "20261216";
 // Chicago of the small set, in seconds of arc north and east.
 constexpr int kChicagoLat = 150660, kChicagoLon = -315060;
-// The UTC second local mean time of Paris steps back a day in the eras below: 1900-01-01T00:00:00Z.
+// The UTC second the local mean time of Paris steps across the date line in the eras below: 1900-01-01T00:00:00Z.
 constexpr long long kStepBack = -2208988800LL;
 
 class ClockNotesTest : public ::testing::Test {
@@ -191,21 +191,27 @@ TEST_F(ClockNotesTest, ChangesCarryTheCertaintyOfEachClock) {
 }
 
 TEST_F(ClockNotesTest, LocalMeanTimeKeepsItsSideOfTheDateLine) {
-  ASSERT_NO_FATAL_FAILURE(Load({}, {{"Europe/Paris", "dateline", "-1099511627776", std::to_string(kStepBack),
-                                     "86400"}}));
+  // The zone city's mean time 13 hours behind Paris' until 1900 (across the
+  // date line: Paris is then taken a day behind), then 5 minutes ahead of
+  // it until the table starts in 1911.
+  int own = 0;  // the mean solar time of Paris' longitude in the small set (8460 seconds of arc east)
+  ASSERT_EQ(xel_clock_offset(XEL_NO_ZONE, 4, 8460, &own), 0);
+  ASSERT_NO_FATAL_FAILURE(Load({}, {{"Europe/Paris", "lmt", "-1099511627776", std::to_string(kStepBack),
+                                     std::to_string(own - 13 * 3600)},
+                                    {"Europe/Paris", "lmt", std::to_string(kStepBack), "-1861920000",
+                                     std::to_string(own + 300)}}));
   const XelPlace p = Place("Paris, F");
-  int own = 0;  // the mean solar time of Paris' longitude
-  ASSERT_EQ(xel_clock_offset(XEL_NO_ZONE, 4, p.longitude, &own), 0);
+  ASSERT_EQ(p.longitude, 8460);
   struct Case {
     int year, month, day, hour;
     int kind;
     int offset0, offset1;
   } cases[] = {
-      {1890, 6, 1, 12, XEL_TIME_ONCE, own + 86400, own + 86400},
-      {1899, 12, 31, 12, XEL_TIME_ONCE, own + 86400, own + 86400},
-      // The day of the step occurred twice: once a day ahead, once on the longitude's side.
-      {1900, 1, 1, 12, XEL_TIME_REPEATED, own + 86400, own},
-      {1900, 1, 2, 12, XEL_TIME_ONCE, own, own},
+      {1890, 6, 1, 12, XEL_TIME_ONCE, own - 86400, own - 86400},
+      {1899, 12, 30, 12, XEL_TIME_ONCE, own - 86400, own - 86400},
+      // The clocks skipped the day of the step: read a day behind, or on the longitude's side.
+      {1899, 12, 31, 12, XEL_TIME_SKIPPED, own - 86400, own},
+      {1900, 1, 1, 12, XEL_TIME_ONCE, own, own},
       {1905, 6, 1, 12, XEL_TIME_ONCE, own, own},
   };
   for (const Case& c : cases) {
@@ -218,22 +224,22 @@ TEST_F(ClockNotesTest, LocalMeanTimeKeepsItsSideOfTheDateLine) {
     EXPECT_EQ(t.readings[0].offset, c.offset0);
     EXPECT_EQ(t.readings[1].offset, c.offset1);
   }
-  // The changes: local mean time a day ahead, the step back at the era's
-  // end (read on the clock before it), then the table's first change.
+  // The changes: local mean time a day behind, the step at the era's end
+  // (read on the clock before it), then the table's first change.
   std::vector<XelChange> rows(XEL_CHANGE_ROWS + 2);
   rows[0].size = sizeof rows[0];
   const int n = xel_place_changes(p.countryIndex, p.cityIndex, 1920, rows.data(), static_cast<int>(rows.size()),
                                   nullptr);
   ASSERT_GE(n, 3);
   EXPECT_EQ(rows[0].beginning, 1);
-  EXPECT_EQ(rows[0].offset, own + 86400);
+  EXPECT_EQ(rows[0].offset, own - 86400);
   EXPECT_EQ(rows[1].beginning, 0);
   EXPECT_EQ(rows[1].clockType, 4);
   EXPECT_EQ(rows[1].offset, own);
   EXPECT_EQ(rows[1].utc, kStepBack);
-  EXPECT_EQ(rows[1].year, 1900);
-  EXPECT_EQ(rows[1].month, 1);
-  EXPECT_EQ(rows[1].day, 2);  // a day ahead of UTC's 1 January, just after midnight
+  EXPECT_EQ(rows[1].month, 12);
+  EXPECT_EQ(rows[1].day, 31);  // 1899-12-31 00:09 a day behind, read on the clock before the step
+  EXPECT_EQ(rows[1].year, 1899);
   EXPECT_EQ(rows[2].year, 1911);
 }
 

@@ -162,31 +162,26 @@ bool WriteClockNotes(const ClockNotesInput& in, const std::string& directory, st
   std::set<std::string> zones;
   for (const auto& list : *in.cityZone) zones.insert(list.begin(), list.end());
 
-  // Eras. A zone's local mean time lies on the other side of the date line
-  // where an LMT period's offset differs by more than 12 hours from that of
-  // the zone's last LMT period (the mean solar time of its place); the
-  // shift is that difference rounded to whole days. A save of 20, 30 or
-  // 40 minutes is one the time tables answer as standard time (the same
-  // save as time_encoding.cpp reads it, negative saves folded).
+  // Eras. Every period of local mean time of a zone, with the zone city's
+  // mean time: the library keeps a place's own mean time on its side of the
+  // date line. A save of 20, 30 or 40 minutes is one the time tables answer
+  // as standard time (the save as time_encoding.cpp reads it, negative
+  // saves folded).
+  std::map<std::string, std::vector<int>> lmtOffsets;  // by zone
   {
     xelw::SideTableWriter w(directory, format::kEras, in.revision);
     if (!w.ok()) return *error = "cannot write " + w.path(), false;
-    int dateLines = 0, saves = 0;
-    std::set<std::string> dateLineZones, saveZones;
+    int lmtEras = 0, saves = 0;
+    std::set<std::string> saveZones;
     for (const std::string& zone : zones) {
       const std::vector<Period> periods = in.tz->Expand(zone, kLastYear);
-      int solar = 0;
-      bool hasLmt = false;
-      for (const Period& p : periods) {
-        if (p.localMeanTime) solar = p.utoff, hasLmt = true;
-      }
-      for (std::size_t i = 0; hasLmt && i + 1 < periods.size(); ++i) {
+      for (std::size_t i = 0; i < periods.size(); ++i) {
         const Period& p = periods[i];
-        if (!p.localMeanTime || std::abs(p.utoff - solar) <= 12 * 3600) continue;
-        const long long days = std::llround((p.utoff - solar) / 86400.0);
-        w.Row(zone, format::kDateLineEra, std::max<std::int64_t>(p.start, kEarliest), periods[i + 1].start, days * 86400);
-        ++dateLines;
-        dateLineZones.insert(zone);
+        if (!p.localMeanTime) continue;
+        const std::int64_t end = i + 1 < periods.size() ? periods[i + 1].start : (1LL << 40);
+        w.Row(zone, format::kLmtEra, std::max<std::int64_t>(p.start, kEarliest), end, p.utoff);
+        lmtOffsets[zone].push_back(p.utoff);
+        ++lmtEras;
       }
       const std::vector<int> folded = FoldedSaves(periods);
       for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -202,15 +197,10 @@ bool WriteClockNotes(const ClockNotesInput& in, const std::string& directory, st
       }
     }
     if (!w.ok()) return *error = "cannot write " + w.path(), false;
-    auto list = [](const std::set<std::string>& s) {
-      std::string t;
-      for (const std::string& z : s) t += (t.empty() ? "" : ", ") + z;
-      return t;
-    };
-    log->push_back("clock eras: " + std::to_string(dateLines) + " of local mean time across the date line (" +
-                   list(dateLineZones) + ")");
-    log->push_back("clock eras: " + std::to_string(saves) + " of 20-, 30- or 40-minute summer time (" +
-                   list(saveZones) + ")");
+    std::string list;
+    for (const std::string& z : saveZones) list += (list.empty() ? "" : ", ") + z;
+    log->push_back("clock eras: " + std::to_string(lmtEras) + " of local mean time");
+    log->push_back("clock eras: " + std::to_string(saves) + " of 20-, 30- or 40-minute summer time (" + list + ")");
   }
 
   // Certainty rules, each counted against the places of the set.
@@ -222,6 +212,23 @@ bool WriteClockNotes(const ClockNotesInput& in, const std::string& directory, st
     for (std::size_t k = 0; k < cities.size(); ++k) {
       places.push_back(Located{cities[k].latitude / 3600.0, -cities[k].longitude / 3600.0, &(*in.cityZone)[c][k]});
     }
+  }
+  {
+    // The places whose own mean time the library moves by a day for some
+    // era (more than 12 hours from the zone city's), by zone.
+    std::map<std::string, int> moved;
+    for (const Located& p : places) {
+      const int own = static_cast<int>(std::lround(p.lon * 240));
+      for (int city : lmtOffsets[*p.zone]) {
+        if (std::abs(own - city) > 12 * 3600) {
+          ++moved[*p.zone];
+          break;
+        }
+      }
+    }
+    std::string list;
+    for (const auto& [zone, n] : moved) list += (list.empty() ? "" : ", ") + zone + " " + std::to_string(n);
+    log->push_back("local mean time across the date line from the longitude: " + list);
   }
   std::map<int, std::vector<bool>> nearByRadius;
   xelw::SideTableWriter w(directory, format::kCertainty, in.revision);
