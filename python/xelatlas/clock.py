@@ -249,8 +249,8 @@ class PlaceTime(_dt.tzinfo):
     def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
         """xel_local_time_seconds of a naive wall time, to the second (cached
         per data set)."""
-        key = (self._zone, self._code, self._longitude_east, self._country, local.year, local.month, local.day,
-               local.hour, local.minute, local.second, fold,
+        key = (self._zone, self._code, self._longitude_east, self._latitude, self._country, local.year, local.month,
+               local.day, local.hour, local.minute, local.second, fold,
                None if self._data_only else self._session.personal) + L.clock_settings()
         cache = self._session.local_times
         found = cache.get(key)
