@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     int k = 0;
     for (const char* lineEnd : {"\n", "\r\n"}) Save(out, "side_tables", k++, xelfuzz::JoinFiles(xelfuzz::SmallSideTables(lineEnd)));
     std::vector<std::string> noOther = xelfuzz::SmallSideTables("\n");
-    noOther.pop_back();
+    noOther[4].clear();  // othernames.dat, empty: left out
     Save(out, "side_tables", k++, xelfuzz::JoinFiles(noOther));
   }
   // C interface: flags byte, then texts split at the separator.

@@ -35,27 +35,52 @@ bool ZoneMatches(const std::string& pattern, const std::string& zone) {
 
 double Degrees(int seconds) { return seconds / 3600.0; }
 
+// Cached entries of NearbyTables before the cache starts again.
+constexpr std::size_t kMostCachedPositions = 100000;
+
+// The time tables of the places among the kBoundaryNeighbours nearest to
+// the place within radius km, each with its nearest place, nearest first;
+// found once per position and radius for the loaded set.
+const std::vector<NearbyTable>& TablesNear(const CertaintyPlace& place, int radiusKm) {
+  static const std::vector<NearbyTable> kNone;
+  auto* cache = NearbyTables();
+  if (cache == nullptr) return kNone;
+  const std::uint64_t key = (static_cast<std::uint64_t>(place.latitude + 90 * 3600) << 40) |
+                            (static_cast<std::uint64_t>(place.longitude + 180 * 3600) << 16) |
+                            static_cast<std::uint64_t>(radiusKm);
+  const auto found = cache->find(key);
+  if (found != cache->end()) return found->second;
+  if (cache->size() >= kMostCachedPositions) cache->clear();
+  std::vector<NearbyTable> tables;
+  if (const NearIndex* index = nearest::CurrentNearIndex()) {
+    for (const nearest::Hit& h : nearest::Nearest(*index, Degrees(place.latitude), Degrees(place.longitude),
+                                                  kBoundaryNeighbours)) {
+      if (h.kilometres > radiusKm) break;
+      const NearPlace& p = index->places[h.id];
+      bool known = false;
+      for (const NearbyTable& t : tables) known = known || (t.zone == p.zone && t.code == p.code);
+      if (!known) tables.push_back(NearbyTable{p.zone, p.code, p.country, p.longitude, h.kilometres});
+    }
+  }
+  return cache->emplace(key, std::move(tables)).first->second;
+}
+
 // A place on another clock than `offset` within the rule's radius: its IANA
-// zone and distance into *what. The clock of each nearby place is read at
-// the same local date and time, once per time table.
+// zone and distance into *what. The clock of each nearby time table is read
+// at the same local date and time.
 bool OtherClockNearby(const CertaintyRule& rule, const CertaintyPlace& place, int year, int month, int day, int hour,
                       int minute, int offset, std::string* what) {
-  const NearIndex* index = nearest::CurrentNearIndex();
-  if (index == nullptr) return false;
-  for (const nearest::Hit& h : nearest::Nearest(*index, Degrees(place.latitude), Degrees(place.longitude),
-                                                kBoundaryNeighbours)) {
-    if (h.kilometres > rule.radiusKm) break;
-    const NearPlace& p = index->places[h.id];
-    if (p.zone == place.zone && p.code == place.code) continue;
-    std::int16_t zoneOut = static_cast<std::int16_t>(p.zone), marker = 0;
-    const int clock = TimeChangeLookup(year, month, day, hour, minute, p.zone, p.code, &zoneOut, &marker);
+  for (const NearbyTable& t : TablesNear(place, rule.radiusKm)) {
+    if (t.zone == place.zone && t.code == place.code) continue;
+    std::int16_t zoneOut = static_cast<std::int16_t>(t.zone), marker = 0;
+    const int clock = TimeChangeLookup(year, month, day, hour, minute, t.zone, t.code, &zoneOut, &marker);
     int other = 0;
-    if (clock < 0 || !ClockOffset(zoneOut, clock, p.longitude, &other)) continue;
+    if (clock < 0 || !ClockOffset(zoneOut, clock, t.longitude, &other)) continue;
     // Local mean times of nearby places differ by their longitudes only.
     if (std::abs(other - offset) < 60) continue;
-    const ZoneName* z = FindZoneName(p.zone, p.code, p.country);
+    const ZoneName* z = FindZoneName(t.zone, t.code, t.country);
     char text[96];
-    std::snprintf(text, sizeof text, " (%s, %.0f km)", z != nullptr ? z->shown.c_str() : "another zone", h.kilometres);
+    std::snprintf(text, sizeof text, " (%s, %.0f km)", z != nullptr ? z->shown.c_str() : "another zone", t.kilometres);
     *what = text;
     return true;
   }

@@ -44,8 +44,8 @@ struct LastDay {
 };
 
 // The library's answer for a local minute (minutes since 1970 as if UTC);
-// local mean time on the side of the date line of the zone iana (may be null).
-Clock Ask(long long localMinute, int zone, int code, int longitude, const ZoneName* iana, LastDay& day) {
+// local mean time on the side of the date line of the zone's eras (may be null).
+Clock Ask(long long localMinute, int zone, int code, int longitude, const std::vector<ClockEra>* eras, LastDay& day) {
   Clock c;
   const long long days = FloorDiv(localMinute, kMinutesPerDay);
   const int minuteOfDay = static_cast<int>(localMinute - days * kMinutesPerDay);
@@ -70,7 +70,7 @@ Clock Ask(long long localMinute, int zone, int code, int longitude, const ZoneNa
   // A clock without an offset (no zone, a code that is no clock type) is no
   // answer; the lookup's answer stays known.
   if (!ClockOffset(zoneOut, answer, longitude, &c.offset)) c.status = XEL_TIME_NO_ANSWER;
-  if (answer == kLocalMeanTime && iana != nullptr) c.offset += DateLineShift(iana->canonical, localMinute * 60, c.offset);
+  if (answer == kLocalMeanTime) c.offset += DateLineShift(eras, localMinute * 60, c.offset);
   return c;
 }
 
@@ -157,8 +157,9 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
   const ZoneName* iana = FindZoneName(zone, code, country);
+  const std::vector<ClockEra>* eras = iana != nullptr ? ErasOf(iana->canonical) : nullptr;
   LastDay lastDay;
-  const Clock here = Ask(t, zone, code, longitude, iana, lastDay);
+  const Clock here = Ask(t, zone, code, longitude, eras, lastDay);
   out->lookupAnswer = here.lookup;
   out->illinoisMarker = here.marker;
   if (here.status < 0) {
@@ -169,16 +170,16 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
 
   // The clocks around the time asked, and the exact minute of each change.
   std::vector<Segment> segments;
-  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, iana, lastDay);
+  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, eras, lastDay);
   if (previous.status < 0) previous = here;
   segments.push_back(Segment{t - kWindowMinutes, previous});
   for (long long at = t - kWindowMinutes + kSampleStep; at <= t + kWindowMinutes; at += kSampleStep) {
-    Clock c = at == t ? here : Ask(at, zone, code, longitude, iana, lastDay);
+    Clock c = at == t ? here : Ask(at, zone, code, longitude, eras, lastDay);
     if (c.status < 0 || c.offset == previous.offset) continue;
     long long lo = at - kSampleStep, hi = at;  // previous clock at lo, another at hi
     while (hi - lo > 1) {
       const long long mid = lo + (hi - lo) / 2;
-      const Clock m = Ask(mid, zone, code, longitude, iana, lastDay);
+      const Clock m = Ask(mid, zone, code, longitude, eras, lastDay);
       if (m.status >= 0 && m.offset == previous.offset) {
         lo = mid;
       } else if (m.status >= 0) {

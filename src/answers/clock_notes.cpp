@@ -201,12 +201,20 @@ int DaysToward(int own, int city) {
 
 }  // namespace
 
-int DateLineShift(const std::string& canonical, long long localSecond, int lmtOffset) {
+const std::vector<ClockEra>* ErasOf(const std::string& canonical) {
   const ClockNotes* n = Notes();
-  if (n == nullptr) return 0;
+  if (n == nullptr) return nullptr;
   const auto it = n->eras.find(canonical);
-  if (it == n->eras.end()) return 0;
-  for (const ClockEra& e : it->second) {
+  return it == n->eras.end() ? nullptr : &it->second;
+}
+
+int DateLineShift(const std::string& canonical, long long localSecond, int lmtOffset) {
+  return DateLineShift(ErasOf(canonical), localSecond, lmtOffset);
+}
+
+int DateLineShift(const std::vector<ClockEra>* eras, long long localSecond, int lmtOffset) {
+  if (eras == nullptr) return 0;
+  for (const ClockEra& e : *eras) {
     if (!e.lmt) continue;
     // Each era read on its own side: the first whose end is still ahead holds.
     const int shift = DaysToward(lmtOffset, e.seconds);
@@ -243,6 +251,12 @@ int FractionalSave(const std::string& canonical, long long utc) {
     if (!e.lmt && utc < e.end) return e.seconds;
   }
   return 0;
+}
+
+std::unordered_map<std::uint64_t, std::vector<NearbyTable>>* NearbyTables() {
+  // The cache belongs to the loaded set's tables, as the rules do.
+  const ClockNotes* n = Notes();
+  return n != nullptr ? &const_cast<ClockNotes*>(n)->nearby : nullptr;
 }
 
 ClockNoteCounts CountClockNotes() {

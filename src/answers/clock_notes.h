@@ -7,7 +7,9 @@
 // counted.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,11 +26,20 @@ void ReadClockEras(platform::File* file, SideTableData* t);
 // The certainty rules of the loaded set, in table order; empty without the table.
 const std::vector<CertaintyRule>& CertaintyRules();
 
+// The loaded set's cache of time tables near a position (ClockNotes::nearby);
+// null without the tables.
+std::unordered_map<std::uint64_t, std::vector<NearbyTable>>* NearbyTables();
+
 // Seconds to add to the local mean time offset (lmtOffset, seconds east) of
 // a place of canonical zone at local second localSecond (since 1970, as if
 // UTC): a whole day where the zone's local mean time then lay more than 12
 // hours from the place's, else 0 (also before the first era: its shift).
 int DateLineShift(const std::string& canonical, long long localSecond, int lmtOffset);
+
+// The eras of a canonical zone (null when it has none), and DateLineShift
+// over them: for a caller that asks many times for one zone.
+const std::vector<ClockEra>* ErasOf(const std::string& canonical);
+int DateLineShift(const std::vector<ClockEra>* eras, long long localSecond, int lmtOffset);
 
 // The moments (UTC) where the shift of DateLineShift changes between two
 // eras of local mean time that follow each other, with the shift from then.

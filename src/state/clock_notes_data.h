@@ -3,8 +3,10 @@
 // answers/clock_notes.cpp when the side tables are first needed.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace xel {
@@ -29,11 +31,21 @@ struct ClockEra {
   int seconds = 0;      // the zone city's mean time (seconds east), or the save
 };
 
+// A time table kept by places near a place: the nearest of them.
+struct NearbyTable {
+  int zone = 0, code = 0, country = 0;
+  int longitude = 0;  // seconds of arc, east positive
+  double kilometres = 0;
+};
+
 struct ClockNotes {
   std::vector<CertaintyRule> rules;                   // in the table's order
   std::map<std::string, std::vector<ClockEra>> eras;  // by canonical zone, by start
   int eraRows = 0;
   int leftOut = 0;  // damaged rows of both tables, passed over
+  // The time tables within a boundary rule's radius of a position, by
+  // position and radius, found once per load (answers/answers_certainty.cpp).
+  std::unordered_map<std::uint64_t, std::vector<NearbyTable>> nearby;
 };
 
 }  // namespace xel
