@@ -140,6 +140,9 @@ void JudgeCertainty(const CertaintyPlace& place, int year, int month, int day, i
   if (iana == nullptr) return;  // without the zone table no rule can name the place's zone
   std::string why;
   // Each source of doubt in turn; the first that speaks is the answer's.
+  // The rules of the set come first; a further source (a clock history
+  // composed of several zones, uncertain where they disagree) is asked
+  // after them, while judged is still RECORDED.
   int judged = FromRules(place, iana->canonical, year, month, day, hour, minute, clockType, offset, &why);
   if (judged != XEL_CERTAINTY_RECORDED) {
     *certainty = judged;
