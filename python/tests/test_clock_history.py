@@ -180,6 +180,11 @@ CERTAINTY = [
     ("Haparanda, SWE", dt.datetime(1950, 1, 15, 12), Certainty.UNCERTAIN, "boundaries moved"),
     ("Tornio, FIN", dt.datetime(1975, 1, 15, 12), Certainty.RECORDED, ""),
     ("Paris, FRA", dt.datetime(1950, 6, 1, 12), Certainty.RECORDED, ""),
+    ("Halifax, NS, Canada", dt.datetime(1960, 7, 1, 12), Certainty.RECORDED, ""),
+    ("Truro, NS, Canada", dt.datetime(1960, 7, 1, 12), Certainty.UNCERTAIN, "many places of Nova Scotia"),
+    ("Truro, NS, Canada", dt.datetime(1975, 7, 1, 12), Certainty.RECORDED, ""),
+    ("Chengdu, CHN", dt.datetime(1940, 7, 1, 12), Certainty.UNCERTAIN, "China 1918-1949"),
+    ("Chengdu, CHN", dt.datetime(1960, 7, 1, 12), Certainty.RECORDED, ""),
 ]
 
 
