@@ -311,6 +311,20 @@ XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, Xel
 XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int cityIndex, XelPlace* out,
                                                        int capacity);
 
+/* How far the answer's clock is known to have held at the place
+ * (XelLocalTime.certainty, XelChange.certainty), judged by the rules of the
+ * data set's "xelcertainty.txt" (docs/api.md, "Certainty"):
+ * RECORDED: no rule speaks against the zone's history at this place and moment;
+ * UNCERTAIN: local practice is known to have differed from the zone's history
+ *   (US daylight saving by local option before 1967 away from the zone's
+ *   principal city, Indiana before 1970, ...), or the place lies near a place
+ *   on another clock before 1970; certaintyReason says which;
+ * UNJUDGED: a rule that needs the place's latitude applies, and the call gave
+ *   none (xel_local_time, xel_local_time_seconds): the xel_place_* calls judge it. */
+#define XEL_CERTAINTY_RECORDED 0
+#define XEL_CERTAINTY_UNCERTAIN 1
+#define XEL_CERTAINTY_UNJUDGED 2
+
 /* How often a local time occurred at a place (XelLocalTime.kind). */
 #define XEL_TIME_ONCE 0
 #define XEL_TIME_REPEATED 1 /* clocks were set back: it occurred twice */
@@ -321,7 +335,14 @@ XELATLAS_API int XELATLAS_CALL xel_place_alternatives(int countryIndex, int city
 #define XEL_FOLD_EARLIER 0    /* the offset in force before the change (PEP 495 fold=0) */
 #define XEL_FOLD_LATER 1      /* the offset in force after the change (PEP 495 fold=1) */
 
-/* One reading of a local time. */
+/* One reading of a local time. A summer time of 20, 30 or 40 minutes (Ghana
+ * 1920-1941, New Zealand 1927-1945, ...), which the exports answer as standard
+ * time of a zone that much further east, is read here as what the clock was:
+ * clockType 1 (daylight; 5 for 30 minutes), zone the standard zone, offset
+ * the clock's own (for 20 and 40 minutes not xel_clock_offset's hour).
+ * Local mean time keeps the side of the date line of the zone's history
+ * (Alaska before 1867-10-18, the Philippines before 1845): offset is then
+ * the longitude's mean solar time plus or minus a day. */
 typedef struct XelClockReading {
   unsigned int size;            /* sizeof(XelClockReading), set by the library */
   int offset;                   /* seconds east of UTC, LMT included */
@@ -347,6 +368,9 @@ typedef struct XelLocalTime {
   int lookupAnswer;             /* the time-change lookup's own answer at the time asked: the clock
                                    type, or its negative answer (see XEL_TIME_NO_ANSWER below) */
   int illinoisMarker;           /* the lookup's Illinois marker (0 or -1) */
+  int certainty;                /* XEL_CERTAINTY_*: whether the zone's history is known to hold
+                                   for this place at this moment (see below) */
+  char certaintyReason[128];    /* one line saying why it may not; empty when RECORDED */
   char historyZone[64];         /* the IANA zone whose history gave the answer where the place then
                                    belonged to another jurisdiction ("Europe/Berlin"), else empty */
   char jurisdiction[64];        /* that jurisdiction ("German Empire"), else empty */
@@ -498,6 +522,9 @@ typedef struct XelChange {
   char abbreviation[16];       /* the IANA abbreviation where the data set carries the IANA tables
                                   and they agree on the offset; else the library's */
   char libraryAbbreviation[16];/* the library's own, trailing blanks removed */
+  int certainty;               /* XEL_CERTAINTY_* of the clock from this change on, judged at the
+                                  change (at the first moment of the row for the first row) */
+  char certaintyReason[128];   /* why it may not hold; empty when RECORDED */
   char historyZone[64];        /* the IANA zone whose history gives the clock from the change on
                                   where the place then belonged to another jurisdiction, else empty */
   char jurisdiction[64];       /* that jurisdiction ("German Empire"), else empty */
@@ -507,9 +534,12 @@ typedef struct XelChange {
  * of lastYear, the US daylight rule expanded (the changes table of
  * xel_make_changes_table with convert 0 and expand 1, which it leaves built):
  * first a row of local mean time when the place's table starts at a moment,
- * then one row per row of the changes table. Writes at most capacity rows
+ * then one row per row of the changes table. Where the zone's history puts local mean
+ * time on the other side of the date line first (Alaska until 1867), the first
+ * row has that offset and a second row, of local mean time on the longitude's
+ * side, the date of the day's step back. Writes at most capacity rows
  * with the stride out[0].size (at least sizeof the first version of XelChange)
- * and returns how many there are in all (at most XEL_CHANGE_ROWS + 1); *complete (may be null) receives 0
+ * and returns how many there are in all (at most XEL_CHANGE_ROWS + 2); *complete (may be null) receives 0
  * when the changes table was full (XEL_CHANGE_ROWS rows), so that later
  * changes are missing, else 1. XEL_NO_DATA_SET, XEL_UNKNOWN (no such place,
  * or no changes table for it), XEL_OUT_OF_RANGE (lastYear outside
@@ -523,6 +553,9 @@ typedef struct XelAnswersTables {
   unsigned int size; /* sizeof(XelAnswersTables), set by the caller */
   int zones, abbreviations, ranks, subdivisions;
   int otherNames; /* pairs of "othernames.dat" (other name, main name) */
+  int certaintyRules;  /* rows of "xelcertainty.txt" */
+  int clockEras;       /* rows of "xeleras.txt" */
+  int clockNotesLeftOut; /* damaged rows of those two tables, passed over */
 } XelAnswersTables;
 /* 0, or XEL_OUT_OF_RANGE (null, or a size too small). */
 XELATLAS_API int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out);

@@ -82,6 +82,6 @@ flock -u 8
 
 rm -f "$OUT/INPUTS"
 "$BUILDER" --node-modules "$NODE_DIR/node_modules" --places-zones "$ZONES" \
-  --tzdata "$TZDATA" --iso-codes "$ISO" --out "$OUT" >&2
+  --tzdata "$TZDATA" --iso-codes "$ISO" --certainty "$NODE_DIR/data/certainty.tsv" --out "$OUT" >&2
 echo "$KEY" > "$OUT/INPUTS"
 echo "$OUT"

@@ -676,7 +676,19 @@ std::vector<std::string> SmallSideTables(const std::string& lineEnd) {
   std::string other("XELOTH2\0" "20261216", 16);
   const unsigned char tail[] = {1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   other.append(reinterpret_cast<const char*>(tail), sizeof tail);
-  return {zones, abbreviations, ranks, subdivisions, other, regions};
+  // The certainty rules: Chicago's circle in 1944 and a boundary rule; the
+  // eras: Paris' local mean time across the date line, a save of Chicago.
+  std::string certainty = head + "certainty" + v;
+  for (const char* row : {"local\tAmerica/Chicago\t1883-01-01\t1945-01-01\tsummer\t150660\t-315060\t25\tcircle\tseed",
+                          "boundary\t*\t1800-01-01\t1970-01-01\tall\t0\t0\t20\tnearby\tseed"}) {
+    certainty += std::string(row) + lineEnd;
+  }
+  std::string eras = head + "eras" + v;
+  for (const char* row : {"Europe/Paris\tlmt\t-1099511627776\t-2208988800\t-46236",
+                          "America/Chicago\tsave\t-800000000\t-700000000\t1200"}) {
+    eras += std::string(row) + lineEnd;
+  }
+  return {zones, abbreviations, ranks, subdivisions, other, regions, certainty, eras};
 }
 
 namespace {
@@ -877,8 +889,8 @@ const std::vector<std::string>& LegacyFileNames() {
 }
 
 const std::vector<std::string>& SideTableFileNames() {
-  static const std::vector<std::string> names = {"xelzones.txt", "xelabbr.txt", "xelrank.txt", "xelsubd.txt",
-                                                 "othernames.dat", "xelregions.txt"};
+  static const std::vector<std::string> names = {"xelzones.txt",   "xelabbr.txt",    "xelrank.txt",      "xelsubd.txt",
+                                                 "othernames.dat", "xelregions.txt", "xelcertainty.txt", "xeleras.txt"};
   return names;
 }
 

@@ -14,7 +14,7 @@ from ._library import LOCK, library_path
 from .atlas import Atlas
 from .bulk import Localized, localize_many
 from .dates import DateError, ParsedDate, parse_date
-from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
+from .clock import Certainty, Change, ClockReading, ClockType, PlaceTime, TimeKind
 from .personal import PersonalAtlas
 from .world import WorldMatch
 from .places import Alternate, Country, County, Nearby, Place, PlaceReading, RegionTarget, Zone
@@ -25,7 +25,7 @@ __version__ = "1.0.0"
 
 __all__ = [
     "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby", "RegionTarget",
-    "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
+    "ClockType", "TimeKind", "Certainty", "ClockReading", "Change", "PlaceTime",
     "Localized", "localize_many", "parse_date", "ParsedDate", "DateError",
     "WorldMatch",
     "XelatlasError", "LibraryNotFound", "NoDataSet", "NotFound", "NoAnswer", "BadText", "BufferTooSmall",

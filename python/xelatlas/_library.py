@@ -58,6 +58,7 @@ PART_NAMES = {PART_NONE: "place", PART_CITY: "city", PART_COUNTY: "county", PART
 
 # XelLocalTime.kind and the fold argument.
 TIME_ONCE, TIME_REPEATED, TIME_SKIPPED = 0, 1, 2
+CERTAINTY_RECORDED, CERTAINTY_UNCERTAIN, CERTAINTY_UNJUDGED = 0, 1, 2  # XEL_CERTAINTY_*
 FOLD_LIBRARY, FOLD_EARLIER, FOLD_LATER = -1, 0, 1
 
 # XelZone.kind
@@ -111,9 +112,8 @@ class XelLocalTime(_Sized):
     _fields_ = [_SIZE, ("kind", ctypes.c_int), ("chosen", ctypes.c_int), ("library", ctypes.c_int),
                 ("readings", XelClockReading * 2), ("ianaZone", ctypes.c_char * 64),
                 ("ianaAbbreviations", ctypes.c_int), ("lookupAnswer", ctypes.c_int),
-                ("illinoisMarker", ctypes.c_int),
-                ("historyZone", ctypes.c_char * 64),
-                ("jurisdiction", ctypes.c_char * 64)]
+                ("illinoisMarker", ctypes.c_int), ("certainty", ctypes.c_int), ("certaintyReason", ctypes.c_char * 128),
+                ("historyZone", ctypes.c_char * 64), ("jurisdiction", ctypes.c_char * 64)]
 
 
 class XelZone(_Sized):
@@ -127,13 +127,15 @@ class XelChange(_Sized):
                 ("clockType", ctypes.c_int), ("offsetKnown", ctypes.c_int), ("offset", ctypes.c_int),
                 ("offsetText", ctypes.c_char * 16), ("utcKnown", ctypes.c_int), ("utc", ctypes.c_longlong),
                 ("utcText", ctypes.c_char * 32), ("abbreviation", ctypes.c_char * 16),
-                ("libraryAbbreviation", ctypes.c_char * 16), ("historyZone", ctypes.c_char * 64),
+                ("libraryAbbreviation", ctypes.c_char * 16), ("certainty", ctypes.c_int),
+                ("certaintyReason", ctypes.c_char * 128), ("historyZone", ctypes.c_char * 64),
                 ("jurisdiction", ctypes.c_char * 64)]
 
 
 class XelAnswersTables(_Sized):
     _fields_ = [_SIZE, ("zones", ctypes.c_int), ("abbreviations", ctypes.c_int), ("ranks", ctypes.c_int),
-                ("subdivisions", ctypes.c_int), ("otherNames", ctypes.c_int)]
+                ("subdivisions", ctypes.c_int), ("otherNames", ctypes.c_int), ("certaintyRules", ctypes.c_int),
+                ("clockEras", ctypes.c_int), ("clockNotesLeftOut", ctypes.c_int)]
 
 
 class XelNearPlace(_Sized):
@@ -261,6 +263,7 @@ _SIGNATURES: Dict[str, Tuple[Any, List[Any]]] = {
     "xel_near_place_count": (_c_int, []),
     "xel_distance_km": (_c_int, [ctypes.c_double] * 4 + [ctypes.POINTER(ctypes.c_double)]),
     "xel_local_time_seconds": (_c_int, [_c_int] * 11 + [ctypes.POINTER(XelLocalTime)]),
+    "xel_place_time_seconds": (_c_int, [ctypes.POINTER(XelPlace)] + [_c_int] * 7 + [ctypes.POINTER(XelLocalTime)]),
     # The dates.
     "xel_parse_date": (_c_int, [_c_char_p, _c_int, _c_char_p, _c_char_p, ctypes.POINTER(XelDate)]),
     "xel_parse_date_at": (_c_int, [_c_char_p, _c_int, _c_int, ctypes.POINTER(XelDate)]),

@@ -62,6 +62,26 @@ def clock_type(value: int) -> Union[ClockType, int]:
         return value
 
 
+class Certainty(enum.IntEnum):
+    """Whether the clock of an answer is known to have held at the place
+    (XEL_CERTAINTY_*): RECORDED, no rule of the data set speaks against the
+    zone's history there then; UNCERTAIN, local practice is known to have
+    differed (``certainty_reason`` says how); UNJUDGED, a rule needs the
+    place's latitude and the tzinfo was made without it."""
+
+    RECORDED = 0
+    UNCERTAIN = 1
+    UNJUDGED = 2
+
+
+def certainty(value: int) -> Union[Certainty, int]:
+    """A certainty code as a Certainty where it is one."""
+    try:
+        return Certainty(value)
+    except ValueError:
+        return value
+
+
 def format_offset(offset: _dt.timedelta) -> str:
     """An offset as "+05:30" ("-05:50:36" with seconds): the library's text
     without its "UTC"."""
@@ -93,6 +113,14 @@ class ClockReading:
       ("Europe/Berlin") and that jurisdiction ("German Empire"); None where
       the place's own zone answered (the readings of a repeated or skipped
       time carry those of the reading fold chooses).
+    - ``certainty``: a Certainty, and ``certainty_reason`` the library's one
+      line on why the clock may not have held (empty when RECORDED): US
+      daylight saving by local option before 1967 away from the zone's
+      principal city, Indiana before 1970, a zone boundary nearby before
+      1970, ... (docs/python.md).
+    - A summer time of 20, 30 or 40 minutes (Ghana 1920-1941) is read as
+      DAYLIGHT (HALF_HOUR_DAYLIGHT for 30 minutes) with its own offset, and
+      ``dst`` is what the clock ran ahead (0:20).
     """
 
     clock: Union[ClockType, int]
@@ -108,11 +136,13 @@ class ClockReading:
     readings: Tuple["ClockReading", ...] = ()
     history_zone: Optional[str] = None
     jurisdiction: Optional[str] = None
+    certainty: Union[Certainty, int] = Certainty.RECORDED
+    certainty_reason: str = ""
 
     @property
     def dst(self) -> _dt.timedelta:
         """How far the clock ran ahead of standard time."""
-        return _dt.timedelta(seconds=_ahead(self.zone, int(self.clock)))
+        return _dt.timedelta(seconds=_ahead(self.zone, int(self.clock), int(self.utc_offset.total_seconds())))
 
     @property
     def repeated(self) -> bool:
@@ -154,8 +184,9 @@ class Change:
 # One reading of the library, as plain values:
 # (offset, clock type, zone, abbreviation, library abbreviation, library zone name).
 _Reading = Tuple[int, int, int, str, str, str]
-# A minute's answer: (kind, (reading before, reading after), IANA zone or "").
-_Answer = Tuple[int, Tuple[_Reading, _Reading], str, Tuple[str, str]]
+# A minute's answer: (kind, (reading before, reading after), IANA zone or "",
+# (history zone, jurisdiction) or ("", ""), certainty, its reason).
+_Answer = Tuple[int, Tuple[_Reading, _Reading], str, Tuple[str, str], int, str]
 
 
 def _plain(r: Any) -> _Reading:
@@ -163,15 +194,15 @@ def _plain(r: Any) -> _Reading:
             L.text(r.libraryZoneName))
 
 
-def _ahead(zone: int, clock: int) -> int:
-    """Seconds a clock type runs ahead of a zone's standard time, from the
-    library's offsets of both (0 under local mean time and where the
-    library knows no offset)."""
+def _ahead(zone: int, clock: int, offset: int) -> int:
+    """Seconds a clock with offset runs ahead of its zone's standard time
+    (the library's offset of the zone's standard clock; 0 under local mean
+    time and where the library knows no offset): a summer time of 20
+    minutes runs 20 minutes ahead whatever its clock type's usual hour."""
     if clock == ClockType.LOCAL_MEAN_TIME:
         return 0
-    own = L.clock_offset(zone, clock, 0)
     standard = L.clock_offset(zone, int(ClockType.STANDARD), 0)
-    return own - standard if own is not None and standard is not None else 0
+    return offset - standard if standard is not None else 0
 
 
 def _utc_of(local: _dt.datetime, offset: int) -> _dt.datetime:
@@ -186,8 +217,13 @@ class PlaceTime(_dt.tzinfo):
     when first asked."""
 
     def __init__(self, session: L.Session, zone: int, time_table_code: int, longitude_east: int, label: str,
-                 country_index: int = -1, city_index: int = -1, personal: bool = False):
+                 country_index: int = -1, city_index: int = -1, personal: bool = False,
+                 latitude: Optional[int] = None):
         super().__init__()
+        # Seconds of arc north: with it the library judges every certainty
+        # rule (xel_place_time_seconds); without it those that need the
+        # position answer UNJUDGED.
+        self._latitude = latitude
         self._session = session
         self._zone = zone
         self._code = time_table_code
@@ -209,7 +245,8 @@ class PlaceTime(_dt.tzinfo):
 
     def __reduce__(self) -> Tuple[Any, ...]:
         return (_restore, (self._session.data, self._session.personal, self._zone, self._code,
-                           self._longitude_east, self._label, self._country, self._city, not self._data_only))
+                           self._longitude_east, self._label, self._country, self._city, not self._data_only,
+                           self._latitude))
 
     def __deepcopy__(self, memo: Dict[int, Any]) -> "PlaceTime":
         return _restore(*self.__reduce__()[1])
@@ -219,8 +256,8 @@ class PlaceTime(_dt.tzinfo):
     def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
         """xel_local_time_seconds of a naive wall time, to the second (cached
         per data set)."""
-        key = (self._zone, self._code, self._longitude_east, self._country, local.year, local.month, local.day,
-               local.hour, local.minute, local.second, fold,
+        key = (self._zone, self._code, self._longitude_east, self._latitude, self._country, local.year, local.month,
+               local.day, local.hour, local.minute, local.second, fold,
                None if self._data_only else self._session.personal) + L.clock_settings()
         cache = self._session.local_times
         found = cache.get(key)
@@ -231,7 +268,18 @@ class PlaceTime(_dt.tzinfo):
             raise NoAnswer("the library's dates end with the year %d" % last)
         out = L.XelLocalTime()
 
+        place = None
+        if self._latitude is not None:
+            place = L.XelPlace()
+            place.countryIndex, place.cityIndex = self._country, self._city
+            place.fields[3], place.fields[4], place.fields[5] = self._code, self._zone, self._country
+            place.latitude, place.longitude = self._latitude, self._longitude_east
+
         def ask() -> int:
+            if place is not None:
+                return int(L.lib().xel_place_time_seconds(ctypes.byref(place), local.year, local.month, local.day,
+                                                          local.hour, local.minute, local.second, fold,
+                                                          ctypes.byref(out)))
             return int(L.lib().xel_local_time_seconds(self._zone, self._code, self._longitude_east, self._country,
                                                       local.year, local.month, local.day, local.hour, local.minute,
                                                       local.second, fold, ctypes.byref(out)))
@@ -242,19 +290,22 @@ class PlaceTime(_dt.tzinfo):
             code = out.lookupAnswer if r == L.TIME_NO_ANSWER and out.lookupAnswer < 0 else r
             raise NoAnswer("the time tables give no answer for %s (lookup result %d)" % (self._label, code), code)
         answer: _Answer = (out.kind, (_plain(out.readings[0]), _plain(out.readings[1])), L.text(out.ianaZone),
-                           (L.text(out.historyZone), L.text(out.jurisdiction)))
+                           (L.text(out.historyZone), L.text(out.jurisdiction)), out.certainty,
+                           L.text(out.certaintyReason))
         if len(cache) > 200000:
             cache.clear()
         cache[key] = answer
         return answer
 
     def _clock_reading(self, reading: _Reading, iana: str, local: Optional[_dt.datetime], kind: TimeKind,
-                       fold: int, history: Tuple[str, str] = ("", "")) -> ClockReading:
+                       fold: int, history: Tuple[str, str] = ("", ""),
+                       judged: Tuple[int, str] = (0, "")) -> ClockReading:
         offset, clock, zone, abbreviation, own, zone_name = reading
         return ClockReading(clock_type(clock), abbreviation or L.offset_text(offset), _dt.timedelta(seconds=offset),
                             zone, zone_name, own, iana or self.iana_zone(),
                             _utc_of(local, offset) if local is not None else None, kind, fold,
-                            history_zone=history[0] or None, jurisdiction=history[1] or None)
+                            history_zone=history[0] or None, jurisdiction=history[1] or None,
+                            certainty=certainty(judged[0]), certainty_reason=judged[1])
 
     def _chosen(self, local: _dt.datetime, fold: int) -> _Reading:
         answer = self._wall(local, 1 if fold else 0)
@@ -272,10 +323,14 @@ class PlaceTime(_dt.tzinfo):
     def reading(self, local: _dt.datetime, fold: int) -> ClockReading:
         """The full reading of a naive wall time: every reading of it, the
         one fold chooses in front."""
-        kind_value, readings, iana, history = self._wall(local, 1 if fold else 0)
+        kind_value, readings, iana, history, judged, reason = self._wall(local, 1 if fold else 0)
         kind = TimeKind(kind_value)
         options = readings if kind != TimeKind.ONCE else readings[:1]
-        singles = tuple(self._clock_reading(r, iana, local, kind, index, history) for index, r in enumerate(options))
+        # The library judges the certainty of the reading fold chooses.
+        chosen_index = 1 if fold and len(options) == 2 else 0
+        singles = tuple(self._clock_reading(r, iana, local, kind, index, history,
+                                            (judged, reason) if index == chosen_index else (0, ""))
+                        for index, r in enumerate(options))
         chosen = singles[1 if fold else 0] if len(singles) == 2 else singles[0]
         return replace(chosen, readings=singles)
 
@@ -290,7 +345,7 @@ class PlaceTime(_dt.tzinfo):
         if dt is None:
             return None
         reading = self._chosen(dt.replace(tzinfo=None), dt.fold)
-        return _dt.timedelta(seconds=_ahead(reading[2], reading[1]))
+        return _dt.timedelta(seconds=_ahead(reading[2], reading[1], reading[0]))
 
     def tzname(self, dt: Optional[_dt.datetime]) -> Optional[str]:
         """The abbreviation of the clock at that wall time: the IANA one
@@ -317,7 +372,7 @@ class PlaceTime(_dt.tzinfo):
                 continue
             tried.append(offset)
             local = utc + _dt.timedelta(seconds=offset)
-            kind, readings, _, _ = self._wall(local, 0)
+            kind, readings = self._wall(local, 0)[:2]
             if kind != L.TIME_SKIPPED:  # a skipped wall time is no UTC moment's
                 for fold, reading in enumerate(readings if kind == L.TIME_REPEATED else readings[:1]):
                     if reading[0] == offset:
@@ -353,7 +408,8 @@ class PlaceTime(_dt.tzinfo):
                 before = int((local - (_EPOCH + _dt.timedelta(seconds=row.utc))).total_seconds())
             else:
                 before = previous if previous is not None else offset
-            change = self._change(local, before, offset, row.clockType, row.zone, L.text(row.libraryAbbreviation))
+            change = self._change(local, before, offset, row.clockType, row.zone, L.text(row.libraryAbbreviation),
+                                  (row.certainty, L.text(row.certaintyReason)))
             out.append(change)
             previous, previous_known = int(change.reading.utc_offset.total_seconds()), bool(row.offsetKnown)
             last = local
@@ -362,7 +418,7 @@ class PlaceTime(_dt.tzinfo):
         return out
 
     def _change(self, local: _dt.datetime, before: Optional[int], offset: Optional[int], clock: int, zone: int,
-                own: str) -> Change:
+                own: str, judged: Tuple[int, str] = (0, "")) -> Change:
         """The change at a local minute (on the clock before it, whose offset
         is before) to a clock with offset: its instant, the wall time the
         new clock starts at (fold=1 when that repeats an hour) and its
@@ -373,7 +429,7 @@ class PlaceTime(_dt.tzinfo):
         fold = 1 if offset < before else 0
         wall = utc + _dt.timedelta(seconds=offset)
         try:
-            _, readings, iana, history = self._wall(wall, fold)
+            readings, iana, history = self._wall(wall, fold)[1:4]
             same = [r for r in readings if r[0] == offset]
         except NoAnswer:
             same, iana, history = [], "", ("", "")
@@ -383,7 +439,8 @@ class PlaceTime(_dt.tzinfo):
             abbreviation, zone_name = own, L.zone_name(zone)
         reading = ClockReading(clock_type(clock), abbreviation or L.offset_text(offset), _dt.timedelta(seconds=offset),
                                zone, zone_name, own, iana or self.iana_zone(),
-                               history_zone=history[0] or None, jurisdiction=history[1] or None)
+                               history_zone=history[0] or None, jurisdiction=history[1] or None,
+                               certainty=certainty(judged[0]), certainty_reason=judged[1])
         return Change(utc.replace(tzinfo=_dt.timezone.utc), wall.replace(tzinfo=self, fold=fold), reading)
 
     def _changes_after(self, start: _dt.datetime, last_year: int) -> List[Change]:
@@ -430,5 +487,5 @@ class PlaceTime(_dt.tzinfo):
 
 
 def _restore(data: str, personal: str, zone: int, code: int, longitude_east: int, label: str, country: int,
-             city: int, own: bool) -> PlaceTime:
-    return PlaceTime(L.session(data, personal), zone, code, longitude_east, label, country, city, own)
+             city: int, own: bool, latitude: Optional[int] = None) -> PlaceTime:
+    return PlaceTime(L.session(data, personal), zone, code, longitude_east, label, country, city, own, latitude)

@@ -140,7 +140,8 @@ class Place:
             record = self.index if self._record is None else self._record
             object.__setattr__(self, "_tz", PlaceTime(self._own_session(), self.zone, self.time_table_code,
                                                       self._longitude_east, label, self.country_index, record,
-                                                      personal=self.country_abbreviation == L.PERSONAL_ABBREVIATION))
+                                                      personal=self.country_abbreviation == L.PERSONAL_ABBREVIATION,
+                                                      latitude=self.latitude_arcsec))
         assert self._tz is not None
         return self._tz
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "answers/answers_certainty.h"
 #include "answers/answers_clock.h"
 #include "answers/answers_history.h"
+#include "answers/clock_notes.h"
+#include "loaders/side_tables.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
@@ -47,6 +50,11 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
 
   int zone = 0, kind = 0;
   const int firstTime = n > 0 ? GetChangeAtIndex(0, &zone, &kind) : 0;
+  const ZoneName* iana = FindZoneName(fields[4], fields[3], fields[5]);
+  // The place with its position (CityFields [1] is its latitude).
+  CertaintyPlace located = CertaintyOf(fields[4], fields[3], longitude, fields[5], nullptr);
+  located.hasLatitude = true;
+  located.latitude = fields[1];
   if (n == 0 || firstTime > 0) {
     // The table starts at a moment: before it, the sun's time of the place.
     XelChange lmt = EmptyRow();
@@ -55,10 +63,34 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
     lmt.clockType = kLocalMeanTime;
     int offset = 0;
     ClockOffset(kNoZone, kLocalMeanTime, longitude, &offset);
-    SetOffset(&lmt, offset);
     CopyUtf8(lmt.abbreviation, sizeof lmt.abbreviation, "LMT");
     CopyUtf8(lmt.libraryAbbreviation, sizeof lmt.libraryAbbreviation, "LMT");
+    // Local mean time on the zone's side of the date line (Alaska until
+    // 1867 a day ahead of the longitude's): a row for each step between
+    // the sides.
+    const int shift = iana != nullptr ? DateLineShift(iana->canonical, -(1LL << 50), offset) : 0;
+    SetOffset(&lmt, offset + shift);
     rows->push_back(lmt);
+    if (iana != nullptr) {
+      int before = shift;
+      for (const auto& [utc, after] : DateLineSteps(iana->canonical, offset)) {
+        XelChange step = lmt;
+        step.beginning = 0;
+        const long long local = utc + offset + before;  // on the clock before the step
+        int y, m, d;
+        CivilFromDays(FloorDiv(local, 86400), &y, &m, &d);
+        const long long secondOfDay = local - FloorDiv(local, 86400) * 86400;
+        step.year = y, step.month = m, step.day = d;
+        step.hour = static_cast<int>(secondOfDay / 3600);
+        step.minute = static_cast<int>(secondOfDay / 60 % 60);
+        SetOffset(&step, offset + after);
+        step.utcKnown = 1;
+        step.utc = utc;
+        FormatUtc(step.utc, step.utcText, sizeof step.utcText);
+        rows->push_back(step);
+        before = after;
+      }
+    }
   }
   for (int i = 0; i < n; ++i) {
     XelChange row = EmptyRow();
@@ -89,6 +121,19 @@ bool PlaceChanges(int entry, int city, int lastYear, std::vector<XelChange>* row
       row.utc = DaysFromCivil(row.year, row.month, row.day) * 86400 + row.hour * 3600 + row.minute * 60 -
                 offsetBefore;
       FormatUtc(row.utc, row.utcText, sizeof row.utcText);
+    }
+    // A summer time of 20, 30 or 40 minutes as the clock was (as the readings
+    // of xel_local_time have it).
+    if (iana != nullptr && row.utcKnown && row.offsetKnown && row.clockType == 0) {
+      const int save = FractionalSave(iana->canonical, row.utc);
+      if (save != 0) {
+        row.clockType = save == 1800 ? 5 : 1;
+        row.zone += save / 4;
+      }
+    }
+    if (row.offsetKnown) {
+      JudgeCertainty(located, row.year, row.month, row.day, row.hour, row.minute, row.clockType, row.offset,
+                     &row.certainty, row.certaintyReason, sizeof row.certaintyReason);
     }
     // The IANA abbreviation of the clock from this change on, where the data
     // set carries the IANA tables and they agree on the offset.

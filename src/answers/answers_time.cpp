@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "loaders/side_tables.h"
+#include "answers/answers_certainty.h"
 #include "answers/answers_clock.h"
 #include "answers/answers_history.h"
+#include "answers/clock_notes.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
@@ -42,8 +44,9 @@ struct LastDay {
   bool known = false;
 };
 
-// The library's answer for a local minute (minutes since 1970 as if UTC).
-Clock Ask(long long localMinute, int zone, int code, int longitude, LastDay& day) {
+// The library's answer for a local minute (minutes since 1970 as if UTC);
+// local mean time on the side of the date line of the zone's eras (may be null).
+Clock Ask(long long localMinute, int zone, int code, int longitude, const std::vector<ClockEra>* eras, LastDay& day) {
   Clock c;
   const long long days = FloorDiv(localMinute, kMinutesPerDay);
   const int minuteOfDay = static_cast<int>(localMinute - days * kMinutesPerDay);
@@ -68,6 +71,7 @@ Clock Ask(long long localMinute, int zone, int code, int longitude, LastDay& day
   // A clock without an offset (no zone, a code that is no clock type) is no
   // answer; the lookup's answer stays known.
   if (!ClockOffset(zoneOut, answer, longitude, &c.offset)) c.status = XEL_TIME_NO_ANSWER;
+  if (answer == kLocalMeanTime) c.offset += DateLineShift(eras, localMinute * 60, c.offset);
   return c;
 }
 
@@ -95,7 +99,10 @@ std::string NumericAbbreviation(int offset) {
 // Fills a reading of local second localSecond on clock c. Without an
 // offset (c.status < 0) only the clock type, the zone and the library's
 // names are known: the offset and the moment stay 0 and their texts empty.
-void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, XelClockReading* r) {
+// The IANA abbreviation is the one of UTC moment namedAt or later (a
+// skipped time's later reading names the clock from the change on).
+void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, long long namedAt,
+                 XelClockReading* r) {
   std::memset(r, 0, sizeof *r);
   r->size = sizeof *r;
   r->clockType = c.clockType;
@@ -117,12 +124,23 @@ void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, Xe
   if (c.clockType == kLocalMeanTime) {
     abbreviation = "LMT";
   } else if (iana != nullptr && timed) {
-    abbreviation = FindAbbreviation(iana->canonical, r->utc, c.offset);
+    abbreviation = FindAbbreviation(iana->canonical, r->utc > namedAt ? r->utc : namedAt, c.offset);
     if (abbreviation.empty()) abbreviation = NumericAbbreviation(c.offset);
   } else {
     abbreviation = r->libraryAbbreviation;
   }
   CopyUtf8(r->abbreviation, sizeof r->abbreviation, abbreviation);
+}
+
+// A summer time of 20, 30 or 40 minutes, which the time tables answer as
+// standard time of a zone further east, as the clock was: daylight time
+// (half-hour daylight time for 30 minutes) of the standard zone.
+void ReadFractionalSave(const ZoneName* iana, XelClockReading* r) {
+  if (iana == nullptr || r->clockType != 0 || r->utcText[0] == '\0') return;
+  const int save = FractionalSave(iana->canonical, r->utc);
+  if (save == 0) return;
+  r->clockType = save == 1800 ? 5 : 1;
+  r->zone += save / 4;  // ZoneValues count 4-second units, west positive
 }
 
 }  // namespace
@@ -139,28 +157,30 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   }
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
+  const ZoneName* iana = FindZoneName(zone, code, country);
+  const std::vector<ClockEra>* eras = iana != nullptr ? ErasOf(iana->canonical) : nullptr;
   LastDay lastDay;
-  const Clock here = Ask(t, zone, code, longitude, lastDay);
+  const Clock here = Ask(t, zone, code, longitude, eras, lastDay);
   out->lookupAnswer = here.lookup;
   out->illinoisMarker = here.marker;
   if (here.status < 0) {
     // A clock without an offset: its names, for a host that shows them.
-    if (here.lookup >= 0) FillReading(here, 0, nullptr, &out->readings[0]);
+    if (here.lookup >= 0) FillReading(here, 0, nullptr, 0, &out->readings[0]);
     return here.status;
   }
 
   // The clocks around the time asked, and the exact minute of each change.
   std::vector<Segment> segments;
-  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, lastDay);
+  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, eras, lastDay);
   if (previous.status < 0) previous = here;
   segments.push_back(Segment{t - kWindowMinutes, previous});
   for (long long at = t - kWindowMinutes + kSampleStep; at <= t + kWindowMinutes; at += kSampleStep) {
-    Clock c = at == t ? here : Ask(at, zone, code, longitude, lastDay);
+    Clock c = at == t ? here : Ask(at, zone, code, longitude, eras, lastDay);
     if (c.status < 0 || c.offset == previous.offset) continue;
     long long lo = at - kSampleStep, hi = at;  // previous clock at lo, another at hi
     while (hi - lo > 1) {
       const long long mid = lo + (hi - lo) / 2;
-      const Clock m = Ask(mid, zone, code, longitude, lastDay);
+      const Clock m = Ask(mid, zone, code, longitude, eras, lastDay);
       if (m.status >= 0 && m.offset == previous.offset) {
         lo = mid;
       } else if (m.status >= 0) {
@@ -188,13 +208,13 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
       gapBefore = static_cast<int>(k);
     }
   }
-  const ZoneName* iana = FindZoneName(zone, code, country);
   if (iana != nullptr) CopyUtf8(out->ianaZone, sizeof out->ianaZone, iana->shown);
   // Without the abbreviations table (missing or damaged) the readings carry
   // the library's own abbreviations and say so.
   const ZoneName* abbreviationsOf = HasAbbreviations() ? iana : nullptr;
   out->ianaAbbreviations = abbreviationsOf != nullptr ? 1 : 0;
   Clock first = here, second2 = here;
+  long long laterFrom = -(1LL << 62);  // UTC second the later clock holds from
   if (readings.size() >= 2) {
     out->kind = XEL_TIME_REPEATED;
     first = segments[readings[0]].clock;
@@ -203,16 +223,18 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
     out->kind = XEL_TIME_SKIPPED;
     first = segments[gapBefore].clock;
     second2 = segments[gapBefore + 1].clock;
+    laterFrom = segments[gapBefore + 1].change * 60 - first.offset;
   } else {
     out->kind = XEL_TIME_ONCE;
   }
-  FillReading(first, second, abbreviationsOf, &out->readings[0]);
+  FillReading(first, second, abbreviationsOf, -(1LL << 62), &out->readings[0]);
   // A time that occurred once has one reading, given twice.
   if (out->kind == XEL_TIME_ONCE) {
     out->readings[1] = out->readings[0];
   } else {
-    FillReading(second2, second, abbreviationsOf, &out->readings[1]);
+    FillReading(second2, second, abbreviationsOf, laterFrom, &out->readings[1]);
   }
+  for (XelClockReading& r : out->readings) ReadFractionalSave(iana, &r);
   out->library = out->kind != XEL_TIME_ONCE && here.offset == second2.offset && here.offset != first.offset ? 1 : 0;
   if (out->kind == XEL_TIME_ONCE) {
     out->chosen = 0;
@@ -236,6 +258,10 @@ int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int longitude, int
   int result;
   try {
     result = LocalTime(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, fold, &answer);
+    if (result == 0) {
+      SetCertainty(CertaintyOf(zone, timeTableCode, longitude, countryIndex, nullptr), year, month, day, hour, minute,
+                   &answer);
+    }
   } catch (const std::bad_alloc&) {
     std::memset(&answer, 0, sizeof answer);
     result = XEL_OUT_OF_MEMORY;
@@ -246,7 +272,21 @@ int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int longitude, int
 
 int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, int month, int day, int hour, int minute,
                                  int fold, XelLocalTime* out) {
-  if (!xel::c_api::SizeAccepted(place) || out == nullptr) return XEL_OUT_OF_RANGE;
-  return xel_local_time(place->fields[4], place->fields[3], place->longitude, place->countryIndex, year, month,
-                        day, hour, minute, fold, out);
+  if (!xel::c_api::SizeAccepted(place) || !xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
+  const unsigned int size = xel::c_api::CallerSize(out);
+  XelLocalTime answer;
+  int result;
+  try {
+    result = LocalTime(place->fields[4], place->fields[3], place->longitude, place->countryIndex, year, month, day,
+                       hour, minute, fold, &answer);
+    if (result == 0) {
+      SetCertainty(CertaintyOf(place->fields[4], place->fields[3], place->longitude, place->countryIndex, place),
+                   year, month, day, hour, minute, &answer);
+    }
+  } catch (const std::bad_alloc&) {
+    std::memset(&answer, 0, sizeof answer);
+    result = XEL_OUT_OF_MEMORY;
+  }
+  xel::c_api::Deliver(answer, out, size);
+  return result;
 }

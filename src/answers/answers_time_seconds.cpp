@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "answers/answers_certainty.h"
 #include "answers/answers_clock.h"
 #include "c_api/struct_size.h"
 #include "xelatlas_c.h"
@@ -98,13 +99,9 @@ int LocalTimeWithSeconds(int zone, int code, int longitude, int country, int yea
   return result;
 }
 
-}  // namespace
-
-extern "C" {
-
-XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCode, int longitude, int countryIndex,
-                                                       int year, int month, int day, int hour, int minute,
-                                                       int second, int fold, XelLocalTime* out) {
+// The answer with its certainty, judged for place (null: latitude unknown).
+int Answer(int zone, int timeTableCode, int longitude, int countryIndex, const XelPlace* place, int year, int month,
+           int day, int hour, int minute, int second, int fold, XelLocalTime* out) {
   if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   const unsigned int size = xel::c_api::CallerSize(out);
   XelLocalTime answer;
@@ -112,6 +109,10 @@ XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCod
   try {
     result = LocalTimeWithSeconds(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, second,
                                   fold, &answer);
+    if (result == 0) {
+      xel::answers::SetCertainty(xel::answers::CertaintyOf(zone, timeTableCode, longitude, countryIndex, place), year,
+                                 month, day, hour, minute, &answer);
+    }
   } catch (const std::bad_alloc&) {
     std::memset(&answer, 0, sizeof answer);
     result = XEL_OUT_OF_MEMORY;
@@ -120,11 +121,22 @@ XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCod
   return result;
 }
 
+}  // namespace
+
+extern "C" {
+
+XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCode, int longitude, int countryIndex,
+                                                       int year, int month, int day, int hour, int minute,
+                                                       int second, int fold, XelLocalTime* out) {
+  return Answer(zone, timeTableCode, longitude, countryIndex, nullptr, year, month, day, hour, minute, second, fold,
+                out);
+}
+
 XELATLAS_API int XELATLAS_CALL xel_place_time_seconds(const XelPlace* place, int year, int month, int day, int hour,
                                                        int minute, int second, int fold, XelLocalTime* out) {
   if (!xel::c_api::SizeAccepted(place) || out == nullptr) return XEL_OUT_OF_RANGE;
-  return xel_local_time_seconds(place->fields[4], place->fields[3], place->longitude, place->countryIndex, year, month,
-                                day, hour, minute, second, fold, out);
+  return Answer(place->fields[4], place->fields[3], place->longitude, place->countryIndex, place, year, month, day,
+                hour, minute, second, fold, out);
 }
 
 }  // extern "C"

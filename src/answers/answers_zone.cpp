@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "answers/clock_notes.h"
 #include "loaders/side_tables.h"
 #include "answers/answers_clock.h"
 #include "text/utf8_strings.h"
@@ -240,6 +241,10 @@ int XELATLAS_CALL xel_answers_tables(XelAnswersTables* out) {
   tables.ranks = c.ranks;
   tables.subdivisions = c.subdivisions;
   tables.otherNames = c.otherNames;
+  const ClockNoteCounts notes = CountClockNotes();
+  tables.certaintyRules = notes.rules;
+  tables.clockEras = notes.eras;
+  tables.clockNotesLeftOut = notes.leftOut;
   xel::c_api::Deliver(tables, out, xel::c_api::CallerSize(out));
   return 0;
 }

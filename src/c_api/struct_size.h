@@ -15,11 +15,14 @@ namespace xel::c_api {
 // offset of the first appended field).
 template <class T>
 inline constexpr std::size_t kFirstVersion = sizeof(T);
-// XelLocalTime and XelChange grew by historyZone and jurisdiction.
+// XelLocalTime and XelChange grew by certainty, certaintyReason, historyZone
+// and jurisdiction; XelAnswersTables by the counts of the clock-note tables.
 template <>
-inline constexpr std::size_t kFirstVersion<XelLocalTime> = offsetof(XelLocalTime, historyZone);
+inline constexpr std::size_t kFirstVersion<XelLocalTime> = offsetof(XelLocalTime, certainty);
 template <>
-inline constexpr std::size_t kFirstVersion<XelChange> = offsetof(XelChange, historyZone);
+inline constexpr std::size_t kFirstVersion<XelChange> = offsetof(XelChange, certainty);
+template <>
+inline constexpr std::size_t kFirstVersion<XelAnswersTables> = offsetof(XelAnswersTables, certaintyRules);
 
 // The size a caller set in the struct at p (read bytewise: an array element
 // at a caller's stride need not be aligned); 0 for a null p.

@@ -11,6 +11,8 @@
 
 #include "text/utf8_strings.h"
 #include "common/paths.h"
+#include "answers/clock_notes.h"
+#include "formats/clock_notes_format.h"
 #include "formats/other_names_format.h"
 #include "formats/regions_format.h"
 #include "formats/side_table_format.h"
@@ -29,7 +31,9 @@ using Tables = SideTableData;
 // The file name of each SideTableFile.
 constexpr const char* kFileNames[kSideTableFiles] = {format::kZones.fileName, format::kAbbreviations.fileName,
                                                      format::kRanks.fileName, format::kSubdivisions.fileName,
-                                                     other_names_format::kFileName, format::kJurisdictions.fileName};
+                                                     other_names_format::kFileName, format::kJurisdictions.fileName,
+                                                     clock_notes_format::kCertainty.fileName,
+                                                     clock_notes_format::kEras.fileName};
 
 void ParseSideTables(Tables* t);
 
@@ -258,8 +262,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 // table is left out, and the answers do without them.
 void ParseSideTables(Tables* t) {
   using Reader = void (*)(platform::File*, Tables*);
-  constexpr Reader kReaders[kSideTableFiles] = {ReadZones, ReadAbbreviations, ReadRanks, ReadSubdivisions,
-                                                ReadOtherNames, ReadJurisdictionTable};
+  constexpr Reader kReaders[kSideTableFiles] = {ReadZones,      ReadAbbreviations,     ReadRanks,          ReadSubdivisions,
+                                                ReadOtherNames, ReadJurisdictionTable, ReadCertaintyRules, ReadClockEras};
   try {
     for (int k = 0; k < kSideTableFiles; ++k) kReaders[k](t->files[k].get(), t);
   } catch (const std::bad_alloc&) {
@@ -271,6 +275,7 @@ void ParseSideTables(Tables* t) {
     t->otherNames = {};
     t->otherNameRange = {};
     t->jurisdictions = {};
+    t->clockNotes = {};
   }
   for (auto& f : t->files) f.reset();
 }

@@ -32,7 +32,9 @@ using xel::ZoneName;
 // answer that needs them.
 void LoadSideTables(const char* directory);
 
-// The parsed tables of the loaded set; null when none.
+// The tables of the loaded set, parsed now if they were not yet; null when
+// no set with tables is loaded. For the readers of tables kept in files of
+// their own (answers/clock_notes.cpp).
 const SideTableData* LiveSideTables();
 
 // Counts of the rows read per table, 0 for a table left out.

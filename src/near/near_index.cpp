@@ -98,7 +98,7 @@ std::unique_ptr<NearIndex> BuildFromRecords() {
       if (nextOther < others.size() && others[nextOther] == k) continue;
       int fields[6] = {};
       if (GetDataFields(k, fields) < 0) continue;
-      index->places.push_back(NearPlace{c, k, fields[1], -fields[2]});
+      index->places.push_back(NearPlace{c, k, fields[1], -fields[2], fields[4], fields[3]});
     }
   }
   if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);

@@ -20,6 +20,8 @@ struct NearPlace {
   std::int32_t city;       // city index of the place's main-name record
   std::int32_t latitude;   // seconds of arc, north positive
   std::int32_t longitude;  // seconds of arc, EAST positive
+  std::int32_t zone;       // CityFields [4] and [3]: which clock history it keeps
+  std::int32_t code;
 };
 
 struct NearIndex {

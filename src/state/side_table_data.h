@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "regions/region_table.h"
+#include "state/clock_notes_data.h"
 
 namespace xel {
 
@@ -64,6 +65,8 @@ enum SideTableFile {
   kSubdivisionsFile,
   kOtherNamesFile,
   kJurisdictionsFile,
+  kCertaintyFile,
+  kErasFile,
   kSideTableFiles
 };
 
@@ -88,6 +91,8 @@ struct SideTableData {
   regions::RegionTable regions;
   std::vector<JurisdictionSpan> jurisdictions;  // by code, then from
   int jurisdictionRowsLeftOut = 0;
+  // "xelcertainty.txt" and "xeleras.txt" (answers/clock_notes.cpp).
+  ClockNotes clockNotes;
 };
 
 }  // namespace xel

@@ -67,12 +67,12 @@ std::vector<Case> Cases() {
       {"xel_place_at", sizeof(XelPlace), 1, [](void* p) { return xel_place_at(0, 1, static_cast<XelPlace*>(p)); }},
       {"xel_place_alternatives", sizeof(XelPlace), 1,
        [](void* p) { return xel_place_alternatives(0, 3, static_cast<XelPlace*>(p), 1); }},
-      {"xel_local_time", offsetof(XelLocalTime, historyZone), 1,
+      {"xel_local_time", offsetof(XelLocalTime, certainty), 1,
        [](void* p) {
          return xel_local_time(5400, 50, -315060, 0, 1918, 7, 1, 12, 0, XEL_FOLD_LIBRARY, static_cast<XelLocalTime*>(p));
        },
        sizeof(XelLocalTime)},
-      {"xel_local_time_seconds", offsetof(XelLocalTime, historyZone), 1,
+      {"xel_local_time_seconds", offsetof(XelLocalTime, certainty), 1,
        [](void* p) {
          return xel_local_time_seconds(5400, 50, -315060, 0, 1918, 7, 1, 12, 0, 30, XEL_FOLD_LIBRARY,
                                        static_cast<XelLocalTime*>(p));
@@ -85,9 +85,10 @@ std::vector<Case> Cases() {
       {"xel_calendar_reform", sizeof(XelCalendarReform), 1,
        [](void* p) { return xel_calendar_reform("SE", nullptr, static_cast<XelCalendarReform*>(p)); }},
       {"xel_parse_zone", sizeof(XelZone), 1, [](void* p) { return xel_parse_zone("UTC-05:00", static_cast<XelZone*>(p)); }},
-      {"xel_answers_tables", sizeof(XelAnswersTables), 1,
-       [](void* p) { return xel_answers_tables(static_cast<XelAnswersTables*>(p)); }},
-      {"xel_place_changes", offsetof(XelChange, historyZone), 3,
+      {"xel_answers_tables", offsetof(XelAnswersTables, certaintyRules), 1,
+       [](void* p) { return xel_answers_tables(static_cast<XelAnswersTables*>(p)); },
+       sizeof(XelAnswersTables)},
+      {"xel_place_changes", offsetof(XelChange, certainty), 3,
        [](void* p) { return xel_place_changes(0, 1, 1970, static_cast<XelChange*>(p), 3, nullptr); },
        sizeof(XelChange)},
   };

@@ -233,7 +233,7 @@ TEST_F(CliDatesTest, BatchRowsTakeGedcomDates) {
   const char* const writtenOtherwise =
       "1700-06-01T12:00:00Z,once,,,,,,,1700-05-21 (Julian),"
       "Read as 1 June 1700 (Gregorian); Great Britain wrote that day 21 May 1700 (Julian).";
-  const char* const readAsJulian = "1700-06-12T12:00:00Z,once,,,,,,,,\n";
+  const char* const readAsJulian = "1700-06-12T12:00:00Z,once,,,,,,,,,recorded,\n";
   struct Run {
     const char* calendar;  // --calendar, or nullptr
     const char* lines[6];  // what each row's output holds
@@ -724,17 +724,17 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   std::string expected =
       "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,clock,"
       "abbreviation,utc_offset,utc,occurred,reading,earlier_utc_offset,earlier_utc,later_utc_offset,later_utc,"
-      "error,written_then,date_warning\n"
+      "error,written_then,date_warning,certainty,certainty_reason\n"
       "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,"
-      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,,,\n"
+      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,,,,recorded,\n"
       "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
-      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,,,\n"
-      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\",,\n"
+      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,,,,recorded,\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\",,,,\n"
       "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,,,,,,,"
-      "\"no such date: \"\"1918-02-30 12:00\"\"\",,\n"
-      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates,,\n"
-      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,,,\n"
-      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed,,\n";
+      "\"no such date: \"\"1918-02-30 12:00\"\"\",,,,\n"
+      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates,,,,\n"
+      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,,,,recorded,\n"
+      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed,,,,\n";
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.err.find("7 rows, 3 answered, 1 not found, 3 bad (1 blank lines skipped)"), std::string::npos)
       << r.err;
@@ -745,7 +745,8 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   ToolRun tsv = Xel({"batch", "-", "<", scratch_.file("in.tsv")}, true, true);
   ASSERT_EQ(tsv.status, 0) << tsv.err;
   EXPECT_NE(tsv.out.find("41.86\t-87.5\t1918-07-01\t12:00\tChicago\tCook\tIllinois\t"), std::string::npos) << tsv.out;
-  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\tonce\t\t\t\t\t\t\t\t\n"), std::string::npos) << tsv.out;
+  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\tonce\t\t\t\t\t\t\t\t\trecorded\t\n"), std::string::npos)
+      << tsv.out;
 
   // JSON Lines: other keys kept, a line that is no object reported.
   xeltest::WriteFileBytes(scratch_.file("in.jsonl"),
@@ -878,7 +879,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
       f.push_back(line.substr(start, tab - start));
     }
     f.push_back(line.substr(start));
-    ASSERT_EQ(f.size(), 20u) << line;
+    ASSERT_EQ(f.size(), 22u) << line;
     const Row& r = rows[i];
     char city[64], county[64], country[64];
     int fields[6];
@@ -914,6 +915,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", gmtime_r(&utc, &tm));
     ASSERT_EQ(f[10], iso) << line;
     ASSERT_TRUE(f[17].empty()) << line;
+    ASSERT_EQ(f[20], "recorded") << line;  // the set has no certainty rules
   }
   EXPECT_FALSE(std::getline(lines, line)) << "more rows out than in";
 }

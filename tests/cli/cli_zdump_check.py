@@ -122,7 +122,8 @@ def main():
             checked += 1
             rows = doc["changes"]
             lmt = rows[0]["utcOffsetSeconds"] if rows and rows[0]["kind"] == 4 else None
-            timed = [(parse_utc(r["utc"]), r["utcOffsetSeconds"]) for r in rows if r["utc"] is not None]
+            timed = [(parse_utc(r["utc"]), r["utcOffsetSeconds"], r["abbreviation"]) for r in rows
+                     if r["utc"] is not None]
             last = timed[-1][0] if timed else None
             expected = zdump_changes(args.zdump, zone)
             for instant, before, after, abbr_before, abbreviation in expected:
@@ -134,8 +135,21 @@ def main():
                     # set cannot hold, on the new offset), zdump on the
                     # zone city's.
                     slack += max(abs(lmt - before), abs(after - before))
-                if any(off is not None and abs(t - instant) <= slack and abs(off - after) <= ZONE_UNIT
-                       for t, off in timed):
+                near = ZONE_UNIT
+                if abbr_before == "LMT" and abbreviation == "LMT" and lmt is not None:
+                    # From one local mean time to another (across the date
+                    # line: Alaska 1867, Manila 1844): the set holds both on
+                    # the place's own longitude.
+                    near += abs(lmt - before)
+                held = [abbr for t, off, abbr in timed
+                        if off is not None and abs(t - instant) <= slack and abs(off - after) <= near]
+                if held:
+                    # The row names the clock from the change on as zdump
+                    # does (Chicago's war time of 1942 is CWT, not CDT).
+                    if abbreviation not in held and abbreviation[:1].isalpha():
+                        when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(instant))
+                        failures.append("%s (%s): %s UTC named %s, zdump %s" % (zone, text, when, held[0],
+                                                                               abbreviation))
                     continue
                 when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(instant))
                 if not doc["complete"] and last is not None and instant > last:

@@ -67,6 +67,13 @@ if(NOT WIN32 AND TARGET write_fixture)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(python_answers PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600
                          FIXTURES_REQUIRED bundled_dataset)
+    # Local mean time across the date line, 20-, 30- and 40-minute summer
+    # times against zoneinfo, and the certainty of answers, on the same set.
+    add_test(NAME python_clock_history
+      COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_clock_history.py
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(python_clock_history PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600
+                         FIXTURES_REQUIRED bundled_dataset)
     # GEDCOM and ISO dates at places of the same set: parse_date, date
     # texts in clock_at and localize_many, seconds against the library.
     add_test(NAME python_dates

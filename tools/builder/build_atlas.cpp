@@ -26,6 +26,7 @@
 #include "names.h"
 #include "other_names.h"
 #include "regions_step.h"
+#include "clock_notes.h"
 #include "side_tables.h"
 #include "world_step.h"
 #include "time_encoding.h"
@@ -195,12 +196,14 @@ struct Options {
   // (tools/builder/data).
   std::string jurisdictions = XELATLAS_BUILDER_DATA "/jurisdictions.tsv";
   std::string backzone = XELATLAS_BUILDER_DATA "/backzone.zi";
+  std::string certainty;  // the certainty rules (tools/builder/data/certainty.tsv); empty: none
   std::string output;
 };
 
 int Usage() {
   std::cerr << "usage: xelatlas-build --node-modules DIR --places-zones FILE --out DIR\n"
-               "                      [--tzdata FILE] [--iso-codes FILE] [--jurisdictions FILE] [--backzone FILE]\n";
+               "                      [--tzdata FILE] [--iso-codes FILE] [--jurisdictions FILE] [--backzone FILE]\n"
+               "                      [--certainty FILE]\n";
   return 2;
 }
 
@@ -287,6 +290,7 @@ bool ParseOptions(int argc, char** argv, Options* opt) {
     else if (a == "--iso-codes") opt->isoCodes = v;
     else if (a == "--jurisdictions") opt->jurisdictions = v;
     else if (a == "--backzone") opt->backzone = v;
+    else if (a == "--certainty") opt->certainty = v;
     else if (a == "--out") opt->output = v;
     else return false;
   }
@@ -990,6 +994,11 @@ bool WriteOutputs(const Options& opt, Sources& sources, const Times& times, Cata
     if (!xelb::WriteRegionsTable(regions, opt.output, &regionsLog, &counts, &error)) return Fail(error, error);
     for (std::size_t k = 0; k + 1 < regionsLog.size(); ++k) log.Line(regionsLog[k]);
     log.Progress(regionsLog.back());  // the summary
+    // The clock eras and the certainty rules (clock_notes.cpp).
+    xelb::ClockNotesInput notes{&set, &cityZone, &tz, set.timeTableRevision, opt.certainty};
+    std::vector<std::string> notesLog;
+    if (!xelb::WriteClockNotes(notes, opt.output, &notesLog, &error)) return Fail(error, error);
+    for (const std::string& line : notesLog) log.Line(line);
   }
   {
     // The world search's index (world_step.cpp).

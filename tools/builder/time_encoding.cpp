@@ -63,6 +63,24 @@ int ZoneUnits(int secondsEast) {
   return west >= 0 ? (west + 2) / 4 : -((-west + 2) / 4);
 }
 
+std::vector<int> FoldedSaves(const std::vector<Period>& periods) {
+  std::size_t first = 0;
+  while (first < periods.size() && periods[first].localMeanTime) ++first;
+  // A negative save is folded into the standard offset of its zone line, so
+  // that every save is zero or more (a winter "save" of -1 h becomes
+  // standard time one hour further west, its summer daylight time).
+  std::map<int, int> lowestSave;
+  for (std::size_t i = first; i < periods.size(); ++i) {
+    auto [it, inserted] = lowestSave.emplace(periods[i].line, periods[i].save);
+    if (!inserted) it->second = std::min(it->second, periods[i].save);
+  }
+  std::vector<int> saves(periods.size(), 0);
+  for (std::size_t i = first; i < periods.size(); ++i) {
+    saves[i] = periods[i].save - std::min(0, lowestSave[periods[i].line]);
+  }
+  return saves;
+}
+
 ZoneHistory EncodeZone(const std::string& name, const std::vector<Period>& periods) {
   ZoneHistory h;
   std::size_t first = 0;
@@ -73,23 +91,15 @@ ZoneHistory EncodeZone(const std::string& name, const std::vector<Period>& perio
     h.zone.push_back(xelw::TimeEntry{0, 30000});
     return h;
   }
-  // A negative save is folded into the standard offset of its zone line, so
-  // that every save is zero or more (a winter "save" of -1 h becomes
-  // standard time one hour further west, its summer daylight time).
-  std::map<int, int> lowestSave;
-  for (std::size_t i = first; i < periods.size(); ++i) {
-    auto [it, inserted] = lowestSave.emplace(periods[i].line, periods[i].save);
-    if (!inserted) it->second = std::min(it->second, periods[i].save);
-  }
+  const std::vector<int> saves = FoldedSaves(periods);
   for (std::size_t i = first; i < periods.size(); ++i) {
     const Period& p = periods[i];
     if (p.localMeanTime) {
       AppendChange(&h.clock, PackLocalSeconds(p.start + periods[i - 1].utoff), kLocalMeanTimeAgain);
       continue;
     }
-    const int shift = std::min(0, lowestSave[p.line]);
-    const int stdoff = p.stdoff + shift;
-    const int save = p.save - shift;
+    const int save = saves[i];
+    const int stdoff = p.stdoff - (save - p.save);
     int zone = ZoneUnits(stdoff);
     int clock = kStandard;
     switch (save) {

@@ -36,6 +36,11 @@ bool IsReservedPosition(int position);
 // rounded up to the next whole minute.
 std::uint32_t PackLocalSeconds(std::int64_t localSeconds);
 
+// The save of each period as the time tables hold it: a negative save of a
+// zone line folded into its standard offset, so that every save is zero or
+// more; 0 for the periods of local mean time before the first zone time.
+std::vector<int> FoldedSaves(const std::vector<Period>& periods);
+
 // A ZoneValue (units of 4 s, positive west) of an offset in seconds east.
 int ZoneUnits(int secondsEast);
 

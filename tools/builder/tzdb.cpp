@@ -367,16 +367,18 @@ std::vector<Period> TzDatabase::Expand(const std::string& zone, int lastYear) co
         }
       }
       if (z.hasUntil) {
-        // A wall-clock end is read with the save in force just before it.
-        int s0 = save;
+        // A wall-clock end is read with the save in force just before it:
+        // the changes are taken in order while each falls before the end
+        // as read with the save before that change. A change at the very
+        // moment of the end (France 1945-09-16 03:00, both the rule's and
+        // the line's) belongs to the next line.
+        int running = save;
         for (const RuleChange& c : changes) {
-          if (c.utc > start && c.utc < untilLocal - z.stdoff) s0 = c.save;
+          if (c.utc <= start) continue;
+          if (c.utc >= ToUtc(untilLocal, z.untilTime.suffix, z.stdoff, running)) break;
+          running = c.save;
         }
-        int s1 = save;
-        for (const RuleChange& c : changes) {
-          if (c.utc > start && c.utc < untilLocal - z.stdoff - s0) s1 = c.save;
-        }
-        until = ToUtc(untilLocal, z.untilTime.suffix, z.stdoff, s1);
+        until = ToUtc(untilLocal, z.untilTime.suffix, z.stdoff, running);
       }
       push(start, z, save, letter, lineIndex);
       for (const RuleChange& c : changes) {

@@ -66,6 +66,8 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
   const XelClockReading& chosen = lt.readings[lt.chosen == 1 ? 1 : 0];
   out[kClock] = ClockTypeText(chosen.clockType);
   out[kUtcOffset] = chosen.offsetText;
+  out[kCertainty] = CertaintyText(lt.certainty);
+  out[kCertaintyReason] = lt.certaintyReason;
   if (!t.HasTime()) {
     out[kAbbreviation] = chosen.libraryAbbreviation;
     ++sum.answered;

@@ -7,8 +7,9 @@
 namespace xelcli {
 
 ChangeHistory PlaceChanges(const Place& p, int until) {
-  // One row more than the table holds: local mean time before it.
-  std::vector<XelChange> changes(XEL_CHANGE_ROWS + 1);
+  // Two rows more than the table holds: local mean time before it, on both
+  // sides of the date line where the zone's history has that.
+  std::vector<XelChange> changes(XEL_CHANGE_ROWS + 2);
   changes[0].size = sizeof changes[0];
   int complete = 1;
   const int n = xel_place_changes(p.fields[5], p.index, until, changes.data(), static_cast<int>(changes.size()),
@@ -35,6 +36,8 @@ ChangeHistory PlaceChanges(const Place& p, int until) {
     if (c.utcKnown != 0) row.utc = UtcInstant{std::chrono::seconds{c.utc}};
     row.historyZone = c.historyZone;
     row.jurisdiction = c.jurisdiction;
+    row.certainty = c.certainty;
+    row.certaintyReason = c.certaintyReason;
     h.rows.push_back(row);
   }
   return h;

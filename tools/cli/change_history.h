@@ -25,6 +25,8 @@ struct ChangeRow {
   // The zone whose history gives the clock from this change on, and its
   // jurisdiction, where the place then belonged to another; else empty.
   std::string historyZone, jurisdiction;
+  int certainty = 0;  // XEL_CERTAINTY_* of the clock from this change on
+  std::string certaintyReason;
 };
 
 struct ChangeHistory {

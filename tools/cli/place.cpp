@@ -228,19 +228,45 @@ Json PlaceJson(const Place& p) {
   return j;
 }
 
+namespace {
+
+// The place as the C interface takes it: CityFields [4] and [3] are the zone
+// and time-table code, [5] the catalogue entry the record belongs to; the
+// position lets the library judge the answer's certainty.
+XelPlace AsXelPlace(const Place& p) {
+  XelPlace x = atlas::Sized<XelPlace>();
+  x.countryIndex = p.fields[5];
+  x.cityIndex = p.index;
+  for (int i = 0; i < 6; ++i) x.fields[i] = p.fields[i];
+  x.latitude = p.latitude;
+  x.longitude = p.longitude;
+  return x;
+}
+
+}  // namespace
+
 int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int minute, int fold, XelLocalTime* out) {
   *out = atlas::Sized<XelLocalTime>();
-  // CityFields [4] and [3] are the zone and time-table code, [5] the
-  // catalogue entry the record belongs to.
-  return xel_local_time(p.fields[4], p.fields[3], p.longitude, p.fields[5], year, month, day, hour, minute, fold, out);
+  const XelPlace x = AsXelPlace(p);
+  return xel_place_time(&x, year, month, day, hour, minute, fold, out);
 }
 
 int ReadLocalTime(const Place& p, const LocalDateTime& t, int fold, XelLocalTime* out) {
   *out = atlas::Sized<XelLocalTime>();
-  return xel_local_time_seconds(p.fields[4], p.fields[3], p.longitude, p.fields[5], static_cast<int>(t.date.year()),
+  const XelPlace x = AsXelPlace(p);
+  return xel_place_time_seconds(&x, static_cast<int>(t.date.year()),
                                 static_cast<int>(static_cast<unsigned>(t.date.month())),
                                 static_cast<int>(static_cast<unsigned>(t.date.day())), t.HasTime() ? t.hour : -1,
                                 t.HasTime() ? t.minute : 0, t.HasTime() ? t.second : 0, fold, out);
+}
+
+std::string CertaintyText(int certainty) {
+  switch (certainty) {
+    case XEL_CERTAINTY_RECORDED: return "recorded";
+    case XEL_CERTAINTY_UNCERTAIN: return "uncertain";
+    case XEL_CERTAINTY_UNJUDGED: return "unjudged";
+    default: return "unknown";
+  }
 }
 
 }  // namespace xelcli

@@ -67,13 +67,17 @@ std::string AlsoLine(const Place& p);
 const char* FindFailure(int result);
 
 // The clock of place `p` at local date `year-month-day`, `hour`:`minute`
-// (hour -1: the time of day unknown), read by the library (xel_local_time)
+// (hour -1: the time of day unknown), read by the library (xel_place_time)
 // with `fold` choosing the reading of a repeated or skipped time: the
 // library's result, the answer in *out.
 int ReadLocalTime(const Place& p, int year, int month, int day, int hour, int minute, int fold, XelLocalTime* out);
 
 // The same for local date-time t, its seconds kept to the UTC moment
-// (xel_local_time_seconds).
+// (xel_place_time_seconds).
 int ReadLocalTime(const Place& p, const LocalDateTime& t, int fold, XelLocalTime* out);
+
+// "recorded", "uncertain" or "unjudged" for XelLocalTime.certainty and
+// XelChange.certainty.
+std::string CertaintyText(int certainty);
 
 }  // namespace xelcli

@@ -111,6 +111,8 @@ int RunTime(const Options& o) {
   j["utcOffset"] = chosen.offsetText;
   j["utc"] = chosen.utcText;
   j["occurred"] = OccurrenceText(lt.kind);
+  j["certainty"] = CertaintyText(lt.certainty);
+  j["certaintyReason"] = lt.certaintyReason;
   if (lt.kind != XEL_TIME_ONCE) {
     j["reading"] = lt.chosen == 1 ? "later" : "earlier";
     j["earlier"] = ReadingJson(lt.readings[0]);
@@ -139,6 +141,9 @@ int RunTime(const Options& o) {
   // The place then belonged to another jurisdiction, whose zone's history answered.
   if (lt.historyZone[0] != '\0') s << "  history of " << lt.historyZone << " (" << lt.jurisdiction << ")\n";
   s << "  " << chosen.utcText << " (UTC)\n";
+  if (lt.certainty != XEL_CERTAINTY_RECORDED) {
+    s << "  certainty: " << CertaintyText(lt.certainty) << " \u2014 " << lt.certaintyReason << "\n";
+  }
   if (lt.kind == XEL_TIME_REPEATED) {
     s << "  this local time occurred twice: earlier " << ReadingText(lt.readings[0]) << "; later "
       << ReadingText(lt.readings[1]) << "; the " << (lt.chosen == 1 ? "later" : "earlier")
@@ -181,6 +186,8 @@ int RunChanges(const Options& o) {
       break;
     }
   }
+  // Each reason once, below the table; a row it holds for points to it.
+  std::vector<std::string> reasons;
   for (const ChangeRow& r : h.rows) {
     std::string when = "beginning";
     if (utc && r.utc) when = UtcTableText(*r.utc);
@@ -192,7 +199,16 @@ int RunChanges(const Options& o) {
     if (!r.historyZone.empty()) zoneText += (zoneText.empty() ? "" : " ") + ("[" + r.historyZone + ", " + r.jurisdiction + "]");
     std::snprintf(line, sizeof line, "  %-19s  %-24s  %-6s  %-13s  %s\n", when.c_str(), KindText(r.kind).c_str(),
                   r.abbreviation.c_str(), offset.c_str(), zoneText.c_str());
-    s << line;
+    std::string text = line;
+    if (r.certainty != XEL_CERTAINTY_RECORDED) {
+      std::size_t n = 0;
+      while (n < reasons.size() && reasons[n] != r.certaintyReason) ++n;
+      if (n == reasons.size()) reasons.push_back(r.certaintyReason);
+      text.pop_back();  // the line end
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      text += "  " + CertaintyText(r.certainty) + " [" + std::to_string(n + 1) + "]\n";
+    }
+    s << text;
     Json row;
     row["time"] = when;
     row["local"] = r.local ? Json(LocalText(*r.local)) : Json(nullptr);
@@ -207,8 +223,11 @@ int RunChanges(const Options& o) {
     row["zoneName"] = zoneName;
     row["historyZone"] = r.historyZone;
     row["jurisdiction"] = r.jurisdiction;
+    row["certainty"] = CertaintyText(r.certainty);
+    row["certaintyReason"] = r.certaintyReason;
     rows.push_back(row);
   }
+  for (std::size_t n = 0; n < reasons.size(); ++n) s << "  [" << n + 1 << "] " << reasons[n] << "\n";
   if (h.full) {
     s << "  (the changes table is full at " << XEL_CHANGE_ROWS << " rows: later changes are not shown; "
       << "try an earlier --until)\n";
