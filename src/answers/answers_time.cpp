@@ -5,13 +5,13 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "loaders/side_tables.h"
 #include "answers/answers_clock.h"
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
+#include "timezones/change_search.h"
 #include "timezones/zones.h"
 #include "xelatlas_c.h"
 
@@ -19,42 +19,35 @@ namespace xel::answers {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
-// Changes are looked for this far on either side of the time asked: the
-// largest jump of a clock (a day, across the date line) and a margin.
-constexpr int kWindowMinutes = 26 * 60;
-constexpr int kSampleStep = 30;
+constexpr long long kWindowMinutes = kChangeWindowMinutes;
 
-struct Clock {
-  int status = 0;  // 0, or XEL_TIME_NO_ANSWER
-  int lookup = 0;  // the lookup's own answer: a clock type, or its negative answer
-  int marker = 0;  // the lookup's Illinois marker
-  int clockType = 0;
-  int zone = 0;
-  int offset = 0;  // seconds east
-};
-
-// The civil date of the last day asked about: the samples of one reading
-// fall on three days or so, each converted once.
+// The civil date of the last day asked about: the clocks of one reading
+// fall on a day or three, each converted once.
 struct LastDay {
   long long days = 0;
   int y = 0, m = 0, d = 0;
   bool known = false;
+
+  void Set(long long localMinute, int* minuteOfDay) {
+    const long long at = FloorDiv(localMinute, kMinutesPerDay);
+    *minuteOfDay = static_cast<int>(localMinute - at * kMinutesPerDay);
+    if (!known || days != at) {
+      CivilFromDays(at, &y, &m, &d);
+      days = at;
+      known = true;
+    }
+  }
 };
 
 // The library's answer for a local minute (minutes since 1970 as if UTC).
-Clock Ask(long long localMinute, int zone, int code, int longitude, LastDay& day) {
-  Clock c;
-  const long long days = FloorDiv(localMinute, kMinutesPerDay);
-  const int minuteOfDay = static_cast<int>(localMinute - days * kMinutesPerDay);
-  if (!day.known || day.days != days) {
-    CivilFromDays(days, &day.y, &day.m, &day.d);
-    day.days = days;
-    day.known = true;
-  }
-  const int y = day.y, m = day.m, d = day.d;
+ClockAt Ask(long long localMinute, int zone, int code, int longitude, LastDay& day) {
+  ClockAt c;
+  int minuteOfDay = 0;
+  day.Set(localMinute, &minuteOfDay);
   std::int16_t zoneOut = static_cast<std::int16_t>(zone);
   std::int16_t marker = 0;
-  const int answer = TimeChangeLookup(y, m, d, minuteOfDay / 60, minuteOfDay % 60, zone, code, &zoneOut, &marker);
+  const int answer =
+      TimeChangeLookup(day.y, day.m, day.d, minuteOfDay / 60, minuteOfDay % 60, zone, code, &zoneOut, &marker);
   c.lookup = answer;
   c.marker = marker;
   c.zone = zoneOut;
@@ -70,12 +63,18 @@ Clock Ask(long long localMinute, int zone, int code, int longitude, LastDay& day
   return c;
 }
 
-// A stretch of local time read with one clock: from the change at
-// `change` (local minute under the clock before, the library's encoding).
-struct Segment {
-  long long change;  // first local minute the library answers with this clock
-  Clock clock;
-};
+// The stretch of one answer around a local minute, in local minutes
+// [*first, *end): the bounds of the time tables' stretch, each moved to the
+// real minute it stands for (an end of kEndOfTable: none).
+void StretchMinutes(long long localMinute, int zone, int code, LastDay& day, long long* first, long long* end) {
+  int minuteOfDay = 0;
+  day.Set(localMinute, &minuteOfDay);
+  const ClockStretch stretch = StretchAt(day.y, day.m, day.d, minuteOfDay / 60, minuteOfDay % 60, zone, code);
+  long long days = 0;
+  int at = 0;
+  *first = FirstMinuteAtOrAfter(stretch.from, &days, &at) ? days * kMinutesPerDay + at : localMinute;
+  *end = FirstMinuteAtOrAfter(stretch.until, &days, &at) ? days * kMinutesPerDay + at : (1LL << 62);
+}
 
 // "+05", "-0330": the form the IANA database gives zones without a letter
 // abbreviation.
@@ -94,7 +93,7 @@ std::string NumericAbbreviation(int offset) {
 // Fills a reading of local second localSecond on clock c. Without an
 // offset (c.status < 0) only the clock type, the zone and the library's
 // names are known: the offset and the moment stay 0 and their texts empty.
-void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, XelClockReading* r) {
+void FillReading(const ClockAt& c, long long localSecond, const ZoneName* iana, XelClockReading* r) {
   std::memset(r, 0, sizeof *r);
   r->size = sizeof *r;
   r->clockType = c.clockType;
@@ -126,6 +125,31 @@ void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, Xe
 
 }  // namespace
 
+void ClocksAround(long long t, int zone, int code, int longitude, const ClockAt& here, ClockSegments* out) {
+  LastDay day;
+  long long first = 0, end = 0;
+  // Most readings lie in one stretch that covers the whole window.
+  StretchMinutes(t, zone, code, day, &first, &end);
+  if (first <= t - kWindowMinutes && end > t + kWindowMinutes) {
+    out->push_back(ClockSegment{t - kWindowMinutes, here});
+    return;
+  }
+  long long at = t - kWindowMinutes;
+  ClockAt previous = Ask(at, zone, code, longitude, day);
+  if (previous.status < 0) previous = here;
+  out->push_back(ClockSegment{at, previous});
+  // Stretch by stretch: each ends after the minute it was asked at.
+  for (;;) {
+    StretchMinutes(at, zone, code, day, &first, &end);
+    if (end > t + kWindowMinutes) break;
+    at = end;
+    const ClockAt c = at == t ? here : Ask(at, zone, code, longitude, day);
+    if (c.status < 0 || c.offset == previous.offset) continue;
+    out->push_back(ClockSegment{at, c});
+    previous = c;
+  }
+}
+
 int LocalTime(int zone, int code, int longitude, int country, int year, int month, int day, int hour, int minute,
               int fold, XelLocalTime* out) {
   std::memset(out, 0, sizeof *out);
@@ -139,7 +163,7 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
   LastDay lastDay;
-  const Clock here = Ask(t, zone, code, longitude, lastDay);
+  const ClockAt here = Ask(t, zone, code, longitude, lastDay);
   out->lookupAnswer = here.lookup;
   out->illinoisMarker = here.marker;
   if (here.status < 0) {
@@ -149,39 +173,24 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   }
 
   // The clocks around the time asked, and the exact minute of each change.
-  std::vector<Segment> segments;
-  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, lastDay);
-  if (previous.status < 0) previous = here;
-  segments.push_back(Segment{t - kWindowMinutes, previous});
-  for (long long at = t - kWindowMinutes + kSampleStep; at <= t + kWindowMinutes; at += kSampleStep) {
-    Clock c = at == t ? here : Ask(at, zone, code, longitude, lastDay);
-    if (c.status < 0 || c.offset == previous.offset) continue;
-    long long lo = at - kSampleStep, hi = at;  // previous clock at lo, another at hi
-    while (hi - lo > 1) {
-      const long long mid = lo + (hi - lo) / 2;
-      const Clock m = Ask(mid, zone, code, longitude, lastDay);
-      if (m.status >= 0 && m.offset == previous.offset) {
-        lo = mid;
-      } else if (m.status >= 0) {
-        hi = mid, c = m;
-      } else {
-        lo = mid;
-      }
-    }
-    segments.push_back(Segment{hi, c});
-    previous = c;
-  }
+  ClockSegments segments;
+  ClocksAround(t, zone, code, longitude, here, &segments);
 
   // Displayed local seconds of each clock: from its change (shifted by the
   // jump) to the next change.
   const long long second = t * 60;
-  std::vector<int> readings;
+  // The first two segments showing that second, and how many do.
+  int readings[2] = {-1, -1};
+  std::size_t readingCount = 0;
   int gapBefore = -1;
   for (std::size_t k = 0; k < segments.size(); ++k) {
     const long long begin =
         k == 0 ? -(1LL << 62) : segments[k].change * 60 + segments[k].clock.offset - segments[k - 1].clock.offset;
     const long long end = k + 1 < segments.size() ? segments[k + 1].change * 60 : (1LL << 62);
-    if (begin <= second && second < end) readings.push_back(static_cast<int>(k));
+    if (begin <= second && second < end) {
+      if (readingCount < 2) readings[readingCount] = static_cast<int>(k);
+      ++readingCount;
+    }
     if (k + 1 < segments.size() && end <= second &&
         second < segments[k + 1].change * 60 + segments[k + 1].clock.offset - segments[k].clock.offset) {
       gapBefore = static_cast<int>(k);
@@ -193,12 +202,12 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   // the library's own abbreviations and say so.
   const ZoneName* abbreviationsOf = HasAbbreviations() ? iana : nullptr;
   out->ianaAbbreviations = abbreviationsOf != nullptr ? 1 : 0;
-  Clock first = here, second2 = here;
-  if (readings.size() >= 2) {
+  ClockAt first = here, second2 = here;
+  if (readingCount >= 2) {
     out->kind = XEL_TIME_REPEATED;
     first = segments[readings[0]].clock;
     second2 = segments[readings[1]].clock;
-  } else if (readings.empty() && gapBefore >= 0) {
+  } else if (readingCount == 0 && gapBefore >= 0) {
     out->kind = XEL_TIME_SKIPPED;
     first = segments[gapBefore].clock;
     second2 = segments[gapBefore + 1].clock;
