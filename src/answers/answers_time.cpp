@@ -115,7 +115,7 @@ void FillReading(const ClockAt& c, long long localSecond, const ZoneName* iana, 
   if (c.clockType == kLocalMeanTime) {
     abbreviation = "LMT";
   } else if (iana != nullptr && timed) {
-    abbreviation = FindAbbreviation(iana->canonical, r->utc, c.offset);
+    abbreviation = FindAbbreviation(*iana, r->utc, c.offset);
     if (abbreviation.empty()) abbreviation = NumericAbbreviation(c.offset);
   } else {
     abbreviation = r->libraryAbbreviation;
