@@ -398,6 +398,13 @@ xelw::TimeTables WrittenTables() {
     longTable.push_back({PackDateTime(year, 10, 20 + year % 7, 3, 0), 0});
   }
   b.Add(12, longTable);
+  // code 63: the clock set forward and back every 20 minutes through one
+  // day (more changes in a reading's window than it keeps inline).
+  std::vector<TimeEntry> busy = {{kStandard, 0}};
+  for (int k = 1; k <= 71; ++k) {
+    busy.push_back({PackDateTime(1960, 5, 10, k / 3, k % 3 * 20), static_cast<std::int16_t>(k % 2)});
+  }
+  b.Add(13, busy);
   // zone links: Central with an Eastern spell, a chain, a zone of its own
   // hours, a half-hour zone, and a jump across the date line.
   b.Add(20, {{kStandard, 5400}, {PackDateTime(1936, 3, 1, 2, 0), 4500}, {PackDateTime(1936, 11, 15, 2, 0), 5400}});
