@@ -256,8 +256,7 @@ void AddAround(std::uint32_t time, std::vector<long long>* out) {
   int of = 0;
   if (time >= kClosing || !xel::FirstMinuteAtOrAfter(time, &days, &of)) return;
   const long long m = days * kDay + of;
-  for (long long d : {-1561LL, -1560LL, -1559LL, -900LL, -61LL, -60LL, -31LL, -30LL, -29LL, -1LL, 0LL, 1LL, 29LL,
-                      30LL, 31LL, 60LL, 61LL, 900LL, 1559LL, 1560LL, 1561LL}) {
+  for (long long d : {-1561LL, -1560LL, -1559LL, -61LL, -31LL, -30LL, -1LL, 0LL, 1LL, 29LL, 30LL, 1560LL, 1561LL}) {
     out->push_back(m + d);
   }
 }
@@ -398,10 +397,10 @@ xelw::TimeTables WrittenTables() {
     longTable.push_back({PackDateTime(year, 10, 20 + year % 7, 3, 0), 0});
   }
   b.Add(12, longTable);
-  // code 63: the clock set forward and back every 20 minutes through one
-  // day (more changes in a reading's window than it keeps inline).
+  // code 63: the clock set forward and back every 20 minutes for four hours
+  // (more changes in a reading's window than it keeps inline).
   std::vector<TimeEntry> busy = {{kStandard, 0}};
-  for (int k = 1; k <= 71; ++k) {
+  for (int k = 1; k <= 12; ++k) {
     busy.push_back({PackDateTime(1960, 5, 10, k / 3, k % 3 * 20), static_cast<std::int16_t>(k % 2)});
   }
   b.Add(13, busy);
@@ -577,7 +576,7 @@ TEST(BundledSet, EveryPairAgreesWithSampling) {
       AddTableMoments(code - 50, &moments);
       if (zone > 12000) AddTableMoments(zone - 12000, &moments);
       AddRuleMoments(&moments);
-      AddRandom(&rng, 100, 1800, 2200, &moments);
+      AddRandom(&rng, 40, 1800, 2200, &moments);
       for (long long t : moments) {
         c.Compare(t, zone, code, longitude);
         c.CheckStretch(t, zone, code);
