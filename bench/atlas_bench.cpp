@@ -54,6 +54,7 @@
 #include "timezones/time_stretches.h"
 #include "timezones/time_tables.h"
 #include "xelatlas.h"
+#include "xelatlas_c.h"
 
 namespace {
 
@@ -416,6 +417,22 @@ void LookupOnce(const Moment& m) {
   benchmark::DoNotOptimize(abbreviation);
 }
 
+// The reading of a wall time (whether it occurred once, twice or never,
+// the offset and UTC moment of each reading, the IANA abbreviation), as
+// batch asks for it, at longitude 0 and without a catalogue entry.
+void LocalTimeOnce(const Moment& m) {
+  XelLocalTime t{};
+  t.size = sizeof t;
+  benchmark::DoNotOptimize(xel_local_time_seconds(m.zone, m.timeTableCode, 0, -1, m.year, m.month, m.day, m.hour,
+                                                  m.minute, 0, XEL_FOLD_LIBRARY, &t));
+  benchmark::DoNotOptimize(t);
+}
+
+void BM_LocalTime(benchmark::State& state, const std::vector<Moment>* moments) {
+  std::size_t i = 0;
+  for (auto _ : state) LocalTimeOnce((*moments)[i++ % moments->size()]);
+}
+
 void BM_FindCityA(benchmark::State& state, const std::vector<std::string>* texts) {
   std::size_t i = 0;
   for (auto _ : state) FindCityOnce((*texts)[i++ % texts->size()]);
@@ -611,6 +628,7 @@ std::map<std::string, std::function<void(std::size_t)>> Loops() {
       {"soundex", [](std::size_t i) { SoundexOnce(g->soundex[i % g->soundex.size()]); }},
       {"lookup", moments(LookupOnce, &g->moments)},
       {"lookup-recent", moments(LookupOnce, &g->recentMoments)},
+      {"local-time", moments(LocalTimeOnce, &g->moments)},
       {"hinnant", moments(HinnantOnce, &g->moments)},
       {"hinnant-recent", moments(HinnantOnce, &g->recentMoments)},
       {"abseil", moments(AbseilOnce, &g->moments)},
@@ -644,6 +662,7 @@ void Register() {
   benchmark::RegisterBenchmark("Hinnant_local_to_offset/1900-2100", BM_HinnantLocalToOffset, &g->moments);
   benchmark::RegisterBenchmark("Abseil_At_CivilSecond/1900-2100", BM_AbseilAtCivil, &g->moments);
   benchmark::RegisterBenchmark("XELtimechangelookupA/2000-2030", BM_XELtimechangelookupA, &g->recentMoments);
+  benchmark::RegisterBenchmark("xel_local_time_seconds/1900-2100", BM_LocalTime, &g->moments);
   benchmark::RegisterBenchmark("Hinnant_local_to_offset/2000-2030", BM_HinnantLocalToOffset, &g->recentMoments);
   benchmark::RegisterBenchmark("Abseil_At_CivilSecond/2000-2030", BM_AbseilAtCivil, &g->recentMoments);
   benchmark::RegisterBenchmark("MakeChangesTable", BM_MakeChangesTable);

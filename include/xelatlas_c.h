@@ -413,6 +413,20 @@ XELATLAS_API int XELATLAS_CALL xel_place_time_seconds(const XelPlace* place, int
                                                        int hour, int minute, int second, int fold,
                                                        XelLocalTime* out);
 
+/* Many wall times read in one call, each as xel_local_time_seconds reads
+ * it: rows holds count rows of XEL_LOCAL_TIMES_IN ints (zone, timeTableCode,
+ * longitude, countryIndex, year, month, day, hour, minute, second, fold),
+ * out receives XEL_LOCAL_TIMES_OUT ints a row: that call's result, the kind
+ * (XEL_TIME_ONCE, _REPEATED, _SKIPPED), the reading chosen (0 or 1) and the
+ * UTC offset in seconds east of the chosen reading (kind, reading and
+ * offset 0 on a result other than 0). Returns the number of rows answered
+ * with result 0; XEL_OUT_OF_RANGE, and nothing written, for a negative
+ * count or a missing array. For hosts that convert tables of records
+ * without a call per row. */
+#define XEL_LOCAL_TIMES_IN 11
+#define XEL_LOCAL_TIMES_OUT 4
+XELATLAS_API int XELATLAS_CALL xel_local_times(int count, const int* rows, int* out);
+
 /* The IANA zone of a place's time table into name (at most size bytes).
  * 0, XEL_UNKNOWN (no side table or no place with that table) or
  * XEL_BUFFER_TOO_SMALL. */

@@ -33,7 +33,7 @@ read -r py_wall py_cpu < <(measure sh -c "/usr/bin/python3 bench/batch_python.py
 read -r near_wall near_cpu < <(measure sh -c "'$BUILD/tools/cli/xelatlas' --data '$DATA' --personal '$WORK' \
   batch '$WORK/coords.csv' > '$WORK/near.csv' 2>/dev/null || true")
 read -r index_wall index_cpu < <(measure sh -c "'$BUILD/tools/cli/xelatlas' --data '$DATA' --personal '$WORK' \
-  near 0 0 > /dev/null")
+  near 0 0 > /dev/null 2>&1")
 summary=$(tail -n 1 "$WORK/tool.err")
 # The ratio is taken on CPU time, which a loaded machine disturbs less.
 awk -v rows="$ROWS" -v tw="$tool_wall" -v tc="$tool_cpu" -v pw="$py_wall" -v pc="$py_cpu" -v note="$summary" \

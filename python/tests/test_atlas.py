@@ -235,6 +235,35 @@ def test_bulk_conversion(atlas):
     assert xelatlas.localize_many(atlas, rows[:1]).utc == result.utc[:1]
 
 
+def test_bulk_rows_read_as_each_row_alone(atlas):
+    # The wall times read in one library call answer as each row read on
+    # its own: repeated, skipped and ordinary times, both folds, seconds
+    # and microseconds, local mean time, a year the library does not read,
+    # mixed with aware datetimes and texts, and the first failure in row
+    # order raised.
+    chicago = atlas.find("Chicago, IL")
+    walls = [dt.datetime(1970, 10, 25, 1, 30), dt.datetime(1970, 10, 25, 1, 30, fold=1),
+             dt.datetime(1970, 4, 26, 2, 30), dt.datetime(1970, 4, 26, 2, 30, fold=1),
+             dt.datetime(1883, 11, 18, 11, 55, 7, 250), dt.datetime(1944, 7, 1, 12, 0, 59),
+             dt.datetime(2023, 6, 1, 23, 59, 59, 999999)]
+    rows = [(place, when) for when in walls for place in ("Chicago, IL", chicago, "Paris, F")]
+    rows += [("Chicago, IL", "1970-10-25 01:30"), (chicago, dt.datetime(1970, 10, 25, 6, 30, tzinfo=UTC))]
+    for fold in (0, 1):
+        result = atlas.localize_many(rows, fold=fold)
+        for (where, when), instant, kind, reading in zip(rows, result.utc, result.kinds, result.readings):
+            place = atlas.find(where) if isinstance(where, str) else where
+            if isinstance(when, dt.datetime) and when.tzinfo is None:
+                alone = place.tzinfo.reading(when, 1 if (when.fold or fold) else 0)
+                assert (instant, kind, reading) == (alone.utc, alone.kind, alone), (where, when, fold)
+        assert result.kinds[0] == xelatlas.TimeKind.REPEATED and result.kinds[6] == xelatlas.TimeKind.SKIPPED
+    late = rows[:2] + [(chicago, dt.datetime(9999, 1, 1)), ("Gotham, IL", dt.datetime(1950, 1, 1))]
+    with pytest.raises(xelatlas.NoAnswer):
+        atlas.localize_many(late)
+    kept = atlas.localize_many(late, errors="keep")
+    assert [type(e).__name__ if e else None for e in kept.errors] == [None, None, "NoAnswer", "NotFound"]
+    assert kept.utc[2] is None and kept.readings[2] is None and kept.kinds[2] is None
+
+
 def test_data_set_and_errors(fixture_set, tmp_path, monkeypatch):
     with pytest.raises(xelatlas.NoDataSet):
         xelatlas.Atlas(data=str(tmp_path), personal=str(tmp_path))

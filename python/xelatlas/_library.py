@@ -59,6 +59,8 @@ PART_NAMES = {PART_NONE: "place", PART_CITY: "city", PART_COUNTY: "county", PART
 # XelLocalTime.kind and the fold argument.
 TIME_ONCE, TIME_REPEATED, TIME_SKIPPED = 0, 1, 2
 CERTAINTY_RECORDED, CERTAINTY_UNCERTAIN, CERTAINTY_UNJUDGED = 0, 1, 2  # XEL_CERTAINTY_*
+# Ints a row of xel_local_times takes and gives (XEL_LOCAL_TIMES_IN, _OUT).
+LOCAL_TIMES_IN, LOCAL_TIMES_OUT = 11, 4
 FOLD_LIBRARY, FOLD_EARLIER, FOLD_LATER = -1, 0, 1
 
 # XelZone.kind
@@ -264,6 +266,7 @@ _SIGNATURES: Dict[str, Tuple[Any, List[Any]]] = {
     "xel_distance_km": (_c_int, [ctypes.c_double] * 4 + [ctypes.POINTER(ctypes.c_double)]),
     "xel_local_time_seconds": (_c_int, [_c_int] * 11 + [ctypes.POINTER(XelLocalTime)]),
     "xel_place_time_seconds": (_c_int, [ctypes.POINTER(XelPlace)] + [_c_int] * 7 + [ctypes.POINTER(XelLocalTime)]),
+    "xel_local_times": (_c_int, [_c_int, ctypes.POINTER(_c_int), ctypes.POINTER(_c_int)]),
     # The dates.
     "xel_parse_date": (_c_int, [_c_char_p, _c_int, _c_char_p, _c_char_p, ctypes.POINTER(XelDate)]),
     "xel_parse_date_at": (_c_int, [_c_char_p, _c_int, _c_int, ctypes.POINTER(XelDate)]),
@@ -537,6 +540,15 @@ def set_option(name: str, value: bool) -> None:
     with LOCK:
         getattr(lib(), SETTERS[name])(1 if value else 0)
         _settings[name] = 1 if value else 0
+
+
+def restore_clock_settings(settings: Tuple[int, int]) -> Tuple[int, int]:
+    """Puts back clock settings that clock_settings() gave; the ones in force
+    before, for a second call to restore them."""
+    before = clock_settings()
+    for name, value in zip(("illinois", "half_hour_dst"), settings):
+        set_option(name, bool(value))
+    return before
 
 
 def all_settings() -> Tuple[int, ...]:

@@ -253,6 +253,23 @@ class PlaceTime(_dt.tzinfo):
 
     # -- the library's answers ---------------------------------------------
 
+    @property
+    def session(self) -> L.Session:
+        """The session (data and personal folders) the place is read in."""
+        return self._session
+
+    @property
+    def data_only(self) -> bool:
+        """True when the place's clock needs only the data set (not its
+        personal atlas)."""
+        return self._data_only
+
+    def wall_time_arguments(self, local: _dt.datetime, fold: int) -> Tuple[int, ...]:
+        """The arguments of xel_local_time_seconds for a naive wall time, in
+        its order (a row of xel_local_times)."""
+        return (self._zone, self._code, self._longitude_east, self._country, local.year, local.month, local.day,
+                local.hour, local.minute, local.second, fold)
+
     def _wall(self, local: _dt.datetime, fold: int) -> _Answer:
         """xel_local_time_seconds of a naive wall time, to the second (cached
         per data set)."""

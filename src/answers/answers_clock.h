@@ -4,9 +4,12 @@
 // moments.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <vector>
 
 #include "common/calendar.h"
+#include "state/clock_notes_data.h"
 #include "xelatlas_c.h"
 
 namespace xel::answers {
@@ -42,6 +45,65 @@ void FormatOffset(int offset, char* out, std::size_t size);
 
 // "2023-11-05T06:30:00Z" for seconds since 1970 into out.
 void FormatUtc(long long utc, char* out, std::size_t size);
+
+// The lookup's clock at a local minute.
+struct ClockAt {
+  int status = 0;  // 0, or XEL_TIME_NO_ANSWER (no answer, or a clock without an offset)
+  int lookup = 0;  // the lookup's own answer: a clock type, or its negative answer
+  int marker = 0;  // the lookup's Illinois marker
+  int clockType = 0;
+  int zone = 0;
+  int offset = 0;  // seconds east
+};
+
+// A stretch of local time read with one offset: from the change at local
+// minute `change` (minutes since 1970 as if UTC, read on the clock before
+// it, the library's encoding), with the clock of that minute.
+struct ClockSegment {
+  long long change = 0;
+  ClockAt clock;
+};
+
+// The segments of one reading, in order; a few are kept inline, as a
+// reading meets at most two or three changes in real time tables.
+class ClockSegments {
+ public:
+  void push_back(const ClockSegment& segment) {
+    if (count_ < kInline) {
+      inline_[count_] = segment;
+    } else {
+      spill_.push_back(segment);
+    }
+    ++count_;
+  }
+  std::size_t size() const { return count_; }
+  const ClockSegment& operator[](std::size_t k) const { return k < kInline ? inline_[k] : spill_[k - kInline]; }
+
+ private:
+  static constexpr std::size_t kInline = 6;
+  std::array<ClockSegment, kInline> inline_{};
+  std::vector<ClockSegment> spill_;
+  std::size_t count_ = 0;
+};
+
+// Local minutes either side of the time asked in which its reading looks
+// for changes: the largest jump of a clock (a day, across the date line)
+// and a margin.
+inline constexpr long long kChangeWindowMinutes = 26 * 60;
+
+// The clocks of the local minutes t - kChangeWindowMinutes to
+// t + kChangeWindowMinutes of a (zone, code) pair at longitude, `here`
+// being the clock at t (one with an offset): first the clock of the first
+// minute (`here` when that one has none), then one segment for each minute
+// whose clock has another offset than the segment before. A minute of no
+// answer, or of a clock without an offset, continues the clock before it.
+// The changes come from the stretches of the time tables
+// (timezones/change_search.h): a lookup for each stretch met. Local mean
+// time keeps the side of the date line of the zone's eras (null: none); a
+// window where an era of local mean time begins or ends is sampled instead,
+// as the stretches do not mark that step.
+void ClocksAround(long long t, int zone, int code, int longitude, const std::vector<ClockEra>* eras,
+                  const ClockAt& here, ClockSegments* out);
 
 // The reading of a local time (xel_local_time without the size rule): out
 // is filled whole, its nested readings' sizes included.

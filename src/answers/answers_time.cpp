@@ -15,6 +15,7 @@
 #include "text/utf8_strings.h"
 #include "c_api/struct_size.h"
 #include "state/zezuv_state.h"
+#include "timezones/change_search.h"
 #include "timezones/zones.h"
 #include "xelatlas_c.h"
 
@@ -22,43 +23,37 @@ namespace xel::answers {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
-// Changes are looked for this far on either side of the time asked: the
-// largest jump of a clock (a day, across the date line) and a margin.
-constexpr int kWindowMinutes = 26 * 60;
-constexpr int kSampleStep = 30;
+constexpr long long kWindowMinutes = kChangeWindowMinutes;
 
-struct Clock {
-  int status = 0;  // 0, or XEL_TIME_NO_ANSWER
-  int lookup = 0;  // the lookup's own answer: a clock type, or its negative answer
-  int marker = 0;  // the lookup's Illinois marker
-  int clockType = 0;
-  int zone = 0;
-  int offset = 0;  // seconds east
-};
-
-// The civil date of the last day asked about: the samples of one reading
-// fall on three days or so, each converted once.
+// The civil date of the last day asked about: the clocks of one reading
+// fall on a day or three, each converted once.
 struct LastDay {
   long long days = 0;
   int y = 0, m = 0, d = 0;
   bool known = false;
+
+  void Set(long long localMinute, int* minuteOfDay) {
+    const long long at = FloorDiv(localMinute, kMinutesPerDay);
+    *minuteOfDay = static_cast<int>(localMinute - at * kMinutesPerDay);
+    if (!known || days != at) {
+      CivilFromDays(at, &y, &m, &d);
+      days = at;
+      known = true;
+    }
+  }
 };
 
 // The library's answer for a local minute (minutes since 1970 as if UTC);
 // local mean time on the side of the date line of the zone's eras (may be null).
-Clock Ask(long long localMinute, int zone, int code, int longitude, const std::vector<ClockEra>* eras, LastDay& day) {
-  Clock c;
-  const long long days = FloorDiv(localMinute, kMinutesPerDay);
-  const int minuteOfDay = static_cast<int>(localMinute - days * kMinutesPerDay);
-  if (!day.known || day.days != days) {
-    CivilFromDays(days, &day.y, &day.m, &day.d);
-    day.days = days;
-    day.known = true;
-  }
-  const int y = day.y, m = day.m, d = day.d;
+ClockAt Ask(long long localMinute, int zone, int code, int longitude, const std::vector<ClockEra>* eras,
+            LastDay& day) {
+  ClockAt c;
+  int minuteOfDay = 0;
+  day.Set(localMinute, &minuteOfDay);
   std::int16_t zoneOut = static_cast<std::int16_t>(zone);
   std::int16_t marker = 0;
-  const int answer = TimeChangeLookup(y, m, d, minuteOfDay / 60, minuteOfDay % 60, zone, code, &zoneOut, &marker);
+  const int answer =
+      TimeChangeLookup(day.y, day.m, day.d, minuteOfDay / 60, minuteOfDay % 60, zone, code, &zoneOut, &marker);
   c.lookup = answer;
   c.marker = marker;
   c.zone = zoneOut;
@@ -75,12 +70,61 @@ Clock Ask(long long localMinute, int zone, int code, int longitude, const std::v
   return c;
 }
 
-// A stretch of local time read with one clock: from the change at
-// `change` (local minute under the clock before, the library's encoding).
-struct Segment {
-  long long change;  // first local minute the library answers with this clock
-  Clock clock;
-};
+// Whether an era of local mean time of the zone begins or ends within the
+// local minutes [from, to] (a day of margin: the eras are kept in UTC): the
+// time tables' stretches do not see the step across the date line there.
+bool DateLineStepNear(const std::vector<ClockEra>* eras, long long from, long long to) {
+  if (eras == nullptr) return false;
+  const long long lo = (from - kMinutesPerDay) * 60, hi = (to + kMinutesPerDay) * 60;
+  for (const ClockEra& e : *eras) {
+    if (!e.lmt) continue;
+    if ((e.start >= lo && e.start <= hi) || (e.end >= lo && e.end <= hi)) return true;
+  }
+  return false;
+}
+
+// The clocks around t sampled every 30 minutes, each change narrowed down
+// to its minute: for the windows where local mean time steps across the
+// date line, which no stretch of the time tables marks.
+constexpr long long kSampleStep = 30;
+void SampledClocksAround(long long t, int zone, int code, int longitude, const std::vector<ClockEra>* eras,
+                         const ClockAt& here, ClockSegments* out) {
+  LastDay day;
+  ClockAt previous = Ask(t - kWindowMinutes, zone, code, longitude, eras, day);
+  if (previous.status < 0) previous = here;
+  out->push_back(ClockSegment{t - kWindowMinutes, previous});
+  for (long long at = t - kWindowMinutes + kSampleStep; at <= t + kWindowMinutes; at += kSampleStep) {
+    ClockAt c = at == t ? here : Ask(at, zone, code, longitude, eras, day);
+    if (c.status < 0 || c.offset == previous.offset) continue;
+    long long lo = at - kSampleStep, hi = at;  // previous clock at lo, another at hi
+    while (hi - lo > 1) {
+      const long long mid = lo + (hi - lo) / 2;
+      const ClockAt m = Ask(mid, zone, code, longitude, eras, day);
+      if (m.status >= 0 && m.offset == previous.offset) {
+        lo = mid;
+      } else if (m.status >= 0) {
+        hi = mid, c = m;
+      } else {
+        lo = mid;
+      }
+    }
+    out->push_back(ClockSegment{hi, c});
+    previous = c;
+  }
+}
+
+// The stretch of one answer around a local minute, in local minutes
+// [*first, *end): the bounds of the time tables' stretch, each moved to the
+// real minute it stands for (an end of kEndOfTable: none).
+void StretchMinutes(long long localMinute, int zone, int code, LastDay& day, long long* first, long long* end) {
+  int minuteOfDay = 0;
+  day.Set(localMinute, &minuteOfDay);
+  const ClockStretch stretch = StretchAt(day.y, day.m, day.d, minuteOfDay / 60, minuteOfDay % 60, zone, code);
+  long long days = 0;
+  int at = 0;
+  *first = FirstMinuteAtOrAfter(stretch.from, &days, &at) ? days * kMinutesPerDay + at : localMinute;
+  *end = FirstMinuteAtOrAfter(stretch.until, &days, &at) ? days * kMinutesPerDay + at : (1LL << 62);
+}
 
 // "+05", "-0330": the form the IANA database gives zones without a letter
 // abbreviation.
@@ -101,7 +145,7 @@ std::string NumericAbbreviation(int offset) {
 // names are known: the offset and the moment stay 0 and their texts empty.
 // The IANA abbreviation is the one of UTC moment namedAt or later (a
 // skipped time's later reading names the clock from the change on).
-void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, long long namedAt,
+void FillReading(const ClockAt& c, long long localSecond, const ZoneName* iana, long long namedAt,
                  XelClockReading* r) {
   std::memset(r, 0, sizeof *r);
   r->size = sizeof *r;
@@ -124,7 +168,7 @@ void FillReading(const Clock& c, long long localSecond, const ZoneName* iana, lo
   if (c.clockType == kLocalMeanTime) {
     abbreviation = "LMT";
   } else if (iana != nullptr && timed) {
-    abbreviation = FindAbbreviation(iana->canonical, r->utc > namedAt ? r->utc : namedAt, c.offset);
+    abbreviation = FindAbbreviation(*iana, r->utc > namedAt ? r->utc : namedAt, c.offset);
     if (abbreviation.empty()) abbreviation = NumericAbbreviation(c.offset);
   } else {
     abbreviation = r->libraryAbbreviation;
@@ -145,6 +189,36 @@ void ReadFractionalSave(const ZoneName* iana, XelClockReading* r) {
 
 }  // namespace
 
+void ClocksAround(long long t, int zone, int code, int longitude, const std::vector<ClockEra>* eras,
+                  const ClockAt& here, ClockSegments* out) {
+  if (DateLineStepNear(eras, t - kWindowMinutes, t + kWindowMinutes)) {
+    SampledClocksAround(t, zone, code, longitude, eras, here, out);
+    return;
+  }
+  LastDay day;
+  long long first = 0, end = 0;
+  // Most readings lie in one stretch that covers the whole window.
+  StretchMinutes(t, zone, code, day, &first, &end);
+  if (first <= t - kWindowMinutes && end > t + kWindowMinutes) {
+    out->push_back(ClockSegment{t - kWindowMinutes, here});
+    return;
+  }
+  long long at = t - kWindowMinutes;
+  ClockAt previous = Ask(at, zone, code, longitude, eras, day);
+  if (previous.status < 0) previous = here;
+  out->push_back(ClockSegment{at, previous});
+  // Stretch by stretch: each ends after the minute it was asked at.
+  for (;;) {
+    StretchMinutes(at, zone, code, day, &first, &end);
+    if (end > t + kWindowMinutes) break;
+    at = end;
+    const ClockAt c = at == t ? here : Ask(at, zone, code, longitude, eras, day);
+    if (c.status < 0 || c.offset == previous.offset) continue;
+    out->push_back(ClockSegment{at, c});
+    previous = c;
+  }
+}
+
 int LocalTime(int zone, int code, int longitude, int country, int year, int month, int day, int hour, int minute,
               int fold, XelLocalTime* out) {
   std::memset(out, 0, sizeof *out);
@@ -160,7 +234,7 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   const ZoneName* iana = FindZoneName(zone, code, country);
   const std::vector<ClockEra>* eras = iana != nullptr ? ErasOf(iana->canonical) : nullptr;
   LastDay lastDay;
-  const Clock here = Ask(t, zone, code, longitude, eras, lastDay);
+  const ClockAt here = Ask(t, zone, code, longitude, eras, lastDay);
   out->lookupAnswer = here.lookup;
   out->illinoisMarker = here.marker;
   if (here.status < 0) {
@@ -170,39 +244,24 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   }
 
   // The clocks around the time asked, and the exact minute of each change.
-  std::vector<Segment> segments;
-  Clock previous = Ask(t - kWindowMinutes, zone, code, longitude, eras, lastDay);
-  if (previous.status < 0) previous = here;
-  segments.push_back(Segment{t - kWindowMinutes, previous});
-  for (long long at = t - kWindowMinutes + kSampleStep; at <= t + kWindowMinutes; at += kSampleStep) {
-    Clock c = at == t ? here : Ask(at, zone, code, longitude, eras, lastDay);
-    if (c.status < 0 || c.offset == previous.offset) continue;
-    long long lo = at - kSampleStep, hi = at;  // previous clock at lo, another at hi
-    while (hi - lo > 1) {
-      const long long mid = lo + (hi - lo) / 2;
-      const Clock m = Ask(mid, zone, code, longitude, eras, lastDay);
-      if (m.status >= 0 && m.offset == previous.offset) {
-        lo = mid;
-      } else if (m.status >= 0) {
-        hi = mid, c = m;
-      } else {
-        lo = mid;
-      }
-    }
-    segments.push_back(Segment{hi, c});
-    previous = c;
-  }
+  ClockSegments segments;
+  ClocksAround(t, zone, code, longitude, eras, here, &segments);
 
   // Displayed local seconds of each clock: from its change (shifted by the
   // jump) to the next change.
   const long long second = t * 60;
-  std::vector<int> readings;
+  // The first two segments showing that second, and how many do.
+  int readings[2] = {-1, -1};
+  std::size_t readingCount = 0;
   int gapBefore = -1;
   for (std::size_t k = 0; k < segments.size(); ++k) {
     const long long begin =
         k == 0 ? -(1LL << 62) : segments[k].change * 60 + segments[k].clock.offset - segments[k - 1].clock.offset;
     const long long end = k + 1 < segments.size() ? segments[k + 1].change * 60 : (1LL << 62);
-    if (begin <= second && second < end) readings.push_back(static_cast<int>(k));
+    if (begin <= second && second < end) {
+      if (readingCount < 2) readings[readingCount] = static_cast<int>(k);
+      ++readingCount;
+    }
     if (k + 1 < segments.size() && end <= second &&
         second < segments[k + 1].change * 60 + segments[k + 1].clock.offset - segments[k].clock.offset) {
       gapBefore = static_cast<int>(k);
@@ -213,13 +272,13 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   // the library's own abbreviations and say so.
   const ZoneName* abbreviationsOf = HasAbbreviations() ? iana : nullptr;
   out->ianaAbbreviations = abbreviationsOf != nullptr ? 1 : 0;
-  Clock first = here, second2 = here;
+  ClockAt first = here, second2 = here;
   long long laterFrom = -(1LL << 62);  // UTC second the later clock holds from
-  if (readings.size() >= 2) {
+  if (readingCount >= 2) {
     out->kind = XEL_TIME_REPEATED;
     first = segments[readings[0]].clock;
     second2 = segments[readings[1]].clock;
-  } else if (readings.empty() && gapBefore >= 0) {
+  } else if (readingCount == 0 && gapBefore >= 0) {
     out->kind = XEL_TIME_SKIPPED;
     first = segments[gapBefore].clock;
     second2 = segments[gapBefore + 1].clock;

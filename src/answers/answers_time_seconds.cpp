@@ -1,5 +1,6 @@
 // A local time with its seconds (xel_local_time_seconds, xel_place_time_seconds):
 // the reading of its second, carried through to the UTC moments.
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -130,6 +131,34 @@ XELATLAS_API int XELATLAS_CALL xel_local_time_seconds(int zone, int timeTableCod
                                                        int second, int fold, XelLocalTime* out) {
   return Answer(zone, timeTableCode, longitude, countryIndex, nullptr, year, month, day, hour, minute, second, fold,
                 out);
+}
+
+XELATLAS_API int XELATLAS_CALL xel_local_times(int count, const int* rows, int* out) {
+  if (count < 0 || (count > 0 && (rows == nullptr || out == nullptr))) return XEL_OUT_OF_RANGE;
+  int answered = 0;
+  XelLocalTime answer;
+  for (int k = 0; k < count; ++k) {
+    const int* in = rows + static_cast<std::size_t>(k) * XEL_LOCAL_TIMES_IN;
+    int* o = out + static_cast<std::size_t>(k) * XEL_LOCAL_TIMES_OUT;
+    int result;
+    try {
+      result = LocalTimeWithSeconds(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9], in[10],
+                                    &answer);
+    } catch (const std::bad_alloc&) {
+      result = XEL_OUT_OF_MEMORY;
+    }
+    o[0] = result;
+    if (result == 0) {
+      const int chosen = answer.chosen == 1 ? 1 : 0;
+      o[1] = answer.kind;
+      o[2] = chosen;
+      o[3] = answer.readings[chosen].offset;
+      ++answered;
+    } else {
+      o[1] = o[2] = o[3] = 0;
+    }
+  }
+  return answered;
 }
 
 XELATLAS_API int XELATLAS_CALL xel_place_time_seconds(const XelPlace* place, int year, int month, int day, int hour,

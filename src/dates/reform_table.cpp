@@ -199,7 +199,11 @@ const ReformRow& DefaultReform() { return kDefault; }
 const ReformRow* FindReform(const char* country, const char* region) {
   if (country == nullptr || *country == '\0') return nullptr;
   const ReformRow* countryRow = nullptr;
+  // Rows whose codes begin with another letter are passed over at once.
+  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const char first = fold(*country);
   for (const ReformRow& row : kRows) {
+    if (fold(row.alpha2[0]) != first && fold(row.alpha3[0]) != first) continue;
     if (!SameCode(country, row.alpha2) && !SameCode(country, row.alpha3)) continue;
     if (row.region[0] == '\0') {
       if (countryRow == nullptr) countryRow = &row;

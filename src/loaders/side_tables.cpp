@@ -258,6 +258,26 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The zone rows by (zone, code) and each row's abbreviation eras: derived
+// once per parse, inside the tables they derive from. Without memory the
+// index stays empty and the rows are scanned.
+void IndexZones(Tables* t) {
+  try {
+    t->zonesByPair.resize(t->zones.size());
+    for (std::size_t i = 0; i < t->zones.size(); ++i) t->zonesByPair[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(t->zonesByPair.begin(), t->zonesByPair.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const ZoneName &x = t->zones[a], &y = t->zones[b];
+      return x.zone != y.zone ? x.zone < y.zone : x.code < y.code;
+    });
+  } catch (const std::bad_alloc&) {
+    t->zonesByPair = {};
+  }
+  for (ZoneName& z : t->zones) {
+    const auto it = t->eras.find(z.canonical);
+    z.eras = it != t->eras.end() ? &it->second : nullptr;
+  }
+}
+
 // Parses every open table into t and closes the files. Without memory every
 // table is left out, and the answers do without them.
 void ParseSideTables(Tables* t) {
@@ -278,6 +298,7 @@ void ParseSideTables(Tables* t) {
     t->clockNotes = {};
   }
   for (auto& f : t->files) f.reset();
+  IndexZones(t);
 }
 
 }  // namespace
@@ -317,10 +338,25 @@ const ZoneName* FindZoneName(int zone, int code, int country) {
   if (t == nullptr) return nullptr;
   const ZoneName* own = nullptr;
   const ZoneName* any = nullptr;
-  for (const ZoneName& z : t->zones) {
-    if (z.zone != zone || z.code != code) continue;
+  // The rows of the pair in row order: the first of the most used wins.
+  const auto consider = [&](const ZoneName& z) {
     if (z.country == country && (own == nullptr || z.uses > own->uses)) own = &z;
     if (any == nullptr || z.uses > any->uses) any = &z;
+  };
+  if (t->zonesByPair.size() == t->zones.size()) {
+    const auto first = std::lower_bound(t->zonesByPair.begin(), t->zonesByPair.end(), 0u, [&](std::uint32_t i, unsigned) {
+      const ZoneName& z = t->zones[i];
+      return z.zone != zone ? z.zone < zone : z.code < code;
+    });
+    for (auto it = first; it != t->zonesByPair.end(); ++it) {
+      const ZoneName& z = t->zones[*it];
+      if (z.zone != zone || z.code != code) break;
+      consider(z);
+    }
+  } else {
+    for (const ZoneName& z : t->zones) {
+      if (z.zone == zone && z.code == code) consider(z);
+    }
   }
   return own != nullptr ? own : any;
 }
@@ -336,29 +372,39 @@ const ZoneName* FindZoneByName(std::string_view name) {
   return best;
 }
 
-std::string FindAbbreviation(const std::string& canonical, long long utc, int offset) {
+namespace {
+
+// The abbreviation of the era in force at utc (the latest start at or
+// before it) for the offset, matched within two minutes, the closest first.
+std::string AbbreviationIn(const std::vector<AbbreviationEra>& list, long long utc, int offset) {
   constexpr int kTolerance = 120;
+  const auto byStart = [](const AbbreviationEra& e, long long at) { return e.start < at; };
+  const auto after = std::upper_bound(list.begin(), list.end(), utc,
+                                      [](long long at, const AbbreviationEra& e) { return at < e.start; });
+  if (after == list.begin()) return std::string();
+  const long long eraStart = (after - 1)->start;
+  const AbbreviationEra* best = nullptr;
+  for (auto it = std::lower_bound(list.begin(), after, eraStart, byStart); it != after; ++it) {
+    const int d = std::abs(it->offset - offset);
+    if (d <= kTolerance && (best == nullptr || d < std::abs(best->offset - offset))) best = &*it;
+  }
+  return best != nullptr ? best->abbreviation : std::string();
+}
+
+}  // namespace
+
+std::string FindAbbreviation(const std::string& canonical, long long utc, int offset) {
   const Tables* t = Live();
   if (t == nullptr) return std::string();
   const auto it = t->eras.find(canonical);
   if (it == t->eras.end()) return std::string();
-  const auto& list = it->second;
-  // The era in force: the latest start at or before the moment.
-  long long eraStart = 0;
-  bool found = false;
-  for (const AbbreviationEra& e : list) {
-    if (e.start > utc) break;
-    eraStart = e.start;
-    found = true;
-  }
-  if (!found) return std::string();
-  const AbbreviationEra* best = nullptr;
-  for (const AbbreviationEra& e : list) {
-    if (e.start != eraStart) continue;
-    const int d = std::abs(e.offset - offset);
-    if (d <= kTolerance && (best == nullptr || d < std::abs(best->offset - offset))) best = &e;
-  }
-  return best != nullptr ? best->abbreviation : std::string();
+  return AbbreviationIn(it->second, utc, offset);
+}
+
+std::string FindAbbreviation(const ZoneName& zone, long long utc, int offset) {
+  const Tables* t = Live();
+  if (t == nullptr || zone.eras == nullptr) return std::string();
+  return AbbreviationIn(*zone.eras, utc, offset);
 }
 
 int MainNameOf(int country, int city) {

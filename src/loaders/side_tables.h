@@ -57,6 +57,9 @@ bool HasAbbreviations();
 // The abbreviation of a canonical zone at a UTC moment for the offset in
 // force (matched within two minutes); empty when unknown.
 std::string FindAbbreviation(const std::string& canonical, long long utc, int offset);
+// The same for the canonical zone of a row FindZoneName gave (of the tables
+// now loaded), without looking its name up.
+std::string FindAbbreviation(const ZoneName& zone, long long utc, int offset);
 
 // The city index of the main name of a place when city is another name of
 // it ("othernames.dat" of a set that stores other names as records); -1

@@ -26,6 +26,9 @@ struct ZoneName {
   std::string shown;      // the name shown ("Europe/Luxembourg")
   std::string canonical;  // the zone whose periods hold ("Europe/Brussels")
   int uses = 0;           // places of that entry with this zone
+  // The abbreviation eras of `canonical` in the same tables (null when they
+  // have none), found once when the tables are parsed.
+  const std::vector<struct AbbreviationEra>* eras = nullptr;
 };
 
 struct AbbreviationEra {
@@ -78,6 +81,8 @@ struct SideTableData {
   bool parsed = false;
 
   std::vector<ZoneName> zones;
+  // Positions in zones ordered by (zone, code), in row order within a pair.
+  std::vector<std::uint32_t> zonesByPair;
   std::map<std::string, std::vector<AbbreviationEra>> eras;  // by canonical zone, by start
   int abbreviationRows = 0;
   std::unordered_map<long long, Rank> ranks;  // by country * 2^32 + city

@@ -16,6 +16,28 @@ void AppendField(std::string& out, const std::string& f, Format format) {
   AppendCsvField(out, f);
 }
 
+bool NeedsProtection(const std::string& cell);
+
+// A cell as AppendField writes it, with ProtectCell's leading "'" when
+// protect says so: written in place, without a copy of the cell.
+void AppendCell(std::string& out, const std::string& cell, bool protect, Format format) {
+  if (!protect || !NeedsProtection(cell)) {
+    AppendField(out, cell, format);
+    return;
+  }
+  if (format == Format::kTsv) {
+    out.push_back('\'');
+    AppendField(out, cell, format);
+    return;
+  }
+  // The mark goes inside the field's own quotes when it has them (a cell
+  // that needs the mark begins with = + - or @, never with a quote).
+  const std::size_t at = out.size();
+  AppendCsvField(out, cell);
+  const bool quoted = out[at] == '"';
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at + (quoted ? 1 : 0)), '\'');
+}
+
 // True when the cell is a decimal number: a sign, digits with at most one
 // point, and an exponent.
 bool IsNumber(const std::string& f) {
@@ -53,12 +75,17 @@ std::string JsonText(const Json& v) { return v.is_string() ? v.get<std::string>(
 
 }  // namespace
 
-std::string ProtectCell(const std::string& cell) {
-  if (cell.empty()) return cell;
+namespace {
+
+bool NeedsProtection(const std::string& cell) {
+  if (cell.empty()) return false;
   const char c = cell[0];
-  if ((c != '=' && c != '+' && c != '-' && c != '@') || IsNumber(cell)) return cell;
-  return "'" + cell;
+  return (c == '=' || c == '+' || c == '-' || c == '@') && !IsNumber(cell);
 }
+
+}  // namespace
+
+std::string ProtectCell(const std::string& cell) { return NeedsProtection(cell) ? "'" + cell : cell; }
 
 Format Sniff(const std::string& path, const std::string& prefix, const Options& o) {
   if (o.Has("--format")) {
@@ -92,7 +119,7 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
   std::string& o = out.buffer();
   static const std::string kNoCell;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    AppendField(o, out.protectCells ? ProtectCell(header[i]) : header[i], format);
+    AppendCell(o, header[i], out.protectCells, format);
     o.push_back(sep);
   }
   for (std::size_t i = 0; i < kResultCount; ++i) {
@@ -133,11 +160,11 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     // The input's columns as they came (padded to the header's width).
     for (std::size_t i = 0; i < header.size(); ++i) {
       const std::string& cell = i < fields.size() ? fields[i] : kNoCell;
-      AppendField(o, out.protectCells ? ProtectCell(cell) : cell, format);
+      AppendCell(o, cell, out.protectCells, format);
       o.push_back(sep);
     }
     for (std::size_t i = 0; i < kResultCount; ++i) {
-      AppendField(o, out.protectCells && CarriesOutsideText(i) ? ProtectCell(results[i]) : results[i], format);
+      AppendCell(o, results[i], out.protectCells && CarriesOutsideText(i), format);
       o.push_back(i + 1 < kResultCount ? sep : '\n');
     }
     out.MaybeFlush();

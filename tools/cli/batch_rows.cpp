@@ -2,7 +2,8 @@
 
 #include <xelatlas_c.h>
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 #include "cli/civil_time.h"
 #include "cli/options.h"
@@ -87,15 +88,34 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
   ++sum.answered;
 }
 
+namespace {
+
+// "%.5f" of degrees, as printf writes it (std::to_chars gives the same
+// digits, without the cost of a format string).
+std::string FixedFive(double degrees) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, degrees, std::chars_format::fixed, 5);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
 const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
-  bool byText = !Trim(in.place).empty();
-  std::string key = byText ? "p" + in.place : "c" + Trim(in.latitude) + "," + Trim(in.longitude);
-  auto it = cache_.find(key);
-  if (it != cache_.end()) return it->second;
+  const std::string place = Trim(in.place);
+  const bool byText = !place.empty();
+  key_.assign(byText ? "p" : "c");
+  if (byText) {
+    key_ += in.place;
+  } else {
+    key_ += Trim(in.latitude);
+    key_ += ',';
+    key_ += Trim(in.longitude);
+  }
+  if (KnownPlace* known = cache_.Find(key_)) return *known;
   KnownPlace k;
   try {
     if (byText) {
-      k.place = FindPlace(Trim(in.place), PlaceDetail::kPlaceOnly);
+      k.place = FindPlace(place, PlaceDetail::kPlaceOnly);
     } else {
       if (Trim(in.latitude).empty() || Trim(in.longitude).empty()) throw UsageError("no place and no coordinates");
       double lat = ParseDecimal(Trim(in.latitude), "latitude", -90, 90);
@@ -110,16 +130,13 @@ const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
   }
   if (k.place) {
     const Place& p = *k.place;
-    char buf[32];
     k.fields[0] = p.city;
     k.fields[1] = p.county;
     k.fields[2] = p.country;
-    std::snprintf(buf, sizeof buf, "%.5f", Degrees(p.latitude));
-    k.fields[3] = buf;
-    std::snprintf(buf, sizeof buf, "%.5f", Degrees(p.longitude));
-    k.fields[4] = buf;
+    k.fields[3] = FixedFive(Degrees(p.latitude));
+    k.fields[4] = FixedFive(Degrees(p.longitude));
   }
-  return cache_.emplace(std::move(key), std::move(k)).first->second;
+  return cache_.Insert(key_, std::move(k));
 }
 
 }  // namespace xelcli::batch

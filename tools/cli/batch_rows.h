@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/batch_place_cache.h"
 #include "cli/batch_progress.h"
 #include "cli/place.h"
 #include "cli/place_index.h"
@@ -76,7 +77,8 @@ class Converter {
   std::string dataDirectory_;
   bool later_;
   int calendarMode_;
-  std::unordered_map<std::string, KnownPlace> cache_;
+  PlaceCache<KnownPlace> cache_;
+  std::string key_;  // the key of the row being resolved
   std::unique_ptr<PlaceIndex> index_;
 };
 

@@ -135,9 +135,20 @@ DateReading ReadDateAt(std::string_view raw, int calendarMode, int entry, bool d
     } else {
       reading.local = ParseLocalDateTime(text);
     }
+    // "YYYY-MM-DD" (the year has four digits: ReadDate keeps it within
+    // XEL_FIRST_YEAR to XEL_LAST_YEAR).
     char day[16];
-    std::snprintf(day, sizeof day, "%04d-%02u-%02u", static_cast<int>(reading.local.date.year()),
-                  static_cast<unsigned>(reading.local.date.month()), static_cast<unsigned>(reading.local.date.day()));
+    const int y = static_cast<int>(reading.local.date.year());
+    const unsigned m = static_cast<unsigned>(reading.local.date.month());
+    const unsigned d = static_cast<unsigned>(reading.local.date.day());
+    const char text[] = {static_cast<char>('0' + y / 1000 % 10), static_cast<char>('0' + y / 100 % 10),
+                         static_cast<char>('0' + y / 10 % 10),   static_cast<char>('0' + y % 10),
+                         '-',
+                         static_cast<char>('0' + m / 10),         static_cast<char>('0' + m % 10),
+                         '-',
+                         static_cast<char>('0' + d / 10),         static_cast<char>('0' + d % 10),
+                         '\0'};
+    std::memcpy(day, text, sizeof text);
     result = xel_parse_date_at(day, calendarMode, entry, &date);
   } catch (const BadDateTime&) {
     // Not an ISO date: a GEDCOM one, read whole by the library (its time of
