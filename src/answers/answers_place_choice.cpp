@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "state/zezuv_state.h"
 #include "text/utf8_text.h"
+#include "world/world_index.h"
 #include "xelatlas_c.h"
 
 namespace xel::answers {
@@ -277,6 +278,51 @@ std::vector<int> Alternatives(int entry, int city, const NameRun* known) {
   std::stable_sort(same.begin(), same.end(),
                    [&](int a, int b) { return BetterRank(FindRank(entry, a), FindRank(entry, b)); });
   return DistinctPlaces(entry, city, std::move(same));
+}
+
+CountyPlaces PlacesOfCounty(int entry, int county) {
+  CountyPlaces out;
+  if (county <= 0 || SetCountryByIndex(entry) != 1) return out;
+  std::vector<int> members;
+  std::vector<std::int32_t> zones;
+  const int count = GetCityCount();
+  for (int i = 0; i < count; ++i) {
+    int c = 0, flag = 0;
+    ReadCountyAndFlag(i, &c, &flag);
+    if (c != county) continue;
+    // A place's other names count once: its main-name record stands for it.
+    if (MainNameOf(entry, i) >= 0) continue;
+    members.push_back(i);
+    std::int32_t fields[6];
+    if (ReadCityFields(i, fields) && std::find(zones.begin(), zones.end(), fields[4]) == zones.end()) {
+      zones.push_back(fields[4]);
+    }
+  }
+  out.places = static_cast<int>(members.size());
+  out.zones = static_cast<int>(zones.size());
+  // The most populous by the set's populations: the ranks side table holds
+  // those of names that several places share, the world index every
+  // place's; without either the rank rule of a run of one name
+  // (ChooseInRun) decides.
+  std::vector<long long> population(members.size(), -1);
+  for (std::size_t k = 0; k < members.size(); ++k) population[k] = FindRank(entry, members[k]).population;
+  if (const world::WorldIndex* index = world::CurrentWorldIndex()) {
+    for (const world::IndexPlace& place : index->places) {
+      if (place.country != entry || place.population <= 0) continue;
+      const auto at = std::lower_bound(members.begin(), members.end(), place.mainCity);
+      if (at != members.end() && *at == place.mainCity) {
+        long long& known = population[static_cast<std::size_t>(at - members.begin())];
+        if (place.population > known) known = place.population;
+      }
+    }
+  }
+  if (SetCountryByIndex(entry) != 1) return out;
+  long long best = -1;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    if (population[k] > best) best = population[k], out.city = members[k];
+  }
+  if (out.city < 0) out.city = ChooseInRun(entry, members);
+  return out;
 }
 
 }  // namespace xel::answers

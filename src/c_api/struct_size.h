@@ -11,11 +11,14 @@
 
 namespace xel::c_api {
 
-// The size of a struct's first version. Every struct is at its first version
-// today; when a field is appended, its entry here keeps the older size (the
+// The size of a struct's first version. When a field is appended, its entry here keeps the older size (the
 // offset of the first appended field).
 template <class T>
 inline constexpr std::size_t kFirstVersion = sizeof(T);
+// XelPlaceReading's first version ended with its message; the reading of
+// each part, the guess flag and the county answer came after it.
+template <>
+inline constexpr std::size_t kFirstVersion<XelPlaceReading> = offsetof(XelPlaceReading, guess);
 
 // The size a caller set in the struct at p (read bytewise: an array element
 // at a caller's stride need not be aligned); 0 for a null p.

@@ -25,7 +25,7 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
     ++sum.notFound;
     return;
   }
-  for (int i = 0; i < 5; ++i) out[i] = known->fields[i];
+  for (int i = 0; i <= static_cast<int>(kPlaceReading); ++i) out[i] = known->fields[i];
   LocalDateTime t;
   try {
     if (in.datetime.empty()) throw BadDateTime("no local date-time");
@@ -113,6 +113,10 @@ const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
     k.fields[3] = buf;
     std::snprintf(buf, sizeof buf, "%.5f", Degrees(p.longitude));
     k.fields[4] = buf;
+    // How sure the reading of the text is: "guess" when another reading is
+    // close, "county" when the text named a county (the place stands for
+    // it), empty otherwise.
+    k.fields[kPlaceReading] = p.guess ? "guess" : p.countyAnswer ? "county" : "";
   }
   return cache_.emplace(std::move(key), std::move(k)).first->second;
 }

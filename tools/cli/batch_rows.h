@@ -19,13 +19,14 @@ namespace xelcli::batch {
 
 // The result columns, in their order.
 inline const char* const kResultColumns[] = {
-    "found_city",         "found_county", "found_country",    "found_latitude", "found_longitude", "clock",
+    "found_city",         "found_county", "found_country",    "found_latitude", "found_longitude", "place_reading",
+    "clock",
     "abbreviation",       "utc_offset",   "utc",              "occurred",       "reading",         "earlier_utc_offset",
     "earlier_utc",        "later_utc_offset", "later_utc",    "error"};
 inline constexpr std::size_t kResultCount = sizeof kResultColumns / sizeof kResultColumns[0];
 // Positions in kResultColumns.
 enum Result : std::size_t {
-  kCity, kCounty, kCountry, kLatitude, kLongitude, kClock, kAbbreviation, kUtcOffset, kUtc,
+  kCity, kCounty, kCountry, kLatitude, kLongitude, kPlaceReading, kClock, kAbbreviation, kUtcOffset, kUtc,
   kOccurred, kReading, kEarlierOffset, kEarlierUtc, kLaterOffset, kLaterUtc, kError
 };
 static_assert(kError + 1 == kResultCount);
@@ -61,7 +62,7 @@ class Converter {
   struct KnownPlace {
     std::optional<Place> place;
     std::string error;
-    std::string fields[5];
+    std::string fields[6];  // found_city .. place_reading
   };
 
   const KnownPlace& Resolve(const RowInput& in);
