@@ -70,14 +70,14 @@ def test_georgia_says_which_entry_answered(atlas):
     assert atlas.read("Atlanta, Georgia").entry.abbreviation == "GA"
 
 
-@pytest.mark.parametrize("text, part, typed", [
-    ("Springfield, Nowhere County, IL", "county", "Nowhere County"),
-    ("Qqqqville, Illinois", "city", "Qqqqville"),
-    ("Qqqqville, Atlantis", "country", "Atlantis"),
+@pytest.mark.parametrize("text, form, part, typed", [
+    (", Nowhere County, IL", "City, County, State", "county", "Nowhere County"),
+    ("Qqqqville, Illinois", None, "city", "Qqqqville"),
+    ("Qqqqville, Atlantis", None, "country", "Atlantis"),
 ])
-def test_a_miss_names_the_part(atlas, text, part, typed):
+def test_a_miss_names_the_part(atlas, text, form, part, typed):
     with pytest.raises(xelatlas.NotFound) as caught:
-        atlas.find(text, strict=True)
+        atlas.find(text, strict=True, form=form)
     assert (caught.value.part, caught.value.text) == (part, typed)
 
 

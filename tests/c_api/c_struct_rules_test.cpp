@@ -3,6 +3,7 @@
 // size (a host built against a later header) gets the same answer with the
 // bytes past the library's version untouched; nested structs and array
 // elements carry their sizes; every result code means one thing.
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,18 +49,22 @@ struct CallerBuffer {
 };
 
 // One call of the interface that fills a struct of `first` bytes (its
-// first version) at the buffer it is given; `count` structs for an array.
+// first version) at the buffer it is given; `count` structs for an array;
+// `current` the struct's size today when fields were appended (0: first).
 struct Case {
   const char* name;
   std::size_t first;
   int count;
   std::function<int(void*)> call;
+  std::size_t current = 0;
 };
 
 std::vector<Case> Cases() {
   return {
-      {"xel_read_place", sizeof(XelPlaceReading), 1,
-       [](void* p) { return xel_read_place("Springfield, Sangamon, IL", static_cast<XelPlaceReading*>(p)); }},
+      // XelPlaceReading's first version ends with its message.
+      {"xel_read_place", offsetof(XelPlaceReading, guess), 1,
+       [](void* p) { return xel_read_place("Springfield, Sangamon, IL", static_cast<XelPlaceReading*>(p)); },
+       sizeof(XelPlaceReading)},
       {"xel_place_at", sizeof(XelPlace), 1, [](void* p) { return xel_place_at(0, 1, static_cast<XelPlace*>(p)); }},
       {"xel_place_alternatives", sizeof(XelPlace), 1,
        [](void* p) { return xel_place_alternatives(0, 3, static_cast<XelPlace*>(p), 1); }},
@@ -99,7 +104,13 @@ TEST_F(CStructRules, ASizeBelowTheFirstVersionIsRefusedUntouched) {
 
 TEST_F(CStructRules, ALargerSizeGetsTheSameAnswerAndItsLaterBytesStay) {
   for (const Case& c : Cases()) {
-    const auto first = static_cast<unsigned int>(c.first);
+    // A caller of the first version gets its fields and no byte beyond.
+    if (c.current != 0) {
+      CallerBuffer old(static_cast<unsigned int>(c.first));
+      ASSERT_GE(c.call(old.bytes), 0) << c.name;
+      EXPECT_TRUE(old.UntouchedFrom(c.first)) << c.name << " wrote past a first-version caller's size";
+    }
+    const auto first = static_cast<unsigned int>(c.current != 0 ? c.current : c.first);
     const unsigned int later = first + kLaterFields;
     CallerBuffer exact(first), larger(later);
     const int expected = c.call(exact.bytes);

@@ -76,7 +76,7 @@ TEST_F(CliTest, FindAnswersWithFieldsAndExplainsFailures) {
     const char* text;
     const char* words;
   } cases[] = {{"Gotham, Sangamon, Atlantis", "\"Atlantis\" names no country"},
-               {"Springfield, Old Town, Nowhere, IL", "\"Nowhere\" is no county"},
+               {"Gotham, Old Town, Nowhere, IL", "\"Nowhere\" is no county"},
                {"Gotham, IL", "no place named \"Gotham\" in Illinois"}};
   for (const Case& c : cases) {
     ToolRun f = Xel({"find", c.text});
@@ -713,19 +713,19 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   ToolRun r = Xel({"batch", scratch_.file("in.csv")});
   EXPECT_EQ(r.status, 1) << r.err;
   std::string expected =
-      "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,clock,"
+      "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,place_reading,clock,"
       "abbreviation,utc_offset,utc,occurred,reading,earlier_utc_offset,earlier_utc,later_utc_offset,later_utc,"
       "error\n"
-      "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,"
+      "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,,"
       "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,\n"
       "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
-      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,\n"
-      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
-      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,,,,,,,"
+      "-89.48333,,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\"\n"
+      "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,,,,,,,,"
       "\"no such date: \"\"1918-02-30 12:00\"\"\"\n"
-      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates\n"
-      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,\n"
-      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed\n";
+      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,,no place and no coordinates\n"
+      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,,local mean time,LMT,UTC+00:09:24,,,,,,,,\n"
+      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,,line 10: quoted field not closed\n";
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.err.find("7 rows, 3 answered, 1 not found, 3 bad (1 blank lines skipped)"), std::string::npos)
       << r.err;
@@ -869,12 +869,12 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
       f.push_back(line.substr(start, tab - start));
     }
     f.push_back(line.substr(start));
-    ASSERT_EQ(f.size(), 18u) << line;
+    ASSERT_EQ(f.size(), 19u) << line;
     const Row& r = rows[i];
     char city[64], county[64], country[64];
     int fields[6];
     if (FindCityA(places[r.place], city, county, country, fields) < 0) {
-      EXPECT_FALSE(f[17].empty()) << line;
+      EXPECT_FALSE(f[18].empty()) << line;
       continue;
     }
     short zone = 0, clock = 0, marker = 0;
@@ -885,7 +885,8 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     std::string a = abbr;
     while (!a.empty() && a.back() == ' ') a.pop_back();
     ASSERT_EQ(f[2], city) << line;
-    ASSERT_EQ(f[8], a) << line;
+    ASSERT_EQ(f[7], "") << line;  // every place of the list is read surely
+    ASSERT_EQ(f[9], a) << line;
     // The offset in force: the sun's at the longitude under local mean
     // time, the zone's plus the clock's advance otherwise.
     int offset = clock == 4 ? static_cast<int>(std::lround(-fields[2] / 15.0))
@@ -893,7 +894,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     int h = std::abs(offset) / 3600, m = std::abs(offset) / 60 % 60, s = std::abs(offset) % 60;
     char text[32];
     std::snprintf(text, sizeof text, s ? "UTC%c%02d:%02d:%02d" : "UTC%c%02d:%02d", offset < 0 ? '-' : '+', h, m, s);
-    ASSERT_EQ(f[9], text) << line;
+    ASSERT_EQ(f[10], text) << line;
     std::tm tm{};
     tm.tm_year = r.year - 1900;
     tm.tm_mon = r.month - 1;
@@ -903,8 +904,8 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     std::time_t utc = timegm(&tm) - offset;
     char iso[32];
     std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", gmtime_r(&utc, &tm));
-    ASSERT_EQ(f[10], iso) << line;
-    ASSERT_TRUE(f[17].empty()) << line;
+    ASSERT_EQ(f[11], iso) << line;
+    ASSERT_TRUE(f[18].empty()) << line;
   }
   EXPECT_FALSE(std::getline(lines, line)) << "more rows out than in";
 }
