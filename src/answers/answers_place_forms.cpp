@@ -180,6 +180,31 @@ const std::vector<FoldedCounty>& CountiesOf(int entry) {
   return list;
 }
 
+// The counties of every catalogue entry by their folded stored names and
+// division keys, made once per load (it selects every entry in turn).
+struct AllCounties {
+  std::uint64_t generation = 0;
+  int countries = -1;
+  std::unordered_map<std::string, std::vector<EntryCounty>> byKey;
+};
+
+const AllCounties& AllCountiesNow() {
+  static AllCounties all;
+  const ZezuvState& s = State();
+  if (all.generation == s.loadGeneration && all.countries == s.countryCount) return all;
+  all = AllCounties{};
+  all.generation = s.loadGeneration;
+  all.countries = s.countryCount;
+  for (int entry = 0; entry < s.countryCount; ++entry) {
+    if (SetCountryByIndex(entry) != 1) continue;
+    for (const FoldedCounty& c : CountiesOf(entry)) {
+      all.byKey[c.key].push_back(EntryCounty{entry, c.number});
+      if (!c.division.empty() && c.division != c.key) all.byKey[c.division].push_back(EntryCounty{entry, c.number});
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
 // Catalogue entries that a country text names, in the order of the
@@ -273,18 +298,29 @@ std::vector<EntryCounty> DivisionsNamed(const std::string& typed) {
   if (!capitals) code.clear();
   const ZezuvState& s = State();
   const std::vector<const Subdivision*> found = FindSubdivisions(-1, code, division);
+  auto add = [&out](int entry, int county) {
+    for (const EntryCounty& o : out) {
+      if (o.entry == entry && o.county == county) return;
+    }
+    out.push_back(EntryCounty{entry, county});
+  };
   // First-level divisions before the parts of one: "Victoria" is a state of
   // Australia before it is a district elsewhere; within a level, in
   // catalogue order.
   for (int level = 1; level <= 2; ++level) {
     for (int entry = 0; entry < s.countryCount; ++entry) {
       for (const Subdivision* d : found) {
-        if (d->level != level || d->country != entry) continue;
-        bool seen = false;
-        for (const EntryCounty& o : out) seen = seen || (o.entry == entry && o.county == d->county);
-        if (!seen) out.push_back(EntryCounty{entry, d->county});
+        if (d->level == level && d->country == entry) add(entry, d->county);
       }
     }
+  }
+  // Then the counties of every entry by their stored names ("Brittany"),
+  // which the side table may name otherwise ("Bretagne").
+  const AllCounties& all = AllCountiesNow();
+  for (const std::string& key : {FoldKey(typed), division}) {
+    const auto at = all.byKey.find(key);
+    if (at == all.byKey.end()) continue;
+    for (const EntryCounty& ec : at->second) add(ec.entry, ec.county);
   }
   return out;
 }

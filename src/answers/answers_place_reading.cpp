@@ -362,7 +362,13 @@ std::vector<Candidate> CountryCandidates(const std::vector<std::string>& parts, 
 void WorldReading(const std::string& town, const std::string& hint, const std::string& note, XelPlaceReading* out,
                   std::vector<std::string> notes) {
   notes.push_back(Quoted(town) + " as the place, searched in every country" + (note.empty() ? "" : " (" + note + ")"));
-  if (!hint.empty()) notes.push_back(Quoted(hint) + " kept as a hint: it names no country, state or province");
+  if (!hint.empty()) {
+    // The text said where the place lies and the reading could not use it:
+    // the place of that name taken anywhere is a guess.
+    notes.push_back(Quoted(hint) + " kept as a hint: it names no country, state or province");
+    notes.push_back("guess: the place of that name most people live in, wherever " + Quoted(hint) + " may be");
+    out->guess = 1;
+  }
   CopyUtf8(out->reading, sizeof out->reading, JoinNotes(notes));
 }
 
@@ -457,7 +463,15 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       return XEL_PLACE_NO_COUNTRY;
     }
   }
-  if (candidates.size() > static_cast<std::size_t>(kMaxCandidates)) candidates.resize(kMaxCandidates);
+  if (candidates.size() > static_cast<std::size_t>(kMaxCandidates)) {
+    // More entries than the reading lists ("Northern District" names a
+    // division of many countries): those that have a place of the first
+    // part's name first.
+    std::stable_partition(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+      return FindCity(c.entry, parts[0], 0).city >= 0;
+    });
+    candidates.resize(kMaxCandidates);
+  }
   out->candidateCount = static_cast<int>(candidates.size());
   for (std::size_t k = 0; k < candidates.size(); ++k) out->candidates[k] = candidates[k].entry;
 
