@@ -870,6 +870,47 @@ XELATLAS_API int XELATLAS_CALL xel_near_place_count(void);
 XELATLAS_API int XELATLAS_CALL xel_distance_km(double latitude1, double longitude1, double latitude2,
                                                double longitude2, double* km);
 
+/* ---- Names of regions ----
+ * The territories that a country or division part of a place text may name
+ * beyond the catalogue's own entry names, abbreviations and counties: a
+ * country in another language ("Allemagne", "Россия"), a withdrawn country
+ * ("USSR"), a historic state or division ("German Empire", "East Prussia",
+ * "Middlesex", "Rhône-Alpes"), a division by its own name ("Bayern",
+ * "Seine-et-Marne"). They come from the set's regions table
+ * ("xelregions.txt") and its ISO 3166-2 subdivisions; the place reading
+ * tries them for a part it does not otherwise understand. */
+
+/* Kinds of a region target. */
+#define XEL_REGION_TRANSLATION 0       /* a country's or division's name in another language */
+#define XEL_REGION_FORMER_COUNTRY 1    /* a withdrawn country (ISO 3166-3) */
+#define XEL_REGION_HISTORIC_STATE 2    /* a historic state, empire or colony */
+#define XEL_REGION_HISTORIC_DIVISION 3 /* a historic division (a province, a county, a région before 2016) */
+#define XEL_REGION_DIVISION 4          /* a division of today by its own or another name */
+
+/* One territory that holds (part of) the one named. */
+typedef struct XelRegionTarget {
+  unsigned int size;                   /* sizeof(XelRegionTarget): out[0].size is the stride */
+  int countryIndex;                    /* the catalogue entry that holds it today */
+  int county;                          /* the county number within it, -1 for the whole entry */
+  int fromYear;                        /* years in which the name stood for it, 0 when open */
+  int toYear;
+  int kind;                            /* XEL_REGION_TRANSLATION .. XEL_REGION_DIVISION */
+  char named[XEL_TEXT_CAPACITY];       /* the territory named, in English ("German Empire") */
+  char country[XEL_TEXT_CAPACITY];     /* the entry's name as the catalogue spells it */
+  char countyName[XEL_TEXT_CAPACITY];  /* the county's name, empty for the whole entry */
+  char source[XEL_TEXT_CAPACITY];      /* where the name comes from */
+} XelRegionTarget;
+
+/* The territories a region text (UTF-8, at most 255 bytes; case, accents
+ * and punctuation do not count) names, best first. out: capacity targets
+ * laid out with the stride out[0].size (at least sizeof the first version of
+ * XelRegionTarget). Returns how many there are in all (0: none; at most
+ * capacity are written), or XEL_NO_DATA_SET, XEL_BAD_TEXT,
+ * XEL_TEXT_TOO_LONG, XEL_OUT_OF_RANGE (a size too small, capacity below 0
+ * or a null out with capacity above 0) or XEL_OUT_OF_MEMORY. May change the
+ * selected entry. */
+XELATLAS_API int XELATLAS_CALL xel_region_targets(const char* text, XelRegionTarget* out, int capacity);
+
 #ifdef __cplusplus
 }
 #endif

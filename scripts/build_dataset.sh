@@ -49,8 +49,9 @@ flock 9
 # the set a normal build made).
 mapfile -t source_files < <(find "$ROOT/src" "$ROOT/include" "$ROOT/tools/writer" "$ROOT/tools/builder" \
   \( -name node_modules -o -name cache \) -prune -o -type f \
-  \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.js' -o -name '*.json' \) -print | LC_ALL=C sort)
-key_files=("$TZDATA" "$ISO" "${source_files[@]}")
+  \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.js' -o -name '*.json' -o -name '*.tsv' \) -print | LC_ALL=C sort)
+# iso-codes' ISO 3166-2 and 3166-3 files and its translations come with the same package as ISO.
+key_files=("$TZDATA" "$ISO" "$(dirname "$ISO")/iso_3166-2.json" "$(dirname "$ISO")/iso_3166-3.json" "${source_files[@]}")
 KEY="$( (printf '%s\n' "${source_files[@]#"$ROOT"/}"; cat "${key_files[@]}") | sha256sum | cut -d' ' -f1)"
 if [ -f "$OUT/INPUTS" ] && [ "$(cat "$OUT/INPUTS")" = "$KEY" ] &&
    [ -f "$OUT/xelua.dat" ] && [ -f "$OUT/xelia.dat" ] && [ -f "$OUT/xeltt.dat" ] &&

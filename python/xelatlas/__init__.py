@@ -17,14 +17,14 @@ from .dates import DateError, ParsedDate, parse_date
 from .clock import Change, ClockReading, ClockType, PlaceTime, TimeKind
 from .personal import PersonalAtlas
 from .world import WorldMatch
-from .places import Alternate, Country, County, Nearby, Place, PlaceReading, Zone
+from .places import Alternate, Country, County, Nearby, Place, PlaceReading, RegionTarget, Zone
 from .errors import (BadText, BufferTooSmall, LibraryNotFound, NoAnswer, NoDataSet, NotFound, PersonalAtlasError,
                      XelatlasError)
 
 __version__ = "1.0.0"
 
 __all__ = [
-    "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby",
+    "Atlas", "Place", "PlaceReading", "Country", "County", "Alternate", "PersonalAtlas", "Zone", "Nearby", "RegionTarget",
     "ClockType", "TimeKind", "ClockReading", "Change", "PlaceTime",
     "Localized", "localize_many", "parse_date", "ParsedDate", "DateError",
     "WorldMatch",

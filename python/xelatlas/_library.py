@@ -291,6 +291,24 @@ _SIGNATURES.update({
     "xel_world_index_info": (_c_int, [ctypes.POINTER(XelWorldIndexInfo)]),
 })
 
+# -- the names of regions (section "Names of regions" of the header) ---------
+
+# XelRegionTarget.kind, and the names the package gives them
+REGION_KINDS = {0: "translation", 1: "former country", 2: "historic state", 3: "historic division", 4: "division"}
+
+
+class XelRegionTarget(_Sized):
+    _fields_ = [_SIZE, ("countryIndex", ctypes.c_int), ("county", ctypes.c_int), ("fromYear", ctypes.c_int),
+                ("toYear", ctypes.c_int), ("kind", ctypes.c_int), ("named", ctypes.c_char * TEXT_CAPACITY),
+                ("country", ctypes.c_char * TEXT_CAPACITY), ("countyName", ctypes.c_char * TEXT_CAPACITY),
+                ("source", ctypes.c_char * TEXT_CAPACITY)]
+
+
+STRUCTURES.update({"XelRegionTarget": XelRegionTarget})
+_SIGNATURES.update({
+    "xel_region_targets": (_c_int, [_c_char_p, ctypes.POINTER(XelRegionTarget), _c_int]),
+})
+
 # -- loading -----------------------------------------------------------------
 
 _SOURCE_ROOT = Path(__file__).resolve().parent.parent.parent

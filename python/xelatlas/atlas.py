@@ -12,7 +12,7 @@ from .bulk import Localized, localize_many
 from .errors import NoDataSet, NotFound, XelatlasError, check_text
 from .personal import PersonalAtlas
 from . import world as _world
-from .places import (ZONE_KINDS, Alternate, Country, County, Nearby, Place, PlaceReading, Zone, from_xel,
+from .places import (ZONE_KINDS, Alternate, Country, County, Nearby, Place, PlaceReading, RegionTarget, Zone, from_xel,
                      place_at)
 
 __all__ = ["Atlas"]
@@ -269,6 +269,37 @@ class Atlas:
             # No data set: no places.
             return [(found[i].countryIndex, found[i].cityIndex, found[i].distanceKm) for i in range(max(min(n, limit), 0))]
         return [Nearby(self.place(country, index), km) for country, index, km in self._call(run)]
+
+    def regions(self, text: str) -> List[RegionTarget]:
+        """The territories of today that a region text names, best first:
+        a country in another language ("Allemagne", "Россия"), a withdrawn
+        country ("USSR": each country holding its territory), a historic
+        state or division ("East Prussia", "Middlesex", "Rhône-Alpes"), a
+        division by its own name ("Bayern", "Seine-et-Marne"), as the
+        library reads them (xel_region_targets); empty when it names none."""
+        def run() -> List[RegionTarget]:
+            capacity = 64
+            while True:
+                found = L.sized_array(L.XelRegionTarget, capacity)
+                n = check_text(L.lib().xel_region_targets(L.encode(text), found, capacity))
+                if n == L.OUT_OF_MEMORY:
+                    raise MemoryError("the library ran out of memory")
+                if n <= capacity:
+                    break
+                capacity = n
+            out = []
+            for i in range(max(n, 0)):  # no data set: no targets
+                t = found[i]
+                country = Country(t.countryIndex, L.text(t.country), "")
+                abbreviation = ctypes.create_string_buffer(L.TEXT_CAPACITY)
+                name = ctypes.create_string_buffer(L.TEXT_CAPACITY)
+                if L.lib().xel_country_at(t.countryIndex, name, len(name), abbreviation, len(abbreviation)) >= 0:
+                    country = Country(t.countryIndex, L.decode(name), L.decode(abbreviation))
+                county = County(t.county, L.text(t.countyName)) if t.county >= 0 else None
+                out.append(RegionTarget(country, county, L.text(t.named), L.REGION_KINDS.get(t.kind, "division"),
+                                        t.fromYear or None, t.toYear or None, L.text(t.source)))
+            return out
+        return self._call(run)
 
     def parse_zone(self, text: str) -> Zone:
         """Reads a zone text: an offset, east positive as ISO 8601 counts

@@ -242,6 +242,19 @@ class Nearby(NamedTuple):
     distance_km: float
 
 
+class RegionTarget(NamedTuple):
+    """A territory of today that holds (part of) the one a region text names
+    (Atlas.regions): the catalogue entry and, for part of it, the county."""
+
+    country: Country
+    county: Optional[County]   # None: the whole entry
+    named: str                 # the territory named, in English ("German Empire")
+    kind: str                  # "translation", "former country", "historic state", "historic division", "division"
+    from_year: Optional[int]   # years in which the name stood for it; None when open
+    to_year: Optional[int]
+    source: str                # where the name comes from
+
+
 def _degrees(arcsec: int) -> float:
     return round(arcsec / 3600.0, 6)
 

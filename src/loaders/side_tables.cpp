@@ -12,6 +12,7 @@
 #include "text/utf8_strings.h"
 #include "common/paths.h"
 #include "formats/other_names_format.h"
+#include "formats/regions_format.h"
 #include "formats/side_table_format.h"
 #include "platform/platform.h"
 #include "state/side_table_data.h"
@@ -281,6 +282,7 @@ void LoadSideTables(const char* directory) {
   if (t == nullptr) return;  // no memory: the answers do without the tables
   t->generation = s.loadGeneration;
   for (int k = 0; k < kSideTableFiles; ++k) t->files[k].reset(OpenDataFile(directory, kFileNames[k]));
+  t->regions.file.reset(OpenDataFile(directory, regions_format::kRegions.fileName));
   s.sideTables = std::move(t);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "regions/region_table.h"
 
 namespace xel {
 
@@ -65,6 +66,9 @@ struct SideTableData {
   // name) city-index pairs, sorted by the other name's index.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> otherNames;
   std::unordered_map<int, std::pair<std::size_t, std::size_t>> otherNameRange;  // entry -> first, count
+  // "xelregions.txt", opened with the others and read by src/regions/ on
+  // the first Resolve of the load.
+  regions::RegionTable regions;
 };
 
 }  // namespace xel

@@ -30,7 +30,7 @@ if(NOT WIN32 AND TARGET write_fixture)
   add_test(NAME python_package
     COMMAND ${xel_pytest} ${PROJECT_SOURCE_DIR}/python/tests/test_atlas.py
             ${PROJECT_SOURCE_DIR}/python/tests/test_conventions.py ${PROJECT_SOURCE_DIR}/python/tests/test_layout.py
-            ${PROJECT_SOURCE_DIR}/python/tests/test_world.py
+            ${PROJECT_SOURCE_DIR}/python/tests/test_world.py ${PROJECT_SOURCE_DIR}/python/tests/test_regions.py
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(python_package PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 300)
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -22,6 +23,7 @@
 #include "state/zezuv_state.h"
 #include "names.h"
 #include "other_names.h"
+#include "regions_step.h"
 #include "side_tables.h"
 #include "world_step.h"
 #include "time_encoding.h"
@@ -826,6 +828,23 @@ bool WriteOutputs(const Options& opt, Sources& sources, Catalogue& catalogue, Re
     std::vector<std::string> sideLog;
     if (!xelb::WriteSideTables(side, opt.output, &sideLog, &error)) return Fail(error, error);
     for (const std::string& line : sideLog) log.Line(line);
+  }
+  {
+    // The names of regions, after the subdivisions it reads (regions_step.cpp).
+    xelb::RegionsStepInput regions;
+    regions.set = &set;
+    regions.mainName = &cityMain;
+    regions.countryIndex = &countryIndex;
+    regions.stateIndex = &stateIndex;
+    regions.revision = set.timeTableRevision;
+    regions.isoJson = std::filesystem::path(opt.isoCodes).parent_path().string();
+    regions.countryNames = opt.nodeModules + "/i18n-iso-countries/langs";
+    regions.historicTable = XELATLAS_BUILDER_DATA "/historic_regions.tsv";
+    std::vector<std::string> regionsLog;
+    xelb::RegionsStepCounts counts;
+    if (!xelb::WriteRegionsTable(regions, opt.output, &regionsLog, &counts, &error)) return Fail(error, error);
+    for (std::size_t k = 0; k + 1 < regionsLog.size(); ++k) log.Line(regionsLog[k]);
+    log.Progress(regionsLog.back());  // the summary
   }
   {
     // The world search's index (world_step.cpp).
