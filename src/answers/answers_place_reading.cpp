@@ -22,6 +22,7 @@
 #include "text/utf8_text.h"
 #include "common/text.h"
 #include "state/zezuv_state.h"
+#include "regions/regions.h"
 #include "world/world_reading.h"
 #include "xelatlas_c.h"
 
@@ -169,18 +170,27 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
   struct Filter {
     std::string text;
     int county;
+    std::string how;  // how a region name led to the county, or empty
   };
   std::vector<Filter> filters;
   std::vector<std::string> unread;
   for (std::size_t k = 1; k < rest.size(); ++k) {
     const int county = ResolveCounty(entry, rest[k]);
     if (county > 0) {
-      filters.push_back({rest[k], county});
-    } else {
-      unread.push_back(rest[k]);
+      filters.push_back({rest[k], county, ""});
+      continue;
     }
+    // A historic division or a division's other name ("Middlesex",
+    // "Rhône-Alpes", "Bretagne") that lies in a county of this entry.
+    bool read = false;
+    for (const regions::RegionTarget& t : regions::Resolve(rest[k])) {
+      if (t.entry != entry || t.county <= 0) continue;
+      filters.push_back({rest[k], t.county, t.kind + " " + t.named});
+      read = true;
+    }
+    if (!read) unread.push_back(rest[k]);
   }
-  if (candidate.county > 0) filters.push_back({"", candidate.county});
+  if (candidate.county > 0) filters.push_back({"", candidate.county, ""});
   if (!strict && filters.empty()) return a;  // the strict pass read it alike
   // A city name with a comma in it, when no part between it and the
   // country is a county.
@@ -227,9 +237,18 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
       a.countyGiven = used != nullptr;
       a.notes.push_back(Quoted(town) + " as the place" +
                         (forms[f].note.empty() ? std::string() : " " + name + " (" + forms[f].note + ")"));
-      for (const Filter& filter : filters) {
-        if (filter.text.empty()) continue;
-        a.notes.push_back(Quoted(filter.text) + " as the county " + CountyLabel(entry, filter.county));
+      // One note per part: a historic division may lie in several counties.
+      for (std::size_t i = 0; i < filters.size(); ++i) {
+        const Filter& filter = filters[i];
+        if (filter.text.empty() || (i > 0 && filters[i - 1].text == filter.text)) continue;
+        std::string counties = CountyLabel(entry, filter.county);
+        std::size_t more = 0;
+        for (std::size_t j = i + 1; j < filters.size() && filters[j].text == filter.text; ++j) {
+          counties += ", " + CountyLabel(entry, filters[j].county);
+          ++more;
+        }
+        a.notes.push_back(Quoted(filter.text) + (more > 0 ? " as the counties " : " as the county ") + counties +
+                          (filter.how.empty() ? std::string() : " (" + filter.how + ")"));
       }
       for (const std::string& u : unread) {
         a.notes.push_back(Quoted(u) + " left out (no county, parish or province of " + EntryLabel(entry) + ")");
@@ -240,8 +259,11 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
         const std::string lies = where.county > 0 ? "lies in " + CountyLabel(entry, where.county)
                                                   : "lies in no county of the set";
         std::string typed;
+        std::vector<std::string> labels;
         for (const Filter& filter : filters) {
           const std::string label = filter.text.empty() ? CountyLabel(entry, filter.county) : filter.text;
+          if (std::find(labels.begin(), labels.end(), label) != labels.end()) continue;
+          labels.push_back(label);
           typed += (typed.empty() ? "" : " or ") + label;
         }
         a.overruled = name + " " + lies + ", not " + typed;
@@ -303,6 +325,30 @@ void CheckCountyOfName(int entry, const std::string& town, Attempt& a) {
                     seat + " lies " + std::to_string(static_cast<int>(km + 0.5)) + " km away");
 }
 
+// The entries that hold today the territory a part names as a region
+// (regions::Resolve), each once, with how the part was read; `skip` leaves
+// out entries already tried.
+template <class Skip>
+std::vector<Candidate> RegionCandidates(const std::string& part, Skip skip) {
+  std::vector<Candidate> out;
+  for (const regions::RegionTarget& t : regions::Resolve(part)) {
+    if (t.entry < 0 || t.entry >= State().countryCount || skip(t.entry)) continue;
+    bool seen = false;
+    for (const Candidate& c : out) seen = seen || c.entry == t.entry;
+    if (seen) continue;
+    if (SetCountryByIndex(t.entry) != 1) continue;
+    std::string note = Quoted(part) + " as " + t.named + " (" + t.kind;
+    if (t.fromYear != 0 || t.toYear != 0) {
+      note += ", " + (t.fromYear != 0 ? std::to_string(t.fromYear) : std::string()) + "-" +
+              (t.toYear != 0 ? std::to_string(t.toYear) : std::string());
+    }
+    note += "): today ";
+    note += t.county > 0 ? CountyLabel(t.entry, t.county) + ", " + EntryLabel(t.entry) : EntryLabel(t.entry);
+    out.push_back({t.entry, 1, t.county > 0 ? t.county : -1, note});
+  }
+  return out;
+}
+
 // The entries the country part fits, with how each was read.
 std::vector<Candidate> CountryCandidates(const std::vector<std::string>& parts, std::string* countryText) {
   std::vector<Candidate> candidates;
@@ -354,6 +400,12 @@ std::vector<Candidate> CountryCandidates(const std::vector<std::string>& parts, 
     candidates.push_back({d.entry, 1, d.county,
                           Quoted(parts[n - 1]) + " as the division " + CountyLabel(d.entry, d.county) + " of " +
                               EntryLabel(d.entry)});
+  }
+  if (!candidates.empty()) return candidates;
+  // A country in another language, a former country, a historic state or
+  // division: the entries that hold its territory today.
+  for (Candidate& c : RegionCandidates(parts[n - 1], [&](int e) { return known(e); })) {
+    candidates.push_back(std::move(c));
   }
   return candidates;
 }
@@ -477,7 +529,44 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
 
   // Every entry with its county parts holding the place first; then, where
   // a county part was read, every entry without it (the county overruled).
+  // Then, when no entry the text named has the town, the entries that hold
+  // today the territories its parts name as regions ("Breslau, Silesia,
+  // Germany": Silesia lies in Poland today), with the town alone.
   std::vector<Attempt> attempts;
+  std::vector<Candidate> tried = candidates;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      if (request.countyFirst) break;
+      std::vector<Candidate> regional;
+      for (std::size_t k = 1; k < n; ++k) {
+        auto skip = [&](int e) {
+          for (const Candidate& c : tried) {
+            if (c.entry == e) return true;
+          }
+          for (const Candidate& c : regional) {
+            if (c.entry == e) return true;
+          }
+          return false;
+        };
+        for (Candidate& c : RegionCandidates(parts[k], skip)) {
+          c.consumed = n - 1;
+          c.note += "; the text said " + countryText;
+          regional.push_back(std::move(c));
+        }
+      }
+      if (regional.empty()) break;
+      std::stable_partition(regional.begin(), regional.end(), [&](const Candidate& c) {
+        return FindCity(c.entry, parts[0], 0).city >= 0;
+      });
+      candidates.clear();
+      for (Candidate& c : regional) {
+        if (tried.size() >= static_cast<std::size_t>(kMaxCandidates)) break;
+        out->candidates[tried.size()] = c.entry;
+        tried.push_back(c);
+        candidates.push_back(std::move(c));
+      }
+      out->candidateCount = static_cast<int>(tried.size());
+    }
   for (int pass = 0; pass < 2; ++pass) {
     const bool strict = pass == 0;
     for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -502,7 +591,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
           a.notes.size() == 1) {
         CheckCountyOfName(candidate.entry, rest[0], a);
       }
-      out->answeredBy = static_cast<int>(k);
+      out->answeredBy = static_cast<int>(round == 0 ? k : tried.size() - candidates.size() + k);
       out->countyGiven = a.countyGiven ? 1 : 0;
       out->countyAnswer = a.countyAnswer ? 1 : 0;
       out->countyZoneCount = a.countyAnswer ? a.countyZones : 0;
@@ -529,7 +618,9 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
         }
       }
       if (!a.overruled.empty()) message += "; " + a.overruled;
-      if (!attempts.empty() || candidates.size() > 1) {
+      if (round == 1) {
+        message += "; the text said " + countryText;
+      } else if (!attempts.empty() || candidates.size() > 1) {
         message += "; " + Quoted(countryText) + " fits " + std::to_string(candidates.size()) +
                    " catalogue entries";
         for (const Attempt& failed : attempts) message += "; " + failed.why;
@@ -541,6 +632,34 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       notes.push_back(candidate.note);
       CopyUtf8(out->reading, sizeof out->reading, JoinNotes(notes));
       return 0;
+    }
+  }
+  }
+  // A town named in another script or by a name the entries' records do not
+  // hold ("Москва, Россия"): the world index, when the place it finds lies
+  // in an entry the text named.
+  if (!request.countyFirst) {
+    XelPlaceReading world;
+    std::memset(&world, 0, sizeof world);
+    world.size = sizeof world;
+    world.answeredBy = -1;
+    world.otherCountryIndex = -1;
+    world.otherCityIndex = -1;
+    world.place.size = sizeof world.place;
+    world.place.population = -1;
+    if (world::ReadWorldwide(parts[0], "", &world) == 0) {
+      for (std::size_t k = 0; k < tried.size(); ++k) {
+        if (tried[k].entry != world.place.countryIndex) continue;
+        std::memcpy(world.candidates, out->candidates, sizeof world.candidates);
+        world.candidateCount = out->candidateCount;
+        world.answeredBy = static_cast<int>(k);
+        std::vector<std::string> notes = request.notes;
+        notes.push_back(Quoted(parts[0]) + " as the place, by a name of it in the world index");
+        notes.push_back(tried[k].note);
+        CopyUtf8(world.reading, sizeof world.reading, JoinNotes(notes));
+        *out = world;
+        return 0;
+      }
     }
   }
   // Nothing answered: report the first entry's miss, naming every entry tried.

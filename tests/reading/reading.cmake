@@ -7,6 +7,8 @@ if(DEFINED xel_pytest AND TEST builder_accuracy)
   add_test(NAME python_reading
     COMMAND ${xel_pytest} ${CMAKE_CURRENT_LIST_DIR}/test_reading_lists.py
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(python_reading PROPERTIES ENVIRONMENT "${xel_py_env}" TIMEOUT 600
+  # The package of the source tree, as python/tests/conftest.py finds it.
+  set_tests_properties(python_reading PROPERTIES
+                       ENVIRONMENT "${xel_py_env};PYTHONPATH=${PROJECT_SOURCE_DIR}/python" TIMEOUT 600
                        FIXTURES_REQUIRED bundled_dataset)
 endif()
