@@ -233,6 +233,9 @@ def test_the_reading_says_how_each_part_was_read(atlas):
     assert (jackson.place.name, jackson.place.county, jackson.guess) == ("Jackson", "Cape Girardeau", True)
     assert jackson.other is not None and jackson.other.county == "Jackson"
     assert "also the county Jackson" in jackson.read_as
+    # A town more populous than every place of the county of its name is
+    # what the text names.
+    assert not atlas.read("Buenos Aires, Argentina").guess
     # The form says the first part is the town: no guess; an empty town
     # part before the county: the county.
     assert not atlas.read("Jackson, Missouri, USA", form="City, State, Country").guess

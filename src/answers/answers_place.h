@@ -101,7 +101,12 @@ struct CountyPlaces {
   int city = -1;
   int places = 0;
   int zones = 0;
+  long long population = -1;  // the most populous place's; -1 unknown
 };
 CountyPlaces PlacesOfCounty(int entry, int county);
+
+// A place's population by the ranks side table, else the world index; -1
+// when neither knows it.
+long long PlacePopulation(int entry, int city);
 
 }  // namespace xel::answers

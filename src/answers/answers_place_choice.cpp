@@ -321,8 +321,23 @@ CountyPlaces PlacesOfCounty(int entry, int county) {
   for (std::size_t k = 0; k < members.size(); ++k) {
     if (population[k] > best) best = population[k], out.city = members[k];
   }
+  out.population = best;
   if (out.city < 0) out.city = ChooseInRun(entry, members);
   return out;
+}
+
+long long PlacePopulation(int entry, int city) {
+  const int main = MainNameOf(entry, city);
+  const int place = main >= 0 ? main : city;
+  long long population = FindRank(entry, place).population;
+  if (population < 0) population = FindRank(entry, city).population;
+  if (population >= 0) return population;
+  if (const world::WorldIndex* index = world::CurrentWorldIndex()) {
+    for (const world::IndexPlace& p : index->places) {
+      if (p.country == entry && p.mainCity == place && p.population > 0) return p.population;
+    }
+  }
+  return -1;
 }
 
 }  // namespace xel::answers

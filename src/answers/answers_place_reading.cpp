@@ -305,8 +305,8 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
 }
 
 // Whether the town taken may be meant as the county of its name instead:
-// a county of that name that does not hold the town and whose most
-// populous place lies far from it ("Jackson, Missouri": the town Jackson
+// a county of that name that does not hold the town, whose most populous
+// place lies far from it and is more populous than the town ("Jackson, Missouri": the town Jackson
 // lies 450 km from Jackson County). Fills the guess of a.
 void CheckCountyOfName(int entry, const std::string& town, Attempt& a) {
   const int county = CountyNamed(entry, town);
@@ -317,6 +317,11 @@ void CheckCountyOfName(int entry, const std::string& town, Attempt& a) {
   if (places.city < 0) return;
   const double km = Kilometres(taken, WhereIs(entry, places.city));
   if (km <= kCloseKilometres) return;
+  // A town more populous than every place of the county is what a text
+  // names by that name ("Buenos Aires, Argentina": the city, not the
+  // province).
+  const long long own = PlacePopulation(entry, a.city);
+  if (own >= 0 && places.population >= 0 && own >= places.population) return;
   char name[kCityNameSize];
   const std::string seat = ReadCityName(places.city, name) >= 0 ? Utf8From1252(name) : std::string();
   a.guess = true;
@@ -575,7 +580,8 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       if (!strict && request.countyFirst) continue;
       Attempt a = TryEntry(candidate.entry, rest, candidate, request, strict);
       if (a.result != 0) {
-        if (strict) attempts.push_back(a);
+        // A miss names the entries the text named, not those of its regions.
+        if (strict && round == 0) attempts.push_back(a);
         continue;
       }
       NameRun run;

@@ -107,7 +107,8 @@ bool WriteTables(const std::string& dir) {
   subdivisions.Row(kIRL, 1, "L", "Leinster", 1);
   subdivisions.Row(kIRL, 1, "WX", "Wexford", 2);
   xelw::SideTableWriter ranks(dir, f::kRanks, "20261216");
-  // Cities in stored order: Mississippi 0 Jackson, 1 Ripley, 2 Walnut;
+  // Cities in stored order: Missouri 0 Independence, 1 Jackson, 2 Kansas
+  // City, 3 Springfield; Mississippi 0 Jackson, 1 Ripley, 2 Walnut;
   // United Kingdom 0 Bangor (Wales), 1 Bangor (NI), 2 Cambridge,
   // 3 Newport (England), 4 Newport (Wales).
   ranks.Row(kMS, 1, 1, 5400);
@@ -116,8 +117,9 @@ bool WriteTables(const std::string& dir) {
   ranks.Row(kGBR, 0, 2, 18000);
   ranks.Row(kGBR, 4, 1, 150000);
   ranks.Row(kGBR, 3, 2, 25000);
-  ranks.Row(kMO, 1, 1, 508000);
-  ranks.Row(kMO, 2, 1, 123000);
+  ranks.Row(kMO, 2, 1, 508000);
+  ranks.Row(kMO, 0, 1, 123000);
+  ranks.Row(kMO, 1, 1, 15000);
   return subdivisions.ok() && ranks.ok();
 }
 
