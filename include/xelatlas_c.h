@@ -264,7 +264,8 @@ typedef struct XelPlaceReading {
   int alternativeCount;              /* other places xel_place_alternatives lists */
   int candidateCount;                /* catalogue entries that the country part fitted */
   int candidates[8];                 /* their catalogue indexes, in the order tried */
-  int answeredBy;                    /* position in candidates of the entry that answered; -1 */
+  int answeredBy;                    /* position in candidates of the entry that answered; -1 (worldwide,
+                                        or an entry holding a region the text named: see reading) */
   int countyGiven;                   /* 1 when a county part was read, 0 otherwise */
   int missPart;                      /* XEL_PART_* of the part not understood */
   char missText[XEL_TEXT_CAPACITY];  /* that part as typed */
@@ -286,7 +287,15 @@ typedef struct XelPlaceReading {
  * names of provinces and states ("QC", "NSW", "Bayern"), a last part naming
  * the country of a US state ("..., Illinois, USA"), common country forms
  * ("USA", "U.S.", "UK", "Korea, South", "South Korea"), customary US state
- * abbreviations ("Ill.", "D.C."), accents, case and punctuation. Every
+ * abbreviations ("Ill.", "D.C."), accents, case and punctuation; and the
+ * texts of real records (docs/api.md, "Texts of real records"): empty
+ * parts and postal codes left out, parts between town and country read as
+ * county filters that choose without vetoing (a county that does not hold
+ * the place is overruled, and the reading says so), a first part naming a
+ * county and no place read as that county (countyAnswer), a division or a
+ * region (another language, a former country, a historic state) naming
+ * its country, buildings, township words, metropolitan areas and old
+ * abbreviations around the town. Every
  * catalogue entry that fits the country part is tried in catalogue order
  * (Georgia: the US state, then the country); the first that has the city
  * answers. Among places of one name the county, when given, chooses; then

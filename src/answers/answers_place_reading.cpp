@@ -563,14 +563,14 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       std::stable_partition(regional.begin(), regional.end(), [&](const Candidate& c) {
         return FindCity(c.entry, parts[0], 0).city >= 0;
       });
+      // These are not entries the country part named: candidates keeps
+      // those, and an answer from these has answeredBy -1.
       candidates.clear();
       for (Candidate& c : regional) {
-        if (tried.size() >= static_cast<std::size_t>(kMaxCandidates)) break;
-        out->candidates[tried.size()] = c.entry;
+        if (candidates.size() >= static_cast<std::size_t>(kMaxCandidates)) break;
         tried.push_back(c);
         candidates.push_back(std::move(c));
       }
-      out->candidateCount = static_cast<int>(tried.size());
     }
   for (int pass = 0; pass < 2; ++pass) {
     const bool strict = pass == 0;
@@ -597,7 +597,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
           a.notes.size() == 1) {
         CheckCountyOfName(candidate.entry, rest[0], a);
       }
-      out->answeredBy = static_cast<int>(round == 0 ? k : tried.size() - candidates.size() + k);
+      out->answeredBy = round == 0 ? static_cast<int>(k) : -1;
       out->countyGiven = a.countyGiven ? 1 : 0;
       out->countyAnswer = a.countyAnswer ? 1 : 0;
       out->countyZoneCount = a.countyAnswer ? a.countyZones : 0;
@@ -658,7 +658,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
         if (tried[k].entry != world.place.countryIndex) continue;
         std::memcpy(world.candidates, out->candidates, sizeof world.candidates);
         world.candidateCount = out->candidateCount;
-        world.answeredBy = static_cast<int>(k);
+        world.answeredBy = k < static_cast<std::size_t>(out->candidateCount) ? static_cast<int>(k) : -1;
         std::vector<std::string> notes = request.notes;
         notes.push_back(Quoted(parts[0]) + " as the place, by a name of it in the world index");
         notes.push_back(tried[k].note);

@@ -108,7 +108,9 @@ Place FindPlace(const std::string& text, PlaceDetail detail, const std::string& 
   // and Gabon; "Georgia": the state and the country), the answer says which
   // entry answered when it was not the first tried, or when another entry
   // has a place of that name too; "Atlanta, GA" is not worth a remark.
-  if (reading.candidateCount > 1) {
+  // (answeredBy -1: an entry holding a region the text named answered, and
+  // the reading says so.)
+  if (reading.candidateCount > 1 && reading.answeredBy >= 0) {
     auto [rest, country] = SplitCountry(text);
     bool worthSaying = reading.answeredBy != 0;
     const std::string cityPart = rest.substr(0, rest.find(','));
