@@ -25,6 +25,9 @@ std::string Join(const std::vector<std::string>& parts, std::size_t from, std::s
 bool IsUnitedStatesForm(const std::string& key);
 // "Georgia (GA)": a catalogue entry's name and abbreviation in UTF-8.
 std::string EntryLabel(int entry);
+// Whether a folded key is an entry's own name or abbreviation (not one of
+// its other names).
+bool IsOwnName(int entry, const std::string& key);
 // Catalogue entries that a country text names, in the order of the
 // library's own passes: names, abbreviations, then alternate names and
 // their abbreviations; each entry once (US states and territories only when
@@ -34,8 +37,11 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly);
 // or -1.
 int ResolveCounty(int entry, const std::string& typed);
 // The same by the entry's own county names alone (no ISO 3166-2 codes or
-// names of the side table), or -1.
+// names of the side table), or -1; it selects the entry only the first
+// time it reads the entry's counties after a load.
 int CountyNamed(int entry, const std::string& typed);
+// The stored name (UTF-8) of county `number` of an entry, or empty.
+std::string CountyName(int entry, int number);
 
 // A first-level division (or a part of one) of some catalogue entry.
 struct EntryCounty {

@@ -145,15 +145,23 @@ struct FoldedCounty {
   std::string key;       // FoldKey1252 of the stored name
   std::string division;  // DivisionKey of it
   std::string squeezed;  // the folded name without blanks ("du page" and "dupage" alike)
+  std::string name;      // the stored name in UTF-8
+};
+// An entry's counties and, for the lookups of every reading, their numbers
+// by each key (the first county of a key in catalogue order).
+struct EntryCounties {
+  std::vector<FoldedCounty> list;
+  std::unordered_map<std::string, int> byKey, byDivision, bySqueezed;
+  std::unordered_map<int, std::size_t> byNumber;  // position in list
 };
 struct FoldedCounties {
   std::uint64_t generation = 0;
-  std::vector<std::vector<FoldedCounty>> byEntry;
+  std::vector<EntryCounties> byEntry;
   std::vector<char> built;
 };
 
-// The counties of entry, which is selected.
-const std::vector<FoldedCounty>& CountiesOf(int entry) {
+// The counties of entry, selecting it when they are not read yet.
+const EntryCounties& CountiesOfEntry(int entry) {
   static FoldedCounties f;
   const ZezuvState& s = State();
   if (f.generation != s.loadGeneration) {
@@ -164,8 +172,9 @@ const std::vector<FoldedCounty>& CountiesOf(int entry) {
     f.byEntry.resize(static_cast<std::size_t>(entry) + 1);
     f.built.resize(static_cast<std::size_t>(entry) + 1, 0);
   }
-  std::vector<FoldedCounty>& list = f.byEntry[static_cast<std::size_t>(entry)];
+  EntryCounties& e = f.byEntry[static_cast<std::size_t>(entry)];
   if (f.built[static_cast<std::size_t>(entry)] == 0) {
+    if (SetCountryByIndex(entry) != 1) return e;
     const int count = GetCountyCount();
     char name[kCityNameSize];
     for (int i = 0; i < count; ++i) {
@@ -173,12 +182,22 @@ const std::vector<FoldedCounty>& CountiesOf(int entry) {
       if (number < 0) continue;
       std::string key = FoldKey1252(name);
       std::string squeezed = Squeezed(key);
-      list.push_back(FoldedCounty{number, std::move(key), DivisionKey(Utf8From1252(name)), std::move(squeezed)});
+      const std::string utf8 = Utf8From1252(name);
+      e.list.push_back(FoldedCounty{number, std::move(key), DivisionKey(utf8), std::move(squeezed), utf8});
+    }
+    for (std::size_t k = 0; k < e.list.size(); ++k) {
+      const FoldedCounty& c = e.list[k];
+      e.byKey.emplace(c.key, c.number);
+      if (!c.division.empty()) e.byDivision.emplace(c.division, c.number);
+      if (!c.squeezed.empty()) e.bySqueezed.emplace(c.squeezed, c.number);
+      e.byNumber.emplace(c.number, k);
     }
     f.built[static_cast<std::size_t>(entry)] = 1;
   }
-  return list;
+  return e;
 }
+
+const std::vector<FoldedCounty>& CountiesOf(int entry) { return CountiesOfEntry(entry).list; }
 
 // The counties of every catalogue entry by their folded stored names and
 // division keys, made once per load (it selects every entry in turn).
@@ -206,6 +225,27 @@ const AllCounties& AllCountiesNow() {
 }
 
 }  // namespace
+
+bool IsOwnName(int entry, const std::string& key) {
+  // The folded names and abbreviations of the entries, made once per load.
+  struct Own {
+    std::uint64_t generation = 0;
+    int countries = -1;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  static Own own;
+  const ZezuvState& s = State();
+  if (own.generation != s.loadGeneration || own.countries != s.countryCount) {
+    own = Own{};
+    own.generation = s.loadGeneration;
+    own.countries = s.countryCount;
+    for (int i = 0; i < s.countryCount; ++i) {
+      own.keys.emplace_back(FoldKey1252(s.countries[i].name), FoldKey1252(s.countries[i].abbrev));
+    }
+  }
+  if (entry < 0 || static_cast<std::size_t>(entry) >= own.keys.size()) return false;
+  return own.keys[static_cast<std::size_t>(entry)].first == key || own.keys[static_cast<std::size_t>(entry)].second == key;
+}
 
 // Catalogue entries that a country text names, in the order of the
 // library's own passes: names, abbreviations, then alternate names and
@@ -264,9 +304,13 @@ int ResolveCounty(int entry, const std::string& typed) {
 }
 
 int CountyNamed(int entry, const std::string& typed) {
-  if (SetCountryByIndex(entry) != 1) return -1;
+  const EntryCounties& counties = CountiesOfEntry(entry);
   const std::string key = FoldKey(typed);
+  if (const auto at = counties.byKey.find(key); at != counties.byKey.end()) return at->second;
   const std::string division = DivisionKey(typed);
+  if (!division.empty()) {
+    if (const auto at = counties.byDivision.find(division); at != counties.byDivision.end()) return at->second;
+  }
   // The typed name without blanks, and without a county word at its end
   // ("Du Page County": "dupage").
   std::string squeezed = key;
@@ -277,13 +321,15 @@ int CountyNamed(int entry, const std::string& typed) {
     }
   }
   squeezed = Squeezed(squeezed);
-  int byDivision = -1, bySqueezed = -1;
-  for (const FoldedCounty& c : CountiesOf(entry)) {
-    if (c.key == key) return c.number;
-    if (byDivision < 0 && !division.empty() && c.division == division) byDivision = c.number;
-    if (bySqueezed < 0 && !squeezed.empty() && c.squeezed == squeezed) bySqueezed = c.number;
-  }
-  return byDivision >= 0 ? byDivision : bySqueezed;
+  if (squeezed.empty()) return -1;
+  const auto at = counties.bySqueezed.find(squeezed);
+  return at != counties.bySqueezed.end() ? at->second : -1;
+}
+
+std::string CountyName(int entry, int number) {
+  const EntryCounties& counties = CountiesOfEntry(entry);
+  const auto at = counties.byNumber.find(number);
+  return at != counties.byNumber.end() ? counties.list[at->second].name : std::string();
 }
 
 std::vector<EntryCounty> DivisionsNamed(const std::string& typed) {

@@ -49,12 +49,8 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
   return s;
 }
 
-// The stored name of county of entry (selecting it), or empty.
-std::string CountyLabel(int entry, int county) {
-  char name[kCityNameSize];
-  if (county > 0 && GetCountyNameForCountry(entry, county, name) == 1) return Utf8From1252(name);
-  return "";
-}
+// The stored name of county of entry, or empty.
+std::string CountyLabel(int entry, int county) { return county > 0 ? CountyName(entry, county) : std::string(); }
 
 // The county number and the position of city of the selected entry.
 struct Where {
@@ -82,11 +78,23 @@ double Kilometres(const Where& a, const Where& b) {
 // the part is a division of the entry ("Wales", "Ontario") or an entry's
 // other name that is also one of its counties ("England").
 struct Candidate {
+  Candidate() : Candidate(-1, 0) {}
+  Candidate(int e, std::size_t c, int k = -1, std::string n = "") : entry(e), consumed(c), county(k), note(std::move(n)) {}
   int entry;
   std::size_t consumed;
   int county = -1;
-  std::string note;  // how the country part was read, in words
+  std::string note;   // how the country part was read, in words (or, with
+  std::string typed;  // `typed` set, made from it when the entry answers)
 };
+
+// How the country part was read, in words.
+std::string NoteOf(const Candidate& c) {
+  if (c.typed.empty()) return c.note;
+  if (c.county > 0) {
+    return "\"" + c.typed + "\" as the division " + CountyName(c.entry, c.county) + " of " + EntryLabel(c.entry);
+  }
+  return "\"" + c.typed + "\" as " + EntryLabel(c.entry);
+}
 
 // What the text says its parts are, beyond their order.
 struct Request {
@@ -153,6 +161,22 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
     a.text = rest[0];
     a.why = Quoted(rest[0]) + " is no county, parish or province of " + EntryLabel(entry);
     return a;
+  }
+  // A stored name with a comma in it ("Kalimpong, Kruketi", "Church End,
+  // Eversholt"): every part but the last joined, within the county the last
+  // part names, before the parts are read one by one.
+  if (strict && rest.size() >= 3) {
+    const int county = ResolveCounty(entry, rest.back());
+    const std::string joined = Join(rest, 0, rest.size() - 1);
+    const CityOutcome found = county > 0 ? FindCity(entry, joined, county) : CityOutcome{};
+    if (found.city >= 0) {
+      a.result = 0;
+      a.city = found.city;
+      a.countyGiven = true;
+      a.notes.push_back(Quoted(joined) + " as the place");
+      a.notes.push_back(Quoted(rest.back()) + " as the county " + CountyLabel(entry, county));
+      return a;
+    }
   }
   // A building, street or burial ground before the town: left out when it
   // is no place of the entry, or when the part after it is a place and not
@@ -367,20 +391,16 @@ std::vector<Candidate> CountryCandidates(const std::vector<std::string>& parts, 
   };
   // An entry's other name that is also a county of it ("England" for the
   // United Kingdom) selects that county as well.
-  auto withCounty = [](Candidate c, const std::string& typed) {
-    const ZezuvState& s = State();
-    const std::string key = FoldKey(typed);
-    c.note = Quoted(typed) + " as " + EntryLabel(c.entry);
-    if (key != FoldKey1252(s.countries[c.entry].name) && key != FoldKey1252(s.countries[c.entry].abbrev)) {
+  const std::string lastKey = FoldKey(parts[n - 1]);
+  auto withCounty = [&lastKey](Candidate c, const std::string& typed) {
+    c.typed = typed;  // the note is made when the entry answers
+    if (!IsOwnName(c.entry, lastKey)) {
       const int county = CountyNamed(c.entry, typed);
-      if (county > 0) {
-        c.county = county;
-        c.note = Quoted(typed) + " as the division " + CountyLabel(c.entry, county) + " of " + EntryLabel(c.entry);
-      }
+      if (county > 0) c.county = county;
     }
     return c;
   };
-  for (int e : MatchEntries(parts[n - 1], false)) candidates.push_back(withCounty({e, 1, -1, ""}, parts[n - 1]));
+  for (int e : MatchEntries(parts[n - 1], false)) candidates.push_back(withCounty(Candidate(e, 1), parts[n - 1]));
   if (n >= 3) {
     for (int e : MatchEntries(parts[n - 2] + ", " + parts[n - 1], false)) {
       if (!known(e)) candidates.push_back({e, 2, -1, Quoted(parts[n - 2] + ", " + parts[n - 1]) + " as " + EntryLabel(e)});
@@ -555,7 +575,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
         };
         for (Candidate& c : RegionCandidates(parts[k], skip)) {
           c.consumed = n - 1;
-          c.note += "; the text said " + countryText;
+          c.note += "; the text said " + countryText;  // a region's note is made whole
           regional.push_back(std::move(c));
         }
       }
@@ -635,7 +655,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       CopyUtf8(out->message, sizeof out->message, message);
       std::vector<std::string> notes = request.notes;
       for (std::string& note : a.notes) notes.push_back(std::move(note));
-      notes.push_back(candidate.note);
+      notes.push_back(NoteOf(candidate));
       CopyUtf8(out->reading, sizeof out->reading, JoinNotes(notes));
       return 0;
     }
@@ -661,7 +681,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
         world.answeredBy = k < static_cast<std::size_t>(out->candidateCount) ? static_cast<int>(k) : -1;
         std::vector<std::string> notes = request.notes;
         notes.push_back(Quoted(parts[0]) + " as the place, by a name of it in the world index");
-        notes.push_back(tried[k].note);
+        notes.push_back(NoteOf(tried[k]));
         CopyUtf8(world.reading, sizeof world.reading, JoinNotes(notes));
         *out = world;
         return 0;
