@@ -264,11 +264,22 @@ typedef struct XelPlaceReading {
   int alternativeCount;              /* other places xel_place_alternatives lists */
   int candidateCount;                /* catalogue entries that the country part fitted */
   int candidates[8];                 /* their catalogue indexes, in the order tried */
-  int answeredBy;                    /* position in candidates of the entry that answered; -1 */
+  int answeredBy;                    /* position in candidates of the entry that answered; -1 (worldwide,
+                                        or an entry holding a region the text named: see reading) */
   int countyGiven;                   /* 1 when a county part was read, 0 otherwise */
   int missPart;                      /* XEL_PART_* of the part not understood */
   char missText[XEL_TEXT_CAPACITY];  /* that part as typed */
   char message[XEL_MESSAGE_CAPACITY];/* one English sentence: what was taken, or what failed */
+  /* Appended fields (a caller whose size stops before them gets none of them): */
+  int guess;                         /* 1 when another reading of the text is close: the place taken is a guess
+                                        (reading says why; otherCountryIndex/otherCityIndex the other place) */
+  int countyAnswer;                  /* 1 when the text named a county, not a place: place is the county's most
+                                        populous place, whose position and zone stand for the county */
+  int countyZoneCount;               /* with countyAnswer: zones the county's places lie in (above 1: flagged) */
+  int otherCountryIndex;             /* with guess: the place of the other reading, else -1 and -1 */
+  int otherCityIndex;
+  char reading[XEL_MESSAGE_CAPACITY];/* how each part was read, "; " between them: taken as what, left out and
+                                        why, a county or division hint overruled and why, a guess and why */
 } XelPlaceReading;
 
 /* Reads "city[, county][, state or country][, country]" forgivingly: county
@@ -276,7 +287,15 @@ typedef struct XelPlaceReading {
  * names of provinces and states ("QC", "NSW", "Bayern"), a last part naming
  * the country of a US state ("..., Illinois, USA"), common country forms
  * ("USA", "U.S.", "UK", "Korea, South", "South Korea"), customary US state
- * abbreviations ("Ill.", "D.C."), accents, case and punctuation. Every
+ * abbreviations ("Ill.", "D.C."), accents, case and punctuation; and the
+ * texts of real records (docs/api.md, "Texts of real records"): empty
+ * parts and postal codes left out, parts between town and country read as
+ * county filters that choose without vetoing (a county that does not hold
+ * the place is overruled, and the reading says so), a first part naming a
+ * county and no place read as that county (countyAnswer), a division or a
+ * region (another language, a former country, a historic state) naming
+ * its country, buildings, township words, metropolitan areas and old
+ * abbreviations around the town. Every
  * catalogue entry that fits the country part is tried in catalogue order
  * (Georgia: the US state, then the country); the first that has the city
  * answers. Among places of one name the county, when given, chooses; then
@@ -295,6 +314,19 @@ typedef struct XelPlaceReading {
  * that is not UTF-8, XEL_TEXT_TOO_LONG beyond XEL_LIMIT_PLACE_TEXT bytes. Leaves the entry tried last
  * selected, as FindCityA does. */
 XELATLAS_API int XELATLAS_CALL xel_read_place(const char* text, XelPlaceReading* out);
+
+/* xel_read_place with a hint of what each part of the text is: `form` lists
+ * its levels as GEDCOM's PLAC.FORM does ("City, County, State, Country");
+ * null or empty for none. When the form has as many parts as the text, a
+ * part whose level the atlas has no field for (Street, Address, House,
+ * Building, Farm, Cemetery, Church, Hospital, Township) is left out, and an
+ * empty town part (City, Town, Village, Place ...) before a non-empty
+ * County or District part makes the text name that county (countyAnswer);
+ * a town part names a town (no county-of-that-name guess). A form with
+ * another number of parts is not applied, and the reading says so. The
+ * form follows the text's limits (XEL_LIMIT_PLACE_TEXT bytes, UTF-8).
+ * Returns as xel_read_place. */
+XELATLAS_API int XELATLAS_CALL xel_read_place_form(const char* text, const char* form, XelPlaceReading* out);
 
 /* The place at (countryIndex, cityIndex). 0, or XEL_UNKNOWN. */
 XELATLAS_API int XELATLAS_CALL xel_place_at(int countryIndex, int cityIndex, XelPlace* out);

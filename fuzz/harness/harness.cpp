@@ -834,6 +834,10 @@ int RunCInterface(const std::uint8_t* data, std::size_t size) {
   XelPlaceReading* reading = Struct<XelPlaceReading>();
   xel_read_place(t0.get(), reading);
   xel_read_place(nullptr, reading);
+  // A text with a form hint: both fuzzed, and a fuzzed text under a
+  // GEDCOM form.
+  xel_read_place_form(t0.get(), t1.get(), reading);
+  xel_read_place_form(t1.get(), "City, County, State, Country", reading);
   XelZone* parsed = Struct<XelZone>();
   xel_parse_zone(t0.get(), parsed);
   xel_parse_zone(nullptr, parsed);

@@ -70,14 +70,14 @@ def test_georgia_says_which_entry_answered(atlas):
     assert atlas.read("Atlanta, Georgia").entry.abbreviation == "GA"
 
 
-@pytest.mark.parametrize("text, part, typed", [
-    ("Springfield, Nowhere County, IL", "county", "Nowhere County"),
-    ("Qqqqville, Illinois", "city", "Qqqqville"),
-    ("Qqqqville, Atlantis", "country", "Atlantis"),
+@pytest.mark.parametrize("text, form, part, typed", [
+    (", Nowhere County, IL", "City, County, State", "county", "Nowhere County"),
+    ("Qqqqville, Illinois", None, "city", "Qqqqville"),
+    ("Qqqqville, Atlantis", None, "country", "Atlantis"),
 ])
-def test_a_miss_names_the_part(atlas, text, part, typed):
+def test_a_miss_names_the_part(atlas, text, form, part, typed):
     with pytest.raises(xelatlas.NotFound) as caught:
-        atlas.find(text, strict=True)
+        atlas.find(text, strict=True, form=form)
     assert (caught.value.part, caught.value.text) == (part, typed)
 
 
@@ -287,3 +287,30 @@ def test_a_zone_far_from_the_longitude_is_refused(atlas):
     near = atlas.personal.add("Near", latitude=40.0, longitude=-80.0, zone="-05:00", time_table_code=51)
     assert near.zone == 4500
     atlas.personal.delete(near)
+
+
+def test_the_reading_says_how_each_part_was_read(atlas):
+    # A town and a county of one name: the town is taken, flagged as a guess,
+    # with the county's most populous place as the other reading.
+    jackson = atlas.read("Jackson, Missouri, USA")
+    assert (jackson.place.name, jackson.place.county, jackson.guess) == ("Jackson", "Cape Girardeau", True)
+    assert jackson.other is not None and jackson.other.county == "Jackson"
+    assert "also the county Jackson" in jackson.read_as
+    # A town more populous than every place of the county of its name is
+    # what the text names.
+    assert not atlas.read("Buenos Aires, Argentina").guess
+    # The form says the first part is the town: no guess; an empty town
+    # part before the county: the county.
+    assert not atlas.read("Jackson, Missouri, USA", form="City, State, Country").guess
+    county = atlas.read(", Jackson, Missouri, USA", form="City, County, State, Country")
+    assert county.county_answer and county.place.county == "Jackson" and county.county_zones >= 1
+    assert county.other is None and not county.guess
+    # A county that does not hold the place is overruled, and said to be.
+    boston = atlas.read("Boston, Middlesex, MA")
+    assert boston.place.county == "Suffolk" and "Boston lies in Suffolk, not Middlesex" in boston.read_as
+    assert "Boston lies in Suffolk" in boston.message
+    # A postal code left out, a division naming its country.
+    assert '"22209" left out' in atlas.read("Arlington, 22209, Arlington County, VA, USA").read_as
+    assert atlas.read("Bangor, Wales").place.county == "Wales"
+    tippah = atlas.read("Tippah, Mississippi, USA")
+    assert tippah.county_answer and tippah.place.name == "Ripley" and not tippah.guess

@@ -35,14 +35,16 @@ def test_find_answers_a_place_with_python_conventions(atlas):
     assert atlas.find("Gotham, IL") is None
 
 
-@pytest.mark.parametrize("text, part, typed, code", [
-    ("Ulm, Atlantis", "country", "Atlantis", -2),
-    ("Springfield, Far, Nowhere, IL", "county", "Nowhere", -4),
-    ("Gotham, Far, Atlantis", "country", "Atlantis", -2),  # a name found nowhere keeps the country's miss
+@pytest.mark.parametrize("text, form, part, typed, code", [
+    ("Ulm, Atlantis", None, "country", "Atlantis", -2),
+    # A county part the entry does not know only filters; a county the form
+    # says the text names (its City part empty) must be known.
+    (", Nowhere, IL", "City, County, State", "county", "Nowhere", -4),
+    ("Gotham, Far, Atlantis", None, "country", "Atlantis", -2),  # a name found nowhere keeps the country's miss
 ])
-def test_find_says_which_part_was_not_recognised(atlas, text, part, typed, code):
+def test_find_says_which_part_was_not_recognised(atlas, text, form, part, typed, code):
     with pytest.raises(xelatlas.NotFound) as caught:
-        atlas.find(text)
+        atlas.find(text, form=form)
     assert (caught.value.part, caught.value.text, caught.value.code) == (part, typed, code)
     assert isinstance(caught.value, LookupError)
 
@@ -395,25 +397,25 @@ def test_find_reads_places_as_people_write_them(answers, text, name, county, abb
     assert reading.entry in reading.candidates and reading.message.startswith("taken: ")
 
 
-@pytest.mark.parametrize("text, part, typed, code", [
-    ("Gotham, IL", "city", "Gotham", -1),
-    ("Springfield, Nowhere County, IL", "county", "Nowhere County", -4),
-    ("Gotham, Atlantis", "country", "Atlantis", -2),
-    ("Springfield, USA", "country", "USA", -2),  # the state is missing
-    ("Nowhere Farm", "city", "Nowhere Farm", -1),  # a bare name found in no country
+@pytest.mark.parametrize("text, form, part, typed, code", [
+    ("Gotham, IL", None, "city", "Gotham", -1),
+    (", Nowhere County, IL", "City, County, State", "county", "Nowhere County", -4),
+    ("Gotham, Atlantis", None, "country", "Atlantis", -2),
+    ("Springfield, USA", None, "country", "USA", -2),  # the state is missing
+    ("Nowhere Farm", None, "city", "Nowhere Farm", -1),  # a bare name found in no country
 ])
-def test_a_miss_names_the_part_not_understood(answers, text, part, typed, code):
+def test_a_miss_names_the_part_not_understood(answers, text, form, part, typed, code):
     with pytest.raises(xelatlas.NotFound) as caught:
-        answers.read(text)
+        answers.read(text, form)
     assert (caught.value.part, caught.value.text, caught.value.code) == (part, typed, code)
     assert typed in str(caught.value) or part == "city"
     with pytest.raises(xelatlas.NotFound):
-        answers.find(text, strict=True)
+        answers.find(text, strict=True, form=form)
     if part == "city":
-        assert answers.find(text) is None  # a plain find keeps answering None for a name not found
+        assert answers.find(text, form=form) is None  # a plain find keeps answering None for a name not found
     else:
         with pytest.raises(xelatlas.NotFound):
-            answers.find(text)
+            answers.find(text, form=form)
 
 
 def test_places_of_one_name_rank_and_alternatives(answers, atlas):
@@ -487,7 +489,7 @@ def test_bulk_reports_repeated_and_skipped_rows(answers):
             ("Chicago, IL", dt.datetime(1970, 10, 25, 1, 30, fold=1)),
             ("Chicago, IL", dt.datetime(1970, 4, 26, 2, 30)),
             ("Paris, F", dt.datetime(1930, 1, 1, 12)),
-            ("Chicago, Nowhere County, IL", dt.datetime(2023, 1, 1))]
+            ("Atlantis, IL", dt.datetime(2023, 1, 1))]
     result = answers.localize_many(rows, errors="keep")
     columns = result.columns()
     assert columns["kind"] == ["REPEATED", "REPEATED", "SKIPPED", "ONCE", None]
@@ -499,7 +501,7 @@ def test_bulk_reports_repeated_and_skipped_rows(answers):
                                         dt.datetime(1970, 4, 26, 7, 30, tzinfo=UTC), None]
     assert columns["abbreviation"][:4] == ["CDT", "CST", "CST", "WEST"]
     assert columns["zone_name"][3] == "Central European (-1)"
-    assert result.kinds[4] is None and result.errors[4].part == "county"
+    assert result.kinds[4] is None and result.errors[4].part == "city"
     # fold=1 for every row takes the later reading.
     later = answers.localize_many(rows[:1] + rows[2:3], fold=1)
     assert later.utc == [dt.datetime(1970, 10, 25, 7, 30, tzinfo=UTC), dt.datetime(1970, 4, 26, 7, 30, tzinfo=UTC)]

@@ -100,7 +100,10 @@ class XelPlaceReading(_Sized):
     _fields_ = [_SIZE, ("place", XelPlace), ("alternativeCount", ctypes.c_int), ("candidateCount", ctypes.c_int),
                 ("candidates", ctypes.c_int * 8), ("answeredBy", ctypes.c_int), ("countyGiven", ctypes.c_int),
                 ("missPart", ctypes.c_int), ("missText", ctypes.c_char * TEXT_CAPACITY),
-                ("message", ctypes.c_char * MESSAGE_CAPACITY)]
+                ("message", ctypes.c_char * MESSAGE_CAPACITY),
+                ("guess", ctypes.c_int), ("countyAnswer", ctypes.c_int), ("countyZoneCount", ctypes.c_int),
+                ("otherCountryIndex", ctypes.c_int), ("otherCityIndex", ctypes.c_int),
+                ("reading", ctypes.c_char * MESSAGE_CAPACITY)]
 
 
 class XelClockReading(_Sized):
@@ -244,6 +247,7 @@ _SIGNATURES: Dict[str, Tuple[Any, List[Any]]] = {
     "xel_change_at": (_c_int, [_c_int, _int_p, _int_p]),
     # The answers layer.
     "xel_read_place": (_c_int, [_c_char_p, ctypes.POINTER(XelPlaceReading)]),
+    "xel_read_place_form": (_c_int, [_c_char_p, _c_char_p, ctypes.POINTER(XelPlaceReading)]),
     "xel_place_at": (_c_int, [_c_int, _c_int, ctypes.POINTER(XelPlace)]),
     "xel_place_alternatives": (_c_int, [_c_int, _c_int, ctypes.POINTER(XelPlace), _c_int]),
     "xel_local_time": (_c_int, [_c_int] * 10 + [ctypes.POINTER(XelLocalTime)]),

@@ -79,7 +79,7 @@ class Atlas:
 
     # -- finding places ------------------------------------------------
 
-    def find(self, text: str, strict: bool = False) -> Optional[Place]:
+    def find(self, text: str, strict: bool = False, form: Optional[str] = None) -> Optional[Place]:
         """The place a text names, read as people write places (see
         read()): "Springfield, Sangamon County, Illinois", "Montreal, QC,
         Canada", "Seoul, Korea, South", or a bare name ("Breslau", "Москва"),
@@ -90,14 +90,21 @@ class Atlas:
         (part "city") too. A country or county part that is not understood
         always raises NotFound with the part and what was typed there."""
         try:
-            return self.read(text).place
+            return self.read(text, form).place
         except NotFound as miss:
             if not strict and miss.part == "city" and miss.code == L.PLACE_NO_CITY:
                 return None
             raise
 
-    def read(self, text: str) -> PlaceReading:
+    def read(self, text: str, form: Optional[str] = None) -> PlaceReading:
         """Reads a place text forgivingly and says what was taken.
+
+        ``form`` is an optional hint of what each part is, as GEDCOM's
+        PLAC.FORM lists the levels ("City, County, State, Country"): parts
+        at levels the atlas has no field for (Street, Church, Cemetery ...)
+        are left out, and an empty City part before a County part makes the
+        text name that county. A form with another number of parts than the
+        text is not applied (``read_as`` says so).
 
         The parts are "city[, county][, state or country][, country]":
         county words (" County", "Co.", "Parish", "Borough"), ISO 3166-2
@@ -118,14 +125,17 @@ class Atlas:
         Returns a PlaceReading; every miss raises NotFound, whose ``part``
         ("city", "county" or "country") and ``text`` say what was not
         understood and whose reason is the library's sentence."""
-        key = (text,) + L.all_settings()
+        key = (text, form) + L.all_settings()
         cached = self._session.readings.get(key) if isinstance(text, str) else None
         if cached is not None:
             return cached  # type: ignore[no-any-return]
 
         def run() -> PlaceReading:
             reading = L.XelPlaceReading()
-            r = check_text(L.lib().xel_read_place(L.encode(text), ctypes.byref(reading)))
+            if form is None:
+                r = check_text(L.lib().xel_read_place(L.encode(text), ctypes.byref(reading)))
+            else:
+                r = check_text(L.lib().xel_read_place_form(L.encode(text), L.encode(form), ctypes.byref(reading)))
             message = L.text(reading.message)
             if r == L.NO_DATA_SET:
                 raise NoDataSet(message or "no data set loaded", r)
@@ -141,8 +151,17 @@ class Atlas:
             else:
                 entry = _country_at(place.country_index)
             hint = L.text(reading.missText) if reading.missPart == L.PART_COUNTRY else ""
+            other = None
+            if reading.guess and reading.otherCountryIndex >= 0:
+                other_place = L.XelPlace()
+                if L.lib().xel_place_at(reading.otherCountryIndex, reading.otherCityIndex,
+                                        ctypes.byref(other_place)) == 0:
+                    other = from_xel(self._session, other_place)
             return PlaceReading(place=place, entry=entry, candidates=candidates,
-                                county_given=bool(reading.countyGiven), message=message, hint=hint)
+                                county_given=bool(reading.countyGiven), message=message, hint=hint,
+                                read_as=L.text(reading.reading), guess=bool(reading.guess), other=other,
+                                county_answer=bool(reading.countyAnswer),
+                                county_zones=reading.countyZoneCount if reading.countyAnswer else 0)
         answer = self._call(run)
         if len(self._session.readings) > 20000:
             self._session.readings.clear()

@@ -206,7 +206,18 @@ class PlaceReading:
     this name"). The other places of the name are ``place.alternatives``.
     A text whose last part names no catalogue entry is read worldwide:
     ``candidates`` is then empty and ``hint`` holds that part ("Ontaryo" of
-    "Toronto, Ontaryo"), which did not choose the place; else ""."""
+    "Toronto, Ontaryo"), which did not choose the place; else "".
+
+    ``read_as`` says how each part was read: taken as what, left out and
+    why (a postal code, a building, a county the entry does not know), a
+    county overruled ("Boston lies in Suffolk, not Middlesex"). ``guess`` is
+    True when another reading is close ("Jackson, Missouri": the town, or
+    Jackson County); ``other`` is then the other reading's place when it has
+    one, to offer the user. ``county_answer`` is True when the text named a
+    county and no place ("Tippah, Mississippi, USA"): ``place`` is the
+    county's most populous place, standing for it, and ``county_zones``
+    the number of zones its places lie in (above 1: the zone is only that
+    place's)."""
 
     place: Place
     entry: Country
@@ -214,6 +225,11 @@ class PlaceReading:
     county_given: bool
     message: str
     hint: str = ""
+    read_as: str = ""
+    guess: bool = False
+    other: Optional[Place] = None
+    county_answer: bool = False
+    county_zones: int = 0
 
     def __repr__(self) -> str:
         return "<PlaceReading %r by %s (%s): %s>" % (self.place, self.entry.name, self.entry.abbreviation,

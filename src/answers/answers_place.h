@@ -25,6 +25,9 @@ std::string Join(const std::vector<std::string>& parts, std::size_t from, std::s
 bool IsUnitedStatesForm(const std::string& key);
 // "Georgia (GA)": a catalogue entry's name and abbreviation in UTF-8.
 std::string EntryLabel(int entry);
+// Whether a folded key is an entry's own name or abbreviation (not one of
+// its other names).
+bool IsOwnName(int entry, const std::string& key);
 // Catalogue entries that a country text names, in the order of the
 // library's own passes: names, abbreviations, then alternate names and
 // their abbreviations; each entry once (US states and territories only when
@@ -33,6 +36,42 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly);
 // County number of a typed county part in a catalogue entry (selecting it),
 // or -1.
 int ResolveCounty(int entry, const std::string& typed);
+// The same by the entry's own county names alone (no ISO 3166-2 codes or
+// names of the side table), or -1; it selects the entry only the first
+// time it reads the entry's counties after a load.
+int CountyNamed(int entry, const std::string& typed);
+// The stored name (UTF-8) of county `number` of an entry, or empty.
+std::string CountyName(int entry, int number);
+
+// A first-level division (or a part of one) of some catalogue entry.
+struct EntryCounty {
+  int entry = -1;
+  int county = -1;
+};
+// The divisions of every catalogue entry that a part names by their ISO
+// 3166-2 name or code ("Ontario", "NSW", "AU-NSW"; a code only in
+// capitals): first-level divisions first, in catalogue order.
+std::vector<EntryCounty> DivisionsNamed(const std::string& typed);
+
+// Whether a part is a postal code or another number ("77186", "D-80331").
+bool IsNumberPart(const std::string& part);
+// Whether a part names a building, street or burial ground rather than a
+// town ("Château", "Basilique", "St Mary's Church", "12 Rue Royale").
+bool IsBuildingPart(const std::string& part);
+
+// Other forms of a town part to try when it names no place as typed: the
+// name an old record's abbreviation stands for ("Balto." Baltimore), the
+// name without the words around it ("Town of Hempstead", "near Boston",
+// "Salem Twp."); each with what was done, in words.
+struct TownForm {
+  std::string name;
+  std::string note;
+};
+std::vector<TownForm> TownForms(const std::string& city);
+
+// The two-letter state codes of a metropolitan area's part ("DE-MD-NJ",
+// "IL-MO"), in order; empty for any other part.
+std::vector<std::string> MetroStates(const std::string& part);
 
 // -- Choosing among places --
 
@@ -60,5 +99,20 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* run = nullptr);
 // The other places a person may have meant by city of entry, by rank, each
 // place once; `run`, when given, is the run FillPlace found for that place.
 std::vector<int> Alternatives(int entry, int city, const NameRun* run = nullptr);
+
+// The places of one county of an entry (selecting it): the most populous
+// (by the set's ranks; else the first the set finds without a county),
+// how many there are and in how many zones they lie.
+struct CountyPlaces {
+  int city = -1;
+  int places = 0;
+  int zones = 0;
+  long long population = -1;  // the most populous place's; -1 unknown
+};
+CountyPlaces PlacesOfCounty(int entry, int county);
+
+// A place's population by the ranks side table, else the world index; -1
+// when neither knows it.
+long long PlacePopulation(int entry, int city);
 
 }  // namespace xel::answers

@@ -288,6 +288,55 @@ std::vector<int> Alternatives(int entry, int city, const NameRun* known) {
   return DistinctPlaces(entry, city, std::move(same));
 }
 
+CountyPlaces PlacesOfCounty(int entry, int county) {
+  CountyPlaces out;
+  if (county <= 0 || SetCountryByIndex(entry) != 1) return out;
+  std::vector<int> members;
+  std::vector<std::int32_t> zones;
+  const int count = GetCityCount();
+  for (int i = 0; i < count; ++i) {
+    int c = 0, flag = 0;
+    ReadCountyAndFlag(i, &c, &flag);
+    if (c != county) continue;
+    // A place's other names count once: its main-name record stands for it.
+    if (MainNameOf(entry, i) >= 0) continue;
+    members.push_back(i);
+    std::int32_t fields[6];
+    if (ReadCityFields(i, fields) && std::find(zones.begin(), zones.end(), fields[4]) == zones.end()) {
+      zones.push_back(fields[4]);
+    }
+  }
+  out.places = static_cast<int>(members.size());
+  out.zones = static_cast<int>(zones.size());
+  // The most populous by the set's populations: the ranks side table holds
+  // those of names that several places share, the world index every
+  // place's; without either the rank rule of a run of one name
+  // (ChooseInRun) decides.
+  std::vector<long long> population(members.size(), -1);
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    population[k] = FindRank(entry, members[k]).population;
+    const long long indexed = world::PopulationFromIndexFile(entry, members[k]);
+    if (indexed > population[k]) population[k] = indexed;
+  }
+  if (SetCountryByIndex(entry) != 1) return out;
+  long long best = -1;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    if (population[k] > best) best = population[k], out.city = members[k];
+  }
+  out.population = best;
+  if (out.city < 0) out.city = ChooseInRun(entry, members);
+  return out;
+}
+
+long long PlacePopulation(int entry, int city) {
+  const int main = MainNameOf(entry, city);
+  const int place = main >= 0 ? main : city;
+  long long population = FindRank(entry, place).population;
+  if (population < 0) population = FindRank(entry, city).population;
+  if (population >= 0) return population;
+  return world::PopulationFromIndexFile(entry, place);
+}
+
 }  // namespace xel::answers
 
 using namespace xel::answers;

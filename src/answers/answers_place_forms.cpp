@@ -4,6 +4,7 @@
 // ISO 3166-2 subdivisions of a catalogue entry.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -107,6 +108,15 @@ struct FoldedCatalogue {
   std::unordered_map<std::string, std::array<std::vector<int>, 4>> byKey;
 };
 
+// A key without its blanks.
+std::string Squeezed(std::string_view key) {
+  std::string out;
+  for (char ch : key) {
+    if (ch != ' ') out += ch;
+  }
+  return out;
+}
+
 const FoldedCatalogue& Folded() {
   static FoldedCatalogue f;
   const ZezuvState& s = State();
@@ -134,15 +144,24 @@ struct FoldedCounty {
   int number;
   std::string key;       // FoldKey1252 of the stored name
   std::string division;  // DivisionKey of it
+  std::string squeezed;  // the folded name without blanks ("du page" and "dupage" alike)
+  std::string name;      // the stored name in UTF-8
+};
+// An entry's counties and, for the lookups of every reading, their numbers
+// by each key (the first county of a key in catalogue order).
+struct EntryCounties {
+  std::vector<FoldedCounty> list;
+  std::unordered_map<std::string, int> byKey, byDivision, bySqueezed;
+  std::unordered_map<int, std::size_t> byNumber;  // position in list
 };
 struct FoldedCounties {
   std::uint64_t generation = 0;
-  std::vector<std::vector<FoldedCounty>> byEntry;
+  std::vector<EntryCounties> byEntry;
   std::vector<char> built;
 };
 
-// The counties of entry, which is selected.
-const std::vector<FoldedCounty>& CountiesOf(int entry) {
+// The counties of entry, selecting it when they are not read yet.
+const EntryCounties& CountiesOfEntry(int entry) {
   static FoldedCounties f;
   const ZezuvState& s = State();
   if (f.generation != s.loadGeneration) {
@@ -153,21 +172,80 @@ const std::vector<FoldedCounty>& CountiesOf(int entry) {
     f.byEntry.resize(static_cast<std::size_t>(entry) + 1);
     f.built.resize(static_cast<std::size_t>(entry) + 1, 0);
   }
-  std::vector<FoldedCounty>& list = f.byEntry[static_cast<std::size_t>(entry)];
+  EntryCounties& e = f.byEntry[static_cast<std::size_t>(entry)];
   if (f.built[static_cast<std::size_t>(entry)] == 0) {
+    if (SetCountryByIndex(entry) != 1) return e;
     const int count = GetCountyCount();
     char name[kCityNameSize];
     for (int i = 0; i < count; ++i) {
       const int number = GetCountyAtIndexA(name, i);
       if (number < 0) continue;
-      list.push_back(FoldedCounty{number, FoldKey1252(name), DivisionKey(Utf8From1252(name))});
+      std::string key = FoldKey1252(name);
+      std::string squeezed = Squeezed(key);
+      const std::string utf8 = Utf8From1252(name);
+      e.list.push_back(FoldedCounty{number, std::move(key), DivisionKey(utf8), std::move(squeezed), utf8});
+    }
+    for (std::size_t k = 0; k < e.list.size(); ++k) {
+      const FoldedCounty& c = e.list[k];
+      e.byKey.emplace(c.key, c.number);
+      if (!c.division.empty()) e.byDivision.emplace(c.division, c.number);
+      if (!c.squeezed.empty()) e.bySqueezed.emplace(c.squeezed, c.number);
+      e.byNumber.emplace(c.number, k);
     }
     f.built[static_cast<std::size_t>(entry)] = 1;
   }
-  return list;
+  return e;
+}
+
+const std::vector<FoldedCounty>& CountiesOf(int entry) { return CountiesOfEntry(entry).list; }
+
+// The counties of every catalogue entry by their folded stored names and
+// division keys, made once per load (it selects every entry in turn).
+struct AllCounties {
+  std::uint64_t generation = 0;
+  int countries = -1;
+  std::unordered_map<std::string, std::vector<EntryCounty>> byKey;
+};
+
+const AllCounties& AllCountiesNow() {
+  static AllCounties all;
+  const ZezuvState& s = State();
+  if (all.generation == s.loadGeneration && all.countries == s.countryCount) return all;
+  all = AllCounties{};
+  all.generation = s.loadGeneration;
+  all.countries = s.countryCount;
+  for (int entry = 0; entry < s.countryCount; ++entry) {
+    if (SetCountryByIndex(entry) != 1) continue;
+    for (const FoldedCounty& c : CountiesOf(entry)) {
+      all.byKey[c.key].push_back(EntryCounty{entry, c.number});
+      if (!c.division.empty() && c.division != c.key) all.byKey[c.division].push_back(EntryCounty{entry, c.number});
+    }
+  }
+  return all;
 }
 
 }  // namespace
+
+bool IsOwnName(int entry, const std::string& key) {
+  // The folded names and abbreviations of the entries, made once per load.
+  struct Own {
+    std::uint64_t generation = 0;
+    int countries = -1;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  static Own own;
+  const ZezuvState& s = State();
+  if (own.generation != s.loadGeneration || own.countries != s.countryCount) {
+    own = Own{};
+    own.generation = s.loadGeneration;
+    own.countries = s.countryCount;
+    for (int i = 0; i < s.countryCount; ++i) {
+      own.keys.emplace_back(FoldKey1252(s.countries[i].name), FoldKey1252(s.countries[i].abbrev));
+    }
+  }
+  if (entry < 0 || static_cast<std::size_t>(entry) >= own.keys.size()) return false;
+  return own.keys[static_cast<std::size_t>(entry)].first == key || own.keys[static_cast<std::size_t>(entry)].second == key;
+}
 
 // Catalogue entries that a country text names, in the order of the
 // library's own passes: names, abbreviations, then alternate names and
@@ -208,17 +286,13 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
 
 // County number of a typed county part in a catalogue entry (selecting
 // it), or -1: the stored name folded, the name without its kind words
-// ("County", "Co.", "Parish" ...), then ISO 3166-2 codes and names.
+// ("County", "Co.", "Parish" ...), the same without blanks ("Du Page" for
+// "DuPage"), then ISO 3166-2 codes and names.
 int ResolveCounty(int entry, const std::string& typed) {
   if (SetCountryByIndex(entry) != 1) return -1;
-  const std::string key = FoldKey(typed);
+  const int named = CountyNamed(entry, typed);
+  if (named >= 0) return named;
   const std::string division = DivisionKey(typed);
-  int byDivision = -1;
-  for (const FoldedCounty& c : CountiesOf(entry)) {
-    if (c.key == key) return c.number;
-    if (byDivision < 0 && !division.empty() && c.division == division) byDivision = c.number;
-  }
-  if (byDivision >= 0) return byDivision;
   std::string code = Trim(typed);
   if (code.size() > 3 && code[2] == '-') code = code.substr(3);  // "CA-QC"
   const auto subdivisions = FindSubdivisions(entry, code, division);
@@ -227,6 +301,204 @@ int ResolveCounty(int entry, const std::string& typed) {
     if (best == nullptr || d->level < best->level) best = d;
   }
   return best != nullptr ? best->county : -1;
+}
+
+int CountyNamed(int entry, const std::string& typed) {
+  const EntryCounties& counties = CountiesOfEntry(entry);
+  const std::string key = FoldKey(typed);
+  if (const auto at = counties.byKey.find(key); at != counties.byKey.end()) return at->second;
+  const std::string division = DivisionKey(typed);
+  if (!division.empty()) {
+    if (const auto at = counties.byDivision.find(division); at != counties.byDivision.end()) return at->second;
+  }
+  // The typed name without blanks, and without a county word at its end
+  // ("Du Page County": "dupage").
+  std::string squeezed = key;
+  for (std::string_view tail : {" county", " co", " cnty", " parish"}) {
+    if (squeezed.size() > tail.size() && squeezed.compare(squeezed.size() - tail.size(), tail.size(), tail) == 0) {
+      squeezed.resize(squeezed.size() - tail.size());
+      break;
+    }
+  }
+  squeezed = Squeezed(squeezed);
+  if (squeezed.empty()) return -1;
+  const auto at = counties.bySqueezed.find(squeezed);
+  return at != counties.bySqueezed.end() ? at->second : -1;
+}
+
+std::string CountyName(int entry, int number) {
+  const EntryCounties& counties = CountiesOfEntry(entry);
+  const auto at = counties.byNumber.find(number);
+  return at != counties.byNumber.end() ? counties.list[at->second].name : std::string();
+}
+
+std::vector<EntryCounty> DivisionsNamed(const std::string& typed) {
+  std::vector<EntryCounty> out;
+  const std::string division = DivisionKey(typed);
+  std::string code = Trim(typed);
+  if (code.size() > 3 && code[2] == '-') code = code.substr(3);  // "AU-NSW"
+  // A code alone is read only as typed in capitals, two letters or more:
+  // "ON" is Ontario's code, "on" a word.
+  bool capitals = code.size() >= 2 && code.size() <= 3;
+  for (char ch : code) capitals = capitals && ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'));
+  if (!capitals) code.clear();
+  const ZezuvState& s = State();
+  const std::vector<const Subdivision*> found = FindSubdivisions(-1, code, division);
+  auto add = [&out](int entry, int county) {
+    for (const EntryCounty& o : out) {
+      if (o.entry == entry && o.county == county) return;
+    }
+    out.push_back(EntryCounty{entry, county});
+  };
+  // First-level divisions before the parts of one: "Victoria" is a state of
+  // Australia before it is a district elsewhere; within a level, in
+  // catalogue order.
+  for (int level = 1; level <= 2; ++level) {
+    for (int entry = 0; entry < s.countryCount; ++entry) {
+      for (const Subdivision* d : found) {
+        if (d->level == level && d->country == entry) add(entry, d->county);
+      }
+    }
+  }
+  // Then the counties of every entry by their stored names ("Brittany"),
+  // which the side table may name otherwise ("Bretagne").
+  const AllCounties& all = AllCountiesNow();
+  for (const std::string& key : {FoldKey(typed), division}) {
+    const auto at = all.byKey.find(key);
+    if (at == all.byKey.end()) continue;
+    for (const EntryCounty& ec : at->second) add(ec.entry, ec.county);
+  }
+  return out;
+}
+
+bool IsNumberPart(const std::string& part) {
+  // Digits with blanks or hyphens ("77186", "22209-1234", "2 34"), or a
+  // country letter or two before a hyphen ("D-80331", "CH-8001").
+  std::size_t i = 0;
+  while (i < part.size() && i < 2 && std::isalpha(static_cast<unsigned char>(part[i]))) ++i;
+  if (i > 0) {
+    if (i >= part.size() || part[i] != '-') return false;
+    ++i;
+  }
+  bool digit = false;
+  for (; i < part.size(); ++i) {
+    const char ch = part[i];
+    if (ch >= '0' && ch <= '9') {
+      digit = true;
+    } else if (ch != ' ' && ch != '-') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+namespace {
+
+// Words (folded) that make a part a building, street or burial ground
+// before the town: "Basilique, Saint-Denis", "St Mary's Church, Lambeth".
+constexpr std::string_view kBuildingWords[] = {
+    "church",   "chapel",    "cathedral",  "basilica",  "basilique", "abbey",     "abbaye",   "eglise",
+    "kirche",   "chiesa",    "iglesia",    "igreja",    "kerk",      "kosciol",   "chateau",  "castle",
+    "schloss",  "palace",    "palais",     "hospital",  "hopital",   "infirmary", "clinic",   "klinik",
+    "krankenhaus", "maternity", "cemetery", "cimetiere", "friedhof", "graveyard", "churchyard", "burial",
+    "street",   "road",      "avenue",     "lane",      "rue",       "strasse",   "boulevard", "farm",
+    "house",    "manor",     "plantation", "asylum",    "workhouse", "mission",   "synagogue", "temple"};
+
+}  // namespace
+
+bool IsBuildingPart(const std::string& part) {
+  const std::string key = FoldKey(part);
+  if (key.empty()) return false;
+  // A house number before a street: "12 Rue Royale".
+  if (key[0] >= '0' && key[0] <= '9' && key.find(' ') != std::string::npos) return true;
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const std::size_t j = std::min(key.find(' ', i), key.size());
+    const std::string_view word(key.data() + i, j - i);
+    for (std::string_view w : kBuildingWords) {
+      if (word == w) return true;
+    }
+    i = j + 1;
+  }
+  return false;
+}
+
+namespace {
+
+// Folded words around a town name that say what kind of place it is or
+// where it lies, not its name: "Town of Hempstead", "near Boston",
+// "Salem Twp.".
+constexpr std::string_view kLeadingWords[] = {"town of ", "city of ", "village of ", "township of ", "borough of ",
+                                              "parish of ", "near ", "nr ", "nigh "};
+constexpr std::string_view kTrailingWords[] = {" twp", " township", " town", " village", " city"};
+
+// Abbreviations of town names in old records, folded, with the name.
+constexpr std::pair<std::string_view, std::string_view> kTownForms[] = {
+    {"balto", "Baltimore"},       {"phila", "Philadelphia"},  {"phil", "Philadelphia"}, {"wash", "Washington"},
+    {"nyc", "New York"},          {"n y c", "New York"},      {"n y city", "New York"}, {"chgo", "Chicago"},
+    {"bklyn", "Brooklyn"},        {"cinti", "Cincinnati"},    {"cin", "Cincinnati"},    {"pgh", "Pittsburgh"},
+    {"pitts", "Pittsburgh"},      {"s f", "San Francisco"},   {"l a", "Los Angeles"},   {"bost", "Boston"},
+    {"new orl", "New Orleans"},   {"n orleans", "New Orleans"}, {"st l", "Saint Louis"}, {"milw", "Milwaukee"},
+    {"indpls", "Indianapolis"},   {"clev", "Cleveland"},      {"det", "Detroit"},       {"richm", "Richmond"}};
+
+}  // namespace
+
+std::vector<TownForm> TownForms(const std::string& city) {
+  std::vector<TownForm> out;
+  const std::string key = FoldKey(city);
+  for (const auto& [form, name] : kTownForms) {
+    if (key == form) out.push_back({std::string(name), "an abbreviation of " + std::string(name)});
+  }
+  // The words around the name: the folded key says where they end; the
+  // name is cut from the typed text by its words so that its accents stay.
+  auto words = [](const std::string& s) {
+    std::vector<std::string> w;
+    std::size_t i = 0;
+    while (i < s.size()) {
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+      std::size_t j = i;
+      while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+      if (j > i) w.push_back(s.substr(i, j - i));
+      i = j;
+    }
+    return w;
+  };
+  const std::vector<std::string> typed = words(city);
+  const std::string padded = key + " ";
+  for (std::string_view lead : kLeadingWords) {
+    if (padded.size() > lead.size() && padded.compare(0, lead.size(), lead) == 0) {
+      const std::size_t drop = static_cast<std::size_t>(std::count(lead.begin(), lead.end(), ' '));
+      if (typed.size() > drop) {
+        std::string rest;
+        for (std::size_t k = drop; k < typed.size(); ++k) rest += (rest.empty() ? "" : " ") + typed[k];
+        out.push_back({rest, "\"" + Trim(std::string(lead)) + "\" left out"});
+      }
+      break;
+    }
+  }
+  for (std::string_view tail : kTrailingWords) {
+    if (key.size() > tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0 &&
+        typed.size() >= 2) {
+      std::string rest;
+      for (std::size_t k = 0; k + 1 < typed.size(); ++k) rest += (rest.empty() ? "" : " ") + typed[k];
+      out.push_back({rest, "\"" + typed.back() + "\" left out"});
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> MetroStates(const std::string& part) {
+  // "DE-MD-NJ", "IL-MO": two-letter codes joined by hyphens, in capitals.
+  std::vector<std::string> codes;
+  const std::string t = Trim(part);
+  if (t.size() < 5 || (t.size() + 1) % 3 != 0) return {};
+  for (std::size_t i = 0; i < t.size(); i += 3) {
+    if (!std::isupper(static_cast<unsigned char>(t[i])) || !std::isupper(static_cast<unsigned char>(t[i + 1]))) return {};
+    if (i + 2 < t.size() && t[i + 2] != '-') return {};
+    codes.push_back(t.substr(i, 2));
+  }
+  return codes;
 }
 
 }  // namespace xel::answers

@@ -23,6 +23,10 @@ template <>
 inline constexpr std::size_t kFirstVersion<XelChange> = offsetof(XelChange, certainty);
 template <>
 inline constexpr std::size_t kFirstVersion<XelAnswersTables> = offsetof(XelAnswersTables, certaintyRules);
+// XelPlaceReading's first version ended with its message; the reading of
+// each part, the guess flag and the county answer came after it.
+template <>
+inline constexpr std::size_t kFirstVersion<XelPlaceReading> = offsetof(XelPlaceReading, guess);
 
 // The size a caller set in the struct at p (read bytewise: an array element
 // at a caller's stride need not be aligned); 0 for a null p.

@@ -431,7 +431,7 @@ std::vector<const Subdivision*> FindSubdivisions(int country, std::string_view c
   const Tables* t = Live();
   if (t == nullptr) return out;
   for (const Subdivision& d : t->subdivisions) {
-    if (d.country != country) continue;
+    if (country >= 0 && d.country != country) continue;
     if ((!code.empty() && EqualsNoCase(d.code, code)) || (!key.empty() && d.key == key)) out.push_back(&d);
   }
   return out;

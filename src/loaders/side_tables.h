@@ -69,7 +69,8 @@ int MainNameOf(int country, int city);
 // Population rank of a city of a catalogue entry; rank 0 when unknown.
 Rank FindRank(int country, int city);
 
-// Subdivisions of a catalogue entry whose code or folded name matches.
+// Subdivisions of a catalogue entry whose code or folded name matches;
+// country -1: of every entry, in the table's order.
 std::vector<const Subdivision*> FindSubdivisions(int country, std::string_view code, std::string_view key);
 
 }  // namespace xel::answers

@@ -230,7 +230,9 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
     const char* missText;
   };
   const Case cases[] = {
-      {"Springfield, Nowhere County, IL", XEL_PLACE_NO_COUNTY, XEL_PART_COUNTY, "Nowhere County"},
+      // A county part the entry does not know filters nothing: the miss is
+      // the town's, and the county is named in the message.
+      {"Gotham, Nowhere County, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Gotham"},
       // A last part that names no entry: the place is taken worldwide and
       // the part kept as a hint (result 0).
       {"Springfield, Illinoiz", 0, XEL_PART_COUNTRY, "Illinoiz"},
@@ -239,7 +241,7 @@ TEST_F(AnswersTest, AMissSaysWhichPartWasNotUnderstood) {
       {"Frankfort, USA", XEL_PLACE_NO_COUNTRY, XEL_PART_COUNTRY, "USA"},  // in two states
       {"Nowhere, USA", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Nowhere"},
       {"Springfeld, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Springfeld"},
-      {"Chicago, Sangamon, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Chicago"},
+      {"Gotham, Sangamon, IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Gotham"},
       {"Gotham", XEL_PLACE_NO_CITY, XEL_PART_CITY, "Gotham"},
       {", IL", XEL_PLACE_NO_CITY, XEL_PART_CITY, ""},
   };
@@ -662,8 +664,11 @@ TEST_P(AnswersWithoutTablesTest, FallBackToTheLibrary) {
   EXPECT_STREQ(t.ianaZone, "");
   EXPECT_STREQ(t.readings[0].abbreviation, "CDT");
   EXPECT_STREQ(t.readings[1].abbreviation, "CST");
-  EXPECT_EQ(xel_read_place("Sydney, NSW, Australia", &r), XEL_PLACE_NO_COUNTY);
-  EXPECT_STREQ(r.missText, "NSW");
+  // Without the subdivisions table "NSW" is no county of the entry: left
+  // out, and the reading says so.
+  ASSERT_EQ(xel_read_place("Sydney, NSW, Australia", &r), 0);
+  EXPECT_EQ(r.countyGiven, 0);
+  EXPECT_NE(std::string(r.reading).find("\"NSW\" left out"), std::string::npos) << r.reading;
   // Population ranks unknown: the data set's flags decide.
   ASSERT_EQ(xel_read_place("Morehead, KY", &r), 0);
   EXPECT_STREQ(r.place.county, "Muhlenberg");

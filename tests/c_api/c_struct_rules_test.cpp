@@ -3,6 +3,7 @@
 // size (a host built against a later header) gets the same answer with the
 // bytes past the library's version untouched; nested structs and array
 // elements carry their sizes; every result code means one thing.
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -62,8 +63,10 @@ struct Case {
 
 std::vector<Case> Cases() {
   return {
-      {"xel_read_place", sizeof(XelPlaceReading), 1,
-       [](void* p) { return xel_read_place("Springfield, Sangamon, IL", static_cast<XelPlaceReading*>(p)); }},
+      // XelPlaceReading's first version ends with its message.
+      {"xel_read_place", offsetof(XelPlaceReading, guess), 1,
+       [](void* p) { return xel_read_place("Springfield, Sangamon, IL", static_cast<XelPlaceReading*>(p)); },
+       sizeof(XelPlaceReading)},
       {"xel_place_at", sizeof(XelPlace), 1, [](void* p) { return xel_place_at(0, 1, static_cast<XelPlace*>(p)); }},
       {"xel_place_alternatives", sizeof(XelPlace), 1,
        [](void* p) { return xel_place_alternatives(0, 3, static_cast<XelPlace*>(p), 1); }},

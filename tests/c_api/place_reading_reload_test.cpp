@@ -30,15 +30,19 @@ struct Case {
   const char* text;
   int original;  // the answer on SmallUsAndWorld
   int renamed;   // the answer on Renamed()
+  // Whether the county part was read as a county (answers only): a county
+  // the set loaded now does not know is left out, and the place found
+  // without it.
+  bool originalCounty = false, renamedCounty = false;
 };
 
 constexpr Case kCases[] = {
     {"Ottawa, Canada", 0, XEL_PLACE_NO_COUNTRY},
     {"Ottawa, Dominion", XEL_PLACE_NO_COUNTRY, 0},
-    {"Toronto, Ontario, Canada", 0, XEL_PLACE_NO_COUNTRY},
-    {"Toronto, Ontario, Dominion", XEL_PLACE_NO_COUNTRY, XEL_PLACE_NO_COUNTY},
-    {"Toronto, Upper Canada, Dominion", XEL_PLACE_NO_COUNTRY, 0},
-    {"Toronto, Upper Canada, Canada", XEL_PLACE_NO_COUNTY, XEL_PLACE_NO_COUNTRY},
+    {"Toronto, Ontario, Canada", 0, XEL_PLACE_NO_COUNTRY, true, false},
+    {"Toronto, Ontario, Dominion", XEL_PLACE_NO_COUNTRY, 0, false, false},
+    {"Toronto, Upper Canada, Dominion", XEL_PLACE_NO_COUNTRY, 0, false, true},
+    {"Toronto, Upper Canada, Canada", 0, XEL_PLACE_NO_COUNTRY, false, false},
     {"Paris, FR", 0, 0},
 };
 
@@ -54,7 +58,7 @@ void ExpectAnswers(bool renamed, const char* load) {
     if (got == 0 && r.candidateCount == 0 && r.missPart == XEL_PART_COUNTRY) got = XEL_PLACE_NO_COUNTRY;
     EXPECT_EQ(got, expected) << c.text << " (" << load << "): " << r.message;
     if (expected == 0 && std::string(c.text).find("Toronto") == 0) {
-      EXPECT_EQ(r.countyGiven, 1) << c.text << " (" << load << ")";
+      EXPECT_EQ(r.countyGiven, (renamed ? c.renamedCounty : c.originalCounty) ? 1 : 0) << c.text << " (" << load << ")";
     }
   }
 }

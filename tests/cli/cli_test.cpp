@@ -76,7 +76,7 @@ TEST_F(CliTest, FindAnswersWithFieldsAndExplainsFailures) {
     const char* text;
     const char* words;
   } cases[] = {{"Gotham, Sangamon, Atlantis", "\"Atlantis\" names no country"},
-               {"Springfield, Old Town, Nowhere, IL", "\"Nowhere\" is no county"},
+               {"Gotham, Old Town, Nowhere, IL", "\"Nowhere\" is no county"},
                {"Gotham, IL", "no place named \"Gotham\" in Illinois"}};
   for (const Case& c : cases) {
     ToolRun f = Xel({"find", c.text});
@@ -233,7 +233,7 @@ TEST_F(CliDatesTest, BatchRowsTakeGedcomDates) {
   const char* const writtenOtherwise =
       "1700-06-01T12:00:00Z,once,,,,,,,1700-05-21 (Julian),"
       "Read as 1 June 1700 (Gregorian); Great Britain wrote that day 21 May 1700 (Julian).";
-  const char* const readAsJulian = "1700-06-12T12:00:00Z,once,,,,,,,,,recorded,\n";
+  const char* const readAsJulian = "1700-06-12T12:00:00Z,once,,,,,,,,,recorded,,\n";
   struct Run {
     const char* calendar;  // --calendar, or nullptr
     const char* lines[6];  // what each row's output holds
@@ -724,17 +724,17 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   std::string expected =
       "id,place,datetime,note,found_city,found_county,found_country,found_latitude,found_longitude,clock,"
       "abbreviation,utc_offset,utc,occurred,reading,earlier_utc_offset,earlier_utc,later_utc_offset,later_utc,"
-      "error,written_then,date_warning,certainty,certainty_reason\n"
+      "error,written_then,date_warning,certainty,certainty_reason,place_reading\n"
       "1,\"Chicago, Cook, IL\",1918-07-01 12:00,\"said \"\"hi\"\"\",Chicago,Cook,Illinois,41.85000,-87.51667,"
-      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,,,,recorded,\n"
+      "daylight time,CDT,UTC-05:00,1918-07-01T17:00:00Z,once,,,,,,,,,recorded,,\n"
       "2,\"Springfield, Sangamon, IL\",1900-01-01T08:30,\"two\nlines\",Springfield,Sangamon,Illinois,39.96667,"
-      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,,,,recorded,\n"
-      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\",,,,\n"
+      "-89.48333,standard time,CST,UTC-06:00,1900-01-01T14:30:00Z,once,,,,,,,,,recorded,,\n"
+      "3,\"Gotham, IL\",1900-01-01 08:30,,,,,,,,,,,,,,,,,\"no place named \"\"Gotham\"\" in Illinois (IL): \"\"Gotham, IL\"\"\",,,,,\n"
       "4,\"Chicago, Cook, IL\",1918-02-30 12:00,,Chicago,Cook,Illinois,41.85000,-87.51667,,,,,,,,,,,"
-      "\"no such date: \"\"1918-02-30 12:00\"\"\",,,,\n"
-      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates,,,,\n"
-      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,,,,recorded,\n"
-      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed,,,,\n";
+      "\"no such date: \"\"1918-02-30 12:00\"\"\",,,,,\n"
+      "5,,1918-07-01 12:00,,,,,,,,,,,,,,,,,no place and no coordinates,,,,,\n"
+      "6,\"Paris, F\",1880-06-01,,Paris,,France,49.03333,2.35000,local mean time,LMT,UTC+00:09:24,,,,,,,,,,,recorded,,\n"
+      "7,\"Chicago, Cook, IL\",1918-07-01 12:00,\"unclosed\n\",,,,,,,,,,,,,,,,line 10: quoted field not closed,,,,,\n";
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.err.find("7 rows, 3 answered, 1 not found, 3 bad (1 blank lines skipped)"), std::string::npos)
       << r.err;
@@ -745,7 +745,7 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   ToolRun tsv = Xel({"batch", "-", "<", scratch_.file("in.tsv")}, true, true);
   ASSERT_EQ(tsv.status, 0) << tsv.err;
   EXPECT_NE(tsv.out.find("41.86\t-87.5\t1918-07-01\t12:00\tChicago\tCook\tIllinois\t"), std::string::npos) << tsv.out;
-  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\tonce\t\t\t\t\t\t\t\t\trecorded\t\n"), std::string::npos)
+  EXPECT_NE(tsv.out.find("\tUTC-05:00\t1918-07-01T17:00:00Z\tonce\t\t\t\t\t\t\t\t\trecorded\t\t\n"), std::string::npos)
       << tsv.out;
 
   // JSON Lines: other keys kept, a line that is no object reported.
@@ -879,7 +879,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
       f.push_back(line.substr(start, tab - start));
     }
     f.push_back(line.substr(start));
-    ASSERT_EQ(f.size(), 22u) << line;
+    ASSERT_EQ(f.size(), 23u) << line;
     const Row& r = rows[i];
     char city[64], county[64], country[64];
     int fields[6];
@@ -895,6 +895,7 @@ TEST_F(CliTest, BatchOfManyRowsAgreesWithTheLibrary) {
     std::string a = abbr;
     while (!a.empty() && a.back() == ' ') a.pop_back();
     ASSERT_EQ(f[2], city) << line;
+    ASSERT_EQ(f[22], "") << line;  // every place of the list is read surely
     ASSERT_EQ(f[8], a) << line;
     // The offset in force: the sun's at the longitude under local mean
     // time, the zone's plus the clock's advance otherwise.

@@ -148,7 +148,10 @@ TEST_F(GedcomTest, ReportListsEachPlaceOnceWithReadingCandidatesAndCheck) {
   // The PLAC's own form drops the street.
   const nlohmann::json& census = rows["12 Main Street, Champaign, Champaign, Illinois, USA"];
   EXPECT_EQ(census["form"], "Street, City, County, State, Country");
-  EXPECT_EQ(census["read_as"], "Champaign, Champaign, Illinois, USA");
+  EXPECT_NE(census["read_as"].get<std::string>().find("\"12 Main Street\" left out (the form calls it Street)"),
+            std::string::npos)
+      << census["read_as"];
+  EXPECT_NE(census["form_note"].get<std::string>().find("\"12 Main Street\" left out"), std::string::npos);
   EXPECT_EQ(census["city"], "Champaign");
   // A form that does not fit the text is not applied.
   EXPECT_NE(rows["Montréal, Quebec, Canada"]["form_note"].get<std::string>().find("not applied"), std::string::npos);

@@ -11,8 +11,9 @@
 // found_county, found_country, found_latitude, found_longitude, clock,
 // abbreviation, utc_offset, utc, occurred, reading, earlier_utc_offset,
 // earlier_utc, later_utc_offset, later_utc, error, written_then (the day as
-// the place wrote it then, when that differs from the date given) and
-// date_warning (the date reader's warning). A local time that
+// the place wrote it then, when that differs from the date given),
+// date_warning (the date reader's warning), certainty, certainty_reason and
+// place_reading (guess, county or empty). A local time that
 // occurred twice (clocks set back) or never (clocks set forward) says so in
 // "occurred" with both readings; the library's own rule picks the one in
 // clock..utc, --later the later one, and "reading" names which was taken. A

@@ -27,6 +27,7 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
     return;
   }
   for (int i = 0; i < 5; ++i) out[i] = known->fields[i];
+  out[kPlaceReading] = known->fields[5];
   LocalDateTime t;
   try {
     if (in.datetime.empty()) throw BadDateTime("no local date-time");
@@ -135,6 +136,10 @@ const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
     k.fields[2] = p.country;
     k.fields[3] = FixedFive(Degrees(p.latitude));
     k.fields[4] = FixedFive(Degrees(p.longitude));
+    // How sure the reading of the text is: "guess" when another reading is
+    // close, "county" when the text named a county (the place stands for
+    // it), empty otherwise.
+    k.fields[5] = p.guess ? "guess" : p.countyAnswer ? "county" : "";
   }
   return cache_.Insert(key_, std::move(k));
 }

@@ -23,7 +23,7 @@ inline const char* const kResultColumns[] = {
     "found_city",         "found_county", "found_country",    "found_latitude", "found_longitude", "clock",
     "abbreviation",       "utc_offset",   "utc",              "occurred",       "reading",         "earlier_utc_offset",
     "earlier_utc",        "later_utc_offset", "later_utc",    "error",          "written_then",    "date_warning",
-    "certainty",          "certainty_reason"};
+    "certainty",          "certainty_reason", "place_reading"};
 inline constexpr std::size_t kResultCount = sizeof kResultColumns / sizeof kResultColumns[0];
 // Positions in kResultColumns.
 enum Result : std::size_t {
@@ -32,11 +32,12 @@ enum Result : std::size_t {
   // The day as the place wrote it then when that differs from the date given
   // ("1699-12-21 (Julian)"), and the date reader's warning (an Old Style
   // year, a calendar of the day not known, ...), then whether the zone's
-  // history is known to hold there then and why not: added after "error" so
-  // that the columns before keep their places.
-  kWrittenThen, kDateWarning, kCertainty, kCertaintyReason
+  // history is known to hold there then and why not, and how sure the
+  // reading of the place text is: added after "error" so that the columns
+  // before keep their places.
+  kWrittenThen, kDateWarning, kCertainty, kCertaintyReason, kPlaceReading
 };
-static_assert(kCertaintyReason + 1 == kResultCount);
+static_assert(kPlaceReading + 1 == kResultCount);
 
 inline std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -69,7 +70,7 @@ class Converter {
   struct KnownPlace {
     std::optional<Place> place;
     std::string error;
-    std::string fields[5];
+    std::string fields[6];  // found_city .. found_longitude, then place_reading
   };
 
   const KnownPlace& Resolve(const RowInput& in);

@@ -122,6 +122,17 @@ int RunFind(const Options& o) {
   if (reading.missPart == XEL_PART_COUNTRY && reading.missText[0] != '\0') {
     s << "  kept       \"" << reading.missText << "\" as a hint: it names no catalogue entry\n";
   }
+  if (!p.readAs.empty()) s << "  read as    " << p.readAs << "\n";
+  if (p.countyAnswer) {
+    s << "  county     the text names the county: the position and zone are those of its most populous place";
+    if (p.countyZones > 1) s << "; its places lie in " << p.countyZones << " zones";
+    s << "\n";
+  }
+  if (p.guess) {
+    s << "  reading    guess: another reading of the text is close";
+    if (!p.otherPlace.empty()) s << " (" << p.otherPlace << ")";
+    s << "\n";
+  }
   if (p.sameNameCount > 1) {
     // The place found without a county is not always the most populous: a
     // town keeps its own name against a larger place's other name.

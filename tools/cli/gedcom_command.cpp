@@ -59,15 +59,10 @@ Answer Read(const GedcomPlace& p, const std::string& form) {
     r.error = "the text is not in the file's character set";
     return a;
   }
-  const FormReading fr = ApplyForm(p.text, form);
-  r.readAs = fr.text;
-  r.formNote = fr.note;
-  if (fr.text.empty()) {
-    r.error = "the text names no city (its first part is empty)";
-    return a;
-  }
+  // The library applies the form hint (xel_read_place_form): which parts
+  // it leaves out, and an empty town part before a county.
   try {
-    a.place = FindPlace(fr.text);
+    a.place = FindPlace(p.text, PlaceDetail::kAll, form);
   } catch (const NoAnswer& e) {
     r.error = e.what();
     return a;
@@ -77,6 +72,15 @@ Answer Read(const GedcomPlace& p, const std::string& form) {
   }
   const Place& x = *a.place;
   r.reading = x.reading;
+  r.readAs = x.readAs;
+  // What the form did: the parts of the reading that speak of it.
+  for (std::size_t from = 0; from < x.readAs.size();) {
+    std::size_t to = x.readAs.find("; ", from);
+    if (to == std::string::npos) to = x.readAs.size();
+    const std::string note = x.readAs.substr(from, to - from);
+    if (note.find("the form") != std::string::npos) r.formNote += (r.formNote.empty() ? "" : "; ") + note;
+    from = to + 2;
+  }
   r.city = x.city;
   r.county = x.county;
   r.country = x.country;

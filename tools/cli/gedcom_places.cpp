@@ -13,36 +13,6 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-std::vector<std::string> Parts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  while (true) {
-    std::size_t comma = text.find(',', from);
-    parts.push_back(Trim(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  return parts;
-}
-
-// Form levels the atlas has no field for (lower case).
-bool Droppable(const std::string& level) {
-  static const char* const kLevels[] = {"street",   "street address", "address", "addr",     "house",
-                                        "house number", "building", "farm",    "cemetery", "church",
-                                        "hospital", "township",     "twp"};
-  for (const char* k : kLevels) {
-    if (level == k) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<GedcomPlace> FindPlaces(const GedcomFile& file) {
@@ -121,38 +91,6 @@ std::vector<std::string> MapLines(int level, double latitude, double longitudeEa
   return {std::to_string(level + 1) + " MAP",
           std::to_string(level + 2) + " LATI " + CoordinateText(latitude, 'N', 'S'),
           std::to_string(level + 2) + " LONG " + CoordinateText(longitudeEast, 'E', 'W')};
-}
-
-FormReading ApplyForm(const std::string& text, const std::string& form) {
-  FormReading r;
-  std::vector<std::string> parts = Parts(text);
-  if (!form.empty()) {
-    const std::vector<std::string> levels = Parts(form);
-    if (levels.size() != parts.size()) {
-      r.note = "the form has " + std::to_string(levels.size()) + " parts, the place " +
-               std::to_string(parts.size()) + ": not applied";
-    } else {
-      std::vector<std::string> kept;
-      bool dropped = false;
-      for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (Droppable(Lower(levels[k]))) {
-          dropped = true;
-          if (!parts[k].empty()) r.note += (r.note.empty() ? "dropped " : ", ") + levels[k] + " \"" + parts[k] + "\"";
-        } else {
-          kept.push_back(parts[k]);
-        }
-      }
-      if (dropped) parts = kept;
-    }
-  }
-  if (parts.empty() || parts.front().empty()) return r;
-  // Nothing dropped: the reader gets the text as it was written.
-  if (parts.size() == Parts(text).size()) {
-    r.text = text;
-    return r;
-  }
-  for (std::size_t k = 0; k < parts.size(); ++k) r.text += (k == 0 ? "" : ", ") + parts[k];
-  return r;
 }
 
 }  // namespace xelcli

@@ -45,21 +45,4 @@ std::string CoordinateText(double degrees, char positive, char negative);
 // at level + 2.
 std::vector<std::string> MapLines(int level, double latitude, double longitudeEast);
 
-// The text handed to the place reader, and what the form hint did to it.
-struct FormReading {
-  std::string text;  // empty when the text names no city
-  std::string note;  // what was dropped, or why the form was not applied; empty otherwise
-};
-
-// The place text read with its form ("City, County, State, Country"): when
-// the form has as many parts as the text, the parts it names as levels the
-// atlas has no field for are dropped (street, address, house, building, farm,
-// cemetery, church, hospital, below the city; township, between city and
-// county). Every other level, parish included (a Louisiana parish is a
-// county), is left to the reader, as are empty parts after the first
-// ("Chicago, , Cook, IL": a level not known), which it passes over. An empty
-// first part is GEDCOM's way of saying the city is not known: the text names
-// no city and gives an empty text (the reader would take the county for it).
-FormReading ApplyForm(const std::string& text, const std::string& form);
-
 }  // namespace xelcli

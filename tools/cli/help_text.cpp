@@ -78,9 +78,16 @@ const Page kPages[] = {
      "catalogue entries (the US state and the country Georgia), each is tried in\n"
      "catalogue order; the one that answered is named on standard error when an\n"
      "earlier one had no such place or a later one has one too.\n"
+     "Texts of real records are read too: empty parts and postal codes left out,\n"
+     "counties as filters (a county that does not hold the place is overruled),\n"
+     "a county named without a place, divisions and former countries naming their\n"
+     "country. \"read as\" says how each part was read, \"reading guess\" that\n"
+     "another reading is close (JSON: \"reading\" \"sure\" or \"guess\", \"readAs\").\n"
      "  e.g. xelatlas find \"Springfield, Sangamon, IL\"\n"
      "       xelatlas find \"Tbilisi, Georgia\"\n"
-     "       xelatlas find Breslau\n"},
+     "       xelatlas find Breslau\n"
+     "       xelatlas find \"Boston, Middlesex, MA\"\n"
+     "       xelatlas find \"Breslau, Silesia, Germany\"\n"},
     {"complete",
      "Usage: xelatlas complete TEXT [--country C] [--limit N]\n"
      "The places whose name, or one of whose names, begins with TEXT, as a place\n"
@@ -145,7 +152,9 @@ const Page kPages[] = {
      "Other columns pass through. Added columns: found_city, found_county,\n"
      "found_country, found_latitude, found_longitude, clock, abbreviation, utc_offset,\n"
      "utc, occurred, reading, earlier_utc_offset, earlier_utc, later_utc_offset,\n"
-     "later_utc, error, written_then, date_warning, certainty, certainty_reason.\n"
+     "later_utc, error, written_then, date_warning, certainty, certainty_reason,\n"
+     "place_reading (guess when another reading of the place text is close, county\n"
+     "when the text named a county, else empty).\n"
      "written_then is the day as the place wrote it then when that differs from the\n"
      "date given (\"1700-05-21 (Julian)\"), date_warning the date reader's warning.\n"
      "occurred is once, twice (clocks set back: the local time happened twice) or\n"

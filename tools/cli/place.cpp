@@ -72,9 +72,9 @@ Place FromLibrary(const XelPlace& x) {
 
 }  // namespace
 
-Place FindPlace(const std::string& text, PlaceDetail detail) {
+Place FindPlace(const std::string& text, PlaceDetail detail, const std::string& form) {
   XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
-  const int read = xel_read_place(text.c_str(), &reading);
+  const int read = xel_read_place_form(text.c_str(), form.c_str(), &reading);
   // Bad text: the library says why (not UTF-8, or a control character), of
   // "the text"; the tool names it the place text.
   const std::string_view why(reading.message);
@@ -89,6 +89,17 @@ Place FindPlace(const std::string& text, PlaceDetail detail) {
   const XelPlace& x = reading.place;
   Place p = FromLibrary(x);
   p.reading = reading.message;
+  p.readAs = reading.reading;
+  p.guess = reading.guess != 0;
+  p.countyAnswer = reading.countyAnswer != 0;
+  p.countyZones = reading.countyZoneCount;
+  if (p.guess && reading.otherCountryIndex >= 0) {
+    XelPlace other = atlas::Sized<XelPlace>();
+    if (xel_place_at(reading.otherCountryIndex, reading.otherCityIndex, &other) == 0) {
+      p.otherPlace = std::string(other.city) + (other.county[0] != '\0' ? ", " + std::string(other.county) : "") +
+                     ", " + (other.countryAbbreviation[0] != '\0' ? other.countryAbbreviation : other.country);
+    }
+  }
   if (detail == PlaceDetail::kPlaceOnly) {
     atlas::SelectCountry(x.countryIndex);
     return p;
@@ -97,7 +108,9 @@ Place FindPlace(const std::string& text, PlaceDetail detail) {
   // and Gabon; "Georgia": the state and the country), the answer says which
   // entry answered when it was not the first tried, or when another entry
   // has a place of that name too; "Atlanta, GA" is not worth a remark.
-  if (reading.candidateCount > 1) {
+  // (answeredBy -1: an entry holding a region the text named answered, and
+  // the reading says so.)
+  if (reading.candidateCount > 1 && reading.answeredBy >= 0) {
     auto [rest, country] = SplitCountry(text);
     bool worthSaying = reading.answeredBy != 0;
     const std::string cityPart = rest.substr(0, rest.find(','));
@@ -225,6 +238,17 @@ Json PlaceJson(const Place& p) {
   j["populationRank"] = p.populationRank;
   j["sameNameCount"] = p.sameNameCount;
   j["alternatives"] = p.alternatives;
+  // A place read from a text says how: "sure", or "guess" when another
+  // reading is close (a host may ask its user).
+  if (!p.readAs.empty()) {
+    j["reading"] = p.guess ? "guess" : "sure";
+    j["readAs"] = p.readAs;
+    if (!p.otherPlace.empty()) j["otherReading"] = p.otherPlace;
+    if (p.countyAnswer) {
+      j["countyAnswer"] = true;
+      j["countyZones"] = p.countyZones;
+    }
+  }
   return j;
 }
 

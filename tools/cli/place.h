@@ -31,6 +31,16 @@ struct Place {
   int populationRank = 0;  // 1 = the most populous of its name; 0 unknown
   int sameNameCount = 0;   // places of this name in its entry, itself included
   std::string reading;     // the library's sentence on what was taken
+  // How each part of the text was read (the library's XelPlaceReading.reading).
+  std::string readAs;
+  // The reading is a guess: another reading is close (readAs says which),
+  // and otherPlace names its place when it has one.
+  bool guess = false;
+  std::string otherPlace;
+  // The text named a county: the place is its most populous, standing for
+  // it; countyZones the zones its places lie in.
+  bool countyAnswer = false;
+  int countyZones = 0;
 };
 
 // The place a "CITY, COUNTY, COUNTRY" text names, read forgivingly by the
@@ -40,7 +50,9 @@ struct Place {
 // was not understood when no entry has the place. kPlaceOnly leaves out
 // what only a listing shows (alternatives, answeredBy): batch prints neither.
 enum class PlaceDetail { kAll, kPlaceOnly };
-Place FindPlace(const std::string& text, PlaceDetail detail = PlaceDetail::kAll);
+// `form`: what each part is, as GEDCOM's PLAC.FORM lists the levels
+// ("City, County, State, Country"), or empty (xel_read_place_form).
+Place FindPlace(const std::string& text, PlaceDetail detail = PlaceDetail::kAll, const std::string& form = "");
 
 // Up to `limit` places that sound like the city of `text`, from every
 // catalogue entry its country text names, by their main names:
