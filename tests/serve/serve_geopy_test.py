@@ -36,6 +36,30 @@ class GeoPy(unittest.TestCase):
             self.assertEqual(tz.raw["gmtOffset"], 1)
             self.assertEqual(tz.raw["dstOffset"], 2)
 
+    def test_history_certainty_and_reading_on_the_bundled_set(self):
+        """What the service adds that the GeoNames services cannot say: the
+        jurisdiction of the day, the certainty of a clock, a guessed reading."""
+        import json
+        from urllib.parse import quote
+        with Server(TOOL, DATA) as s:
+            def get(path):
+                status, _, body = s.get(path)
+                return status, json.loads(body)
+            _, t = get("/v1/time?place=" + quote("Strasbourg, France") + "&date=1900-06-01&time=12:00")
+            self.assertEqual((t["historyZone"], t["jurisdiction"]), ("Europe/Berlin", "German Empire"))
+            self.assertEqual(t["clock"]["utcOffset"], "UTC+01:00")
+            _, u = get("/v1/time?place=" + quote("Albany, Albany, NY") + "&date=1930-07-01&time=12:00")
+            self.assertEqual(u["certainty"], "uncertain")
+            self.assertTrue(u["certaintyReason"].startswith("US daylight saving"), u["certaintyReason"])
+            _, z = get("/timezoneJSON?lat=42.65&lng=-73.75&date=1930-07-01%2012:00")
+            self.assertEqual(z["certainty"], "uncertain")
+            _, f = get("/v1/find?q=" + quote("Jackson, Missouri, USA"))
+            self.assertTrue(f["guess"])
+            self.assertIn("county Jackson", f["readAs"])
+            self.assertEqual(f["otherReading"]["city"], "Kansas City")
+            _, sure = get("/v1/find?q=" + quote("Ulm, Germany"))
+            self.assertFalse(sure["guess"])
+
 
 if __name__ == "__main__":
     TOOL, DATA = sys.argv[1], sys.argv[2]

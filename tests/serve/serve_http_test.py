@@ -176,6 +176,10 @@ class Endpoints(unittest.TestCase):
     def test_time_gives_both_readings(self):
         status, t = self.get("/v1/time?place=Chicago,%20IL&date=1944-07-01&time=12:00")
         self.assertEqual(status, 200)
+        # The writer-made set has no certainty rules and no jurisdiction
+        # table: the zone's history, as recorded.
+        self.assertEqual((t["certainty"], t["certaintyReason"]), ("recorded", ""))
+        self.assertEqual((t["historyZone"], t["jurisdiction"]), (None, None))
         self.assertEqual(t["occurred"], "once")
         self.assertEqual(t["earlier"], t["later"])
         for reading in ["earlier", "later"]:

@@ -33,7 +33,7 @@ const char* kPartNames[] = {"none", "city", "county", "country"};
 
 // The place of a request: `place` read by the library, or the nearest
 // place to `lat` and `lng` (`lon` too). The caller holds the lock.
-XelPlace RequestPlace(const httplib::Request& req, Service& service, std::string* reading = nullptr) {
+XelPlace RequestPlace(const httplib::Request& req, Service& service, XelPlaceReading* reading = nullptr) {
   // A place already found: its catalogue entry and city index.
   if (req.has_param("entry") || req.has_param("city")) {
     const long entry = IntParam(req, "entry", -1, 0, 1L << 30), city = IntParam(req, "city", -1, 0, 1L << 30);
@@ -73,21 +73,35 @@ XelPlace RequestPlace(const httplib::Request& req, Service& service, std::string
     extra["suggestions"] = alike.places;
     throw NotFound(r.message[0] != '\0' ? r.message : FindFailure(result), extra);
   }
-  if (reading != nullptr) *reading = r.message;
+  if (reading != nullptr) *reading = r;
   return r.place;
 }
 
 void Find(const httplib::Request& req, httplib::Response& res, Service& service) {
   const std::string text = RequiredParam(req, "q");
   auto lock = service.Lock();
-  std::string reading;
+  XelPlaceReading reading = atlas::Sized<XelPlaceReading>();
   const XelPlace taken = RequestPlace(req, service, &reading);
   const XelPlace main = MainRecord(taken);
   Json j;
   j["query"] = text;
   j["place"] = PlaceJson(main, service.codes());
   if (taken.mainCityIndex >= 0) j["foundAs"] = taken.city;  // one of the place's other names
-  j["reading"] = reading;
+  j["reading"] = reading.message;
+  // How each part of the text was read, and whether the place taken is a
+  // guess (another reading is close: a host should ask its user) or stands
+  // for a county the text named.
+  j["readAs"] = reading.reading;
+  j["guess"] = reading.guess == 1;
+  if (reading.guess == 1 && reading.otherCountryIndex >= 0) {
+    if (const std::optional<XelPlace> other = LibraryPlace(reading.otherCountryIndex, reading.otherCityIndex)) {
+      j["otherReading"] = PlaceJson(MainRecord(*other), service.codes());
+    }
+  }
+  if (reading.countyAnswer == 1) {
+    j["countyAnswer"] = true;
+    j["countyZones"] = reading.countyZoneCount;
+  }
   Json others = Json::array();
   const std::vector<XelPlace> all = PlaceAndOthers(main);
   for (std::size_t i = 1; i < all.size(); ++i) others.push_back(PlaceJson(all[i], service.codes()));
@@ -168,6 +182,12 @@ void Time(const httplib::Request& req, httplib::Response& res, Service& service)
   j["clock"] = ReadingJson(lt.readings[lt.chosen == 1 ? 1 : 0]);
   j["earlier"] = ReadingJson(lt.readings[0]);
   j["later"] = ReadingJson(lt.readings[1]);
+  // Whether the zone's history is known to hold there then, and the history
+  // of the jurisdiction of the day where the place then belonged to another.
+  j["certainty"] = CertaintyText(lt.certainty);
+  j["certaintyReason"] = lt.certaintyReason;
+  j["historyZone"] = lt.historyZone[0] != '\0' ? Json(lt.historyZone) : Json(nullptr);
+  j["jurisdiction"] = lt.jurisdiction[0] != '\0' ? Json(lt.jurisdiction) : Json(nullptr);
   lock.unlock();
   ReplyJson(res, 200, j);
 }
@@ -211,6 +231,10 @@ void Changes(const httplib::Request& req, httplib::Response& res, Service& servi
     row["utcOffset"] = r.offsetSeconds ? Json(OffsetText(*r.offsetSeconds)) : Json(nullptr);
     row["zone"] = r.zone;
     row["zoneName"] = r.zone == XEL_NO_ZONE ? "" : ZoneName(r.zone);
+    row["certainty"] = CertaintyText(r.certainty);
+    row["certaintyReason"] = r.certaintyReason;
+    row["historyZone"] = r.historyZone.empty() ? Json(nullptr) : Json(r.historyZone);
+    row["jurisdiction"] = r.jurisdiction.empty() ? Json(nullptr) : Json(r.jurisdiction);
     rows.push_back(row);
   }
   Json j;

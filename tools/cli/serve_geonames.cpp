@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "cli/place.h"
 #include "cli/serve_http.h"
 
 namespace xelcli::serve {
@@ -257,6 +258,12 @@ void Timezone(const httplib::Request& req, httplib::Response& res, Service& serv
     j["abbreviation"] = c.abbreviation;
     j["utc"] = c.utcText;
     j["occurred"] = lt.kind == XEL_TIME_REPEATED ? "twice" : lt.kind == XEL_TIME_SKIPPED ? "never" : "once";
+    j["certainty"] = CertaintyText(lt.certainty);
+    j["certaintyReason"] = lt.certaintyReason;
+    if (lt.historyZone[0] != '\0') {
+      j["historyZone"] = lt.historyZone;
+      j["jurisdiction"] = lt.jurisdiction;
+    }
   }
   j["place"] = p.city + (p.county[0] != '\0' ? ", " + std::string(p.county) : "") + ", " + p.country;
   j["distance"] = Fixed(near[0].kilometres, 3);

@@ -80,7 +80,9 @@
       }
       return;
     }
-    showPlace(r.body.place, r.body.reading, r.body.alternatives);
+    // A guess (another reading of the text is close) says so, with why.
+    const how = r.body.guess ? "A guess: " + r.body.readAs : r.body.reading;
+    showPlace(r.body.place, how, r.body.alternatives);
   }
 
   const placeQuery = (p) => "entry=" + p.countryIndex + "&city=" + p.cityIndex;
@@ -136,6 +138,12 @@
       add("twice", "This local time never occurred (the clocks were set forward). Read with the earlier offset: " +
           readingLine(t.earlier) + "; with the later: " + readingLine(t.later) + ". Shown: the " + t.reading + ".");
     }
+    if (t.historyZone) {
+      add("history-note", "The place then belonged to " + t.jurisdiction + ": the clock follows " + t.historyZone + ".");
+    }
+    if (t.dateWarning) add("message", t.dateWarning);
+    add("certainty", t.certainty === "recorded" ? "Certainty: as the time-zone database records it."
+                                                : "Certainty: " + t.certainty + " \u2014 " + t.certaintyReason);
     const year = parseInt(date.slice(0, 4), 10);
     if (year > 0) showChart(Math.max(year + 10, 1950));
   }
