@@ -141,6 +141,7 @@ TEST_F(GedcomTest, ReportListsEachPlaceOnceWithReadingCandidatesAndCheck) {
   EXPECT_EQ(chicago["longitude"], "W87.5167");
   EXPECT_EQ(chicago["form"], "City, County, State, Country");
   EXPECT_NE(chicago["reading"].get<std::string>().find("Chicago"), std::string::npos);
+  EXPECT_EQ(chicago["sureness"], "sure");
   // The CONC-joined text, read as one, with the other Springfield as a candidate.
   const nlohmann::json& springfield = rows["Springfield, Sangamon, Illinois, USA"];
   EXPECT_EQ(springfield["county"], "Sangamon");
@@ -161,6 +162,7 @@ TEST_F(GedcomTest, ReportListsEachPlaceOnceWithReadingCandidatesAndCheck) {
   EXPECT_NE(gotham["error"].get<std::string>().find("\"Gotham\""), std::string::npos);
   EXPECT_EQ(gotham["map_added"], 0);
   EXPECT_EQ(gotham["city"], "");
+  EXPECT_EQ(gotham["sureness"], "");
   // Existing coordinates: checked against the atlas, never changed.
   const nlohmann::json& paris = rows["Paris, , , France"];
   EXPECT_EQ(paris["with_map"], 1);

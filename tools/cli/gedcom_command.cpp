@@ -73,6 +73,8 @@ Answer Read(const GedcomPlace& p, const std::string& form) {
   const Place& x = *a.place;
   r.reading = x.reading;
   r.readAs = x.readAs;
+  r.sureness = x.guess ? "guess" : x.countyAnswer ? "county" : "sure";
+  if (x.countyAnswer && x.countyZones > 1) r.sureness += " (its places lie in " + std::to_string(x.countyZones) + " zones)";
   // What the form did: the parts of the reading that speak of it.
   for (std::size_t from = 0; from < x.readAs.size();) {
     std::size_t to = x.readAs.find("; ", from);

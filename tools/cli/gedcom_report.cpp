@@ -5,13 +5,13 @@
 namespace xelcli {
 namespace {
 
-const char* const kColumns[] = {"place",     "form",        "read_as",  "form_note",    "reading",
+const char* const kColumns[] = {"place",     "form",        "read_as",  "form_note",    "reading", "sureness",
                                 "city",      "county",      "country",  "latitude",     "longitude",
                                 "zone",      "alternatives", "error",   "occurrences",  "with_map",
                                 "existing_map", "distance_km", "check", "map_added"};
 
 std::vector<std::string> Fields(const GedcomReportRow& r) {
-  return {r.place,     r.form,      r.readAs, r.formNote, r.reading, r.city,  r.county,
+  return {r.place,     r.form,      r.readAs, r.formNote, r.reading, r.sureness, r.city,  r.county,
           r.country,   r.latitude,  r.longitude, r.zone,  r.alternatives, r.error,
           std::to_string(r.occurrences), std::to_string(r.withMap), r.existing, r.distanceKm, r.check,
           std::to_string(r.mapAdded)};

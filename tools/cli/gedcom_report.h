@@ -16,6 +16,8 @@ struct GedcomReportRow {
   std::string readAs;       // the text handed to the place reader
   std::string formNote;     // what the form did, or why it was not applied
   std::string reading;      // the reader's sentence on what it took
+  std::string sureness;     // "sure", "guess" (another reading is close: check it by hand) or
+                            // "county" (the text named a county; its most populous place stands for it)
   std::string city, county, country;
   std::string latitude, longitude;  // GEDCOM's form, as a MAP would hold them
   std::string zone;                 // the IANA zone, else the library's zone name
