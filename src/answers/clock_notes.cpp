@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/calendar.h"
+#include "common/text.h"
 #include "formats/clock_notes_format.h"
 #include "loaders/side_tables.h"
 #include "state/zezuv_state.h"
@@ -17,15 +18,8 @@ namespace {
 
 namespace format = xel::clock_notes_format;
 
-// The whole of an open table file; false when it is missing, empty or too long.
-bool ReadWhole(platform::File* f, std::string* text) {
-  if (f == nullptr) return false;
-  const std::int64_t size = platform::Size(f);
-  if (size <= 0 || size > format::kMaxTableBytes) return false;
-  text->resize(static_cast<std::size_t>(size));
-  if (!platform::Seek(f, 0)) return false;
-  return platform::Read(f, text->data(), text->size()) == text->size();
-}
+// The whole of an open table file, at most a clock table's size.
+bool ReadWhole(platform::File* f, std::string* text) { return ReadTableFile(f, format::kMaxTableBytes, text); }
 
 // Exactly `count` tab-separated fields, each non-empty, at most
 // kMaxTextBytes long, valid UTF-8 without control characters.
@@ -46,24 +40,11 @@ bool Split(std::string_view line, std::size_t count, std::vector<std::string_vie
   return fields->size() == count;
 }
 
-bool Int(std::string_view text, long long low, long long high, long long* value) {
-  if (text.empty() || text.size() > 20) return false;
-  char buffer[24];
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(buffer, &end, 10);
-  if (errno != 0 || end != buffer + text.size() || v < low || v > high) return false;
-  *value = v;
-  return true;
-}
-
 // "YYYY-MM-DD" (years 1-9999) as days since 1970-01-01.
 bool Day(std::string_view text, long long* days) {
   long long y, m, d;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Int(text.substr(0, 4), 1, 9999, &y) ||
-      !Int(text.substr(5, 2), 1, 12, &m) || !Int(text.substr(8, 2), 1, 31, &d) ||
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !ParseDecimal(text.substr(0, 4), 1, 9999, &y) ||
+      !ParseDecimal(text.substr(5, 2), 1, 12, &m) || !ParseDecimal(text.substr(8, 2), 1, 31, &d) ||
       d > DaysInMonth(y, static_cast<int>(m))) {
     return false;
   }
@@ -136,8 +117,8 @@ void ReadCertaintyRules(platform::File* file, SideTableData* t) {
     } else if (f[4] != format::kAllYear) {
       return false;
     }
-    if (!Int(f[5], -90 * 3600, 90 * 3600, &lat) || !Int(f[6], -180 * 3600, 180 * 3600, &lon) ||
-        !Int(f[7], 0, format::kMaxRadiusKm, &radius) || (r.boundary && radius == 0)) {
+    if (!ParseDecimal(f[5], -90 * 3600, 90 * 3600, &lat) || !ParseDecimal(f[6], -180 * 3600, 180 * 3600, &lon) ||
+        !ParseDecimal(f[7], 0, format::kMaxRadiusKm, &radius) || (r.boundary && radius == 0)) {
       return false;
     }
     r.zone = std::string(f[1]);
@@ -164,8 +145,8 @@ void ReadClockEras(platform::File* file, SideTableData* t) {
     } else if (f[1] != format::kSaveEra) {
       return false;
     }
-    if (!ZonePattern(f[0]) || f[0].find('*') != std::string_view::npos || !Int(f[2], -kLimit, kLimit, &e.start) ||
-        !Int(f[3], -kLimit, kLimit, &e.end) || e.end <= e.start || !Int(f[4], -86400, 86400, &seconds)) {
+    if (!ZonePattern(f[0]) || f[0].find('*') != std::string_view::npos || !ParseDecimal(f[2], -kLimit, kLimit, &e.start) ||
+        !ParseDecimal(f[3], -kLimit, kLimit, &e.end) || e.end <= e.start || !ParseDecimal(f[4], -86400, 86400, &seconds)) {
       return false;
     }
     // A mean time within 16 hours of UTC; a save one of the summer times the

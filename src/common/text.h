@@ -1,8 +1,11 @@
 // Bounded text helpers: every copy into a fixed field goes through these.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace xel {
 
@@ -51,6 +54,21 @@ inline bool EqualsAsciiNoCase(const char* a, const char* b) {
 inline void TrimTrailingBlanks(char* text) {
   std::size_t n = std::strlen(text);
   while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+}
+
+// A decimal integer field of a text table (an optional sign, digits, no
+// blanks, at most 20 characters) within [low, high]; false otherwise.
+inline bool ParseDecimal(std::string_view text, long long low, long long high, long long* value) {
+  if (text.empty() || text.size() > 20) return false;
+  char buffer[24];
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(buffer, &end, 10);
+  if (errno != 0 || end != buffer + text.size() || v < low || v > high) return false;
+  *value = v;
+  return true;
 }
 
 }  // namespace xel

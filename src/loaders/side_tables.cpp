@@ -12,6 +12,7 @@
 #include "text/utf8_strings.h"
 #include "common/paths.h"
 #include "answers/clock_notes.h"
+#include "common/text.h"
 #include "formats/clock_notes_format.h"
 #include "formats/other_names_format.h"
 #include "formats/regions_format.h"
@@ -52,16 +53,7 @@ const Tables* Live() {
   return t;
 }
 
-// Reads the whole of an open table file; false when it is missing, empty
-// or too long.
-bool ReadFile(platform::File* f, std::string* text) {
-  if (f == nullptr) return false;
-  const std::int64_t size = platform::Size(f);
-  if (size <= 0 || size > format::kMaxTableBytes) return false;
-  text->resize(static_cast<std::size_t>(size));
-  if (!platform::Seek(f, 0)) return false;
-  return platform::Read(f, text->data(), text->size()) == text->size();
-}
+bool ReadFile(platform::File* f, std::string* text) { return ReadTableFile(f, format::kMaxTableBytes, text); }
 
 // True when text is well-formed UTF-8 without a zero byte.
 bool IsUtf8Line(std::string_view text) {
@@ -93,19 +85,6 @@ bool SplitFields(std::string_view line, std::size_t count, std::vector<std::stri
   return fields->size() == count && i <= line.size() && line.find('\t', i) == std::string_view::npos;
 }
 
-bool ParseInt(std::string_view text, long long low, long long high, long long* value) {
-  if (text.empty() || text.size() > 20) return false;
-  char buffer[24];
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(buffer, &end, 10);
-  if (errno != 0 || end != buffer + text.size() || v < low || v > high) return false;
-  *value = v;
-  return true;
-}
-
 // Calls row(fields) for every line after a valid header of this table and
 // revision; false when the header does not fit (the table is then left out).
 template <typename Row>
@@ -134,8 +113,8 @@ void ReadZones(platform::File* file, Tables* t) {
   const int countries = State().countryCount;
   ForEachRow(text, format::kZones, [&](const std::vector<std::string_view>& f) {
     long long zone, code, country, uses;
-    if (!ParseInt(f[0], -32768, 32767, &zone) || !ParseInt(f[1], -32768, 32767, &code) ||
-        !ParseInt(f[2], 0, countries - 1, &country) || !ParseInt(f[5], 1, 1LL << 30, &uses)) {
+    if (!ParseDecimal(f[0], -32768, 32767, &zone) || !ParseDecimal(f[1], -32768, 32767, &code) ||
+        !ParseDecimal(f[2], 0, countries - 1, &country) || !ParseDecimal(f[5], 1, 1LL << 30, &uses)) {
       return;
     }
     t->zones.push_back(ZoneName{static_cast<int>(zone), static_cast<int>(code), static_cast<int>(country),
@@ -148,7 +127,7 @@ void ReadAbbreviations(platform::File* file, Tables* t) {
   if (!ReadFile(file, &text)) return;
   ForEachRow(text, format::kAbbreviations, [&](const std::vector<std::string_view>& f) {
     long long start, offset;
-    if (!ParseInt(f[1], -(1LL << 40), 1LL << 40, &start) || !ParseInt(f[2], -86400, 86400, &offset) ||
+    if (!ParseDecimal(f[1], -(1LL << 40), 1LL << 40, &start) || !ParseDecimal(f[2], -86400, 86400, &offset) ||
         f[3].size() > format::kMaxAbbreviationBytes) {
       return;
     }
@@ -169,8 +148,8 @@ void ReadRanks(platform::File* file, Tables* t) {
   const int countries = State().countryCount;
   ForEachRow(text, format::kRanks, [&](const std::vector<std::string_view>& f) {
     long long country, city, rank, population;
-    if (!ParseInt(f[0], 0, countries - 1, &country) || !ParseInt(f[1], 0, 1LL << 30, &city) ||
-        !ParseInt(f[2], 1, 1LL << 30, &rank) || !ParseInt(f[3], 0, 1LL << 40, &population)) {
+    if (!ParseDecimal(f[0], 0, countries - 1, &country) || !ParseDecimal(f[1], 0, 1LL << 30, &city) ||
+        !ParseDecimal(f[2], 1, 1LL << 30, &rank) || !ParseDecimal(f[3], 0, 1LL << 40, &population)) {
       return;
     }
     t->ranks[RankKey(static_cast<int>(country), static_cast<int>(city))] =
@@ -184,8 +163,8 @@ void ReadSubdivisions(platform::File* file, Tables* t) {
   const int countries = State().countryCount;
   ForEachRow(text, format::kSubdivisions, [&](const std::vector<std::string_view>& f) {
     long long country, county, level;
-    if (!ParseInt(f[0], 0, countries - 1, &country) || !ParseInt(f[1], 1, 32767, &county) ||
-        !ParseInt(f[4], 1, 2, &level) || f[2].size() > format::kMaxCodeBytes) {
+    if (!ParseDecimal(f[0], 0, countries - 1, &country) || !ParseDecimal(f[1], 1, 32767, &county) ||
+        !ParseDecimal(f[4], 1, 2, &level) || f[2].size() > format::kMaxCodeBytes) {
       return;
     }
     Subdivision d;
@@ -315,6 +294,15 @@ void LoadSideTables(const char* directory) {
 }
 
 const SideTableData* LiveSideTables() { return Live(); }
+
+bool ReadTableFile(platform::File* f, std::int64_t limit, std::string* text) {
+  if (f == nullptr) return false;
+  const std::int64_t size = platform::Size(f);
+  if (size <= 0 || size > limit) return false;
+  text->resize(static_cast<std::size_t>(size));
+  if (!platform::Seek(f, 0)) return false;
+  return platform::Read(f, text->data(), text->size()) == text->size();
+}
 
 bool HasAbbreviations() {
   const Tables* t = Live();

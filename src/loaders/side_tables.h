@@ -37,6 +37,10 @@ void LoadSideTables(const char* directory);
 // their own (answers/clock_notes.cpp).
 const SideTableData* LiveSideTables();
 
+// The whole of an open table file into text; false when the file is
+// missing (null), empty, longer than limit bytes or cannot be read.
+bool ReadTableFile(platform::File* f, std::int64_t limit, std::string* text);
+
 // Counts of the rows read per table, 0 for a table left out.
 struct SideTableCounts {
   int zones = 0, abbreviations = 0, ranks = 0, subdivisions = 0, otherNames = 0;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "loaders/side_tables.h"
 #include "formats/regions_format.h"
 #include "text/utf8_strings.h"
 #include "text/utf8_text.h"
@@ -16,15 +17,9 @@ namespace {
 namespace format = regions_format;
 namespace table_format = side_table_format;
 
-// The whole of an open file; false when it is missing, empty or longer than
-// a side table may be.
+// The whole of an open table file, at most a side table's size.
 bool ReadWhole(platform::File* f, std::string* text) {
-  if (f == nullptr) return false;
-  const std::int64_t size = platform::Size(f);
-  if (size <= 0 || size > table_format::kMaxTableBytes) return false;
-  text->resize(static_cast<std::size_t>(size));
-  if (!platform::Seek(f, 0)) return false;
-  return platform::Read(f, text->data(), text->size()) == text->size();
+  return answers::ReadTableFile(f, table_format::kMaxTableBytes, text);
 }
 
 bool ParseYear(std::string_view text, int* year) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "formats/side_table_format.h"
 #include "loaders/side_tables.h"
 #include "state/zezuv_state.h"
@@ -21,19 +22,6 @@ namespace format = side_table_format;
 constexpr std::size_t kMaxReasonBytes = 160;
 constexpr std::size_t kMaxNameBytes = 63;
 constexpr long long kMomentLimit = 1LL << 40;
-
-bool ToInt(std::string_view text, long long low, long long high, long long* value) {
-  if (text.empty() || text.size() > 20) return false;
-  char buffer[24];
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(buffer, &end, 10);
-  if (errno != 0 || end != buffer + text.size() || v < low || v > high) return false;
-  *value = v;
-  return true;
-}
 
 // A text field: "-" stands for none; false when it is empty, too long, not
 // UTF-8 or holds a control character.
@@ -58,8 +46,8 @@ bool ParseRow(std::string_view line, JurisdictionSpan* row) {
   }
   if (n != format::kJurisdictions.fields || line.find('\0') != std::string_view::npos) return false;
   long long zone, code, from, to;
-  if (!ToInt(f[0], -32768, 32767, &zone) || !ToInt(f[1], 0, 32767, &code) ||
-      !ToInt(f[2], -kMomentLimit, kMomentLimit, &from) || !ToInt(f[3], -kMomentLimit, kMomentLimit, &to) ||
+  if (!ParseDecimal(f[0], -32768, 32767, &zone) || !ParseDecimal(f[1], 0, 32767, &code) ||
+      !ParseDecimal(f[2], -kMomentLimit, kMomentLimit, &from) || !ParseDecimal(f[3], -kMomentLimit, kMomentLimit, &to) ||
       to <= from) {
     return false;
   }
