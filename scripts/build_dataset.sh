@@ -81,7 +81,18 @@ fi
 flock -u 8
 
 rm -f "$OUT/INPUTS"
+# The set is built in a folder of its own beside OUT, then each file is
+# renamed into OUT: a process that has the former set's files open or mapped
+# (a running service, a test) keeps reading the former bytes, never a file
+# cut short under it.
+STAGE="$(mktemp -d "$(dirname "$OUT")/.dataset.XXXXXX")"
+trap 'rm -rf "$STAGE"' EXIT
 "$BUILDER" --node-modules "$NODE_DIR/node_modules" --places-zones "$ZONES" \
-  --tzdata "$TZDATA" --iso-codes "$ISO" --certainty "$NODE_DIR/data/certainty.tsv" --out "$OUT" >&2
+  --tzdata "$TZDATA" --iso-codes "$ISO" --certainty "$NODE_DIR/data/certainty.tsv" --out "$STAGE" >&2
+mkdir -p "$OUT"
+for f in "$STAGE"/* "$STAGE"/.[!.]*; do
+  [ -e "$f" ] || continue
+  mv -f "$f" "$OUT/"
+done
 echo "$KEY" > "$OUT/INPUTS"
 echo "$OUT"
