@@ -55,9 +55,8 @@ const std::vector<NearbyTable>& TablesNear(const CertaintyPlace& place, int radi
   if (cache->size() >= kMostCachedPositions) cache->clear();
   std::vector<NearbyTable> tables;
   if (const NearIndex* index = nearest::CurrentNearIndex()) {
-    for (const nearest::Hit& h : nearest::Nearest(*index, Degrees(place.latitude), Degrees(place.longitude),
-                                                  kBoundaryNeighbours)) {
-      if (h.kilometres > radiusKm) break;
+    for (const nearest::Hit& h : nearest::NearestWithin(*index, Degrees(place.latitude), Degrees(place.longitude),
+                                                        kBoundaryNeighbours, radiusKm)) {
       const NearPlace& p = index->places[h.id];
       bool known = false;
       for (const NearbyTable& t : tables) known = known || (t.zone == p.zone && t.code == p.code);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -46,13 +47,17 @@ void Build(std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, int dep
 // (the order the tool's answers have always had).
 using Candidate = std::pair<double, std::uint32_t>;
 
+// Places farther than limit2 (a squared chord) are neither kept nor looked
+// for: infinity finds the k nearest of all.
 void Search(const std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, int depth, const double q[3],
-            std::size_t k, std::vector<Candidate>& best) {
+            std::size_t k, double limit2, std::vector<Candidate>& best) {
   if (lo >= hi) return;
   const std::size_t mid = lo + (hi - lo) / 2;
   const NearNode& n = nodes[mid];
   const Candidate c{Chord2(q, n.v), n.id};
-  if (best.size() < k) {
+  if (c.first > limit2) {
+    // Too far to be kept.
+  } else if (best.size() < k) {
     best.push_back(c);
     std::push_heap(best.begin(), best.end());
   } else if (c.first < best.front().first) {
@@ -63,13 +68,14 @@ void Search(const std::vector<NearNode>& nodes, std::size_t lo, std::size_t hi, 
   const int axis = depth % 3;
   const double diff = q[axis] - n.v[axis];
   const bool leftFirst = diff < 0;
-  if (leftFirst) Search(nodes, lo, mid, depth + 1, q, k, best);
-  else Search(nodes, mid + 1, hi, depth + 1, q, k, best);
+  if (leftFirst) Search(nodes, lo, mid, depth + 1, q, k, limit2, best);
+  else Search(nodes, mid + 1, hi, depth + 1, q, k, limit2, best);
   // The other side can hold a nearer place only when the splitting plane is
-  // nearer than the farthest kept.
-  if (best.size() < k || diff * diff < best.front().first) {
-    if (leftFirst) Search(nodes, mid + 1, hi, depth + 1, q, k, best);
-    else Search(nodes, lo, mid, depth + 1, q, k, best);
+  // nearer than the farthest kept (and than the limit).
+  const double bound = best.size() < k ? limit2 : std::min(limit2, best.front().first);
+  if (diff * diff < bound) {
+    if (leftFirst) Search(nodes, mid + 1, hi, depth + 1, q, k, limit2, best);
+    else Search(nodes, lo, mid, depth + 1, q, k, limit2, best);
   }
 }
 
@@ -124,17 +130,37 @@ const NearIndex* CurrentNearIndex() {
   return s.nearIndex.get();
 }
 
-std::vector<Hit> Nearest(const NearIndex& index, double latitude, double longitude, std::size_t k) {
+namespace {
+
+std::vector<Hit> NearestUpTo(const NearIndex& index, double latitude, double longitude, std::size_t k,
+                             double limit2) {
   std::vector<Hit> out;
   if (k == 0 || index.nodes.empty()) return out;
   double q[3];
   UnitVector(latitude, longitude, q);
   std::vector<Candidate> best;
   best.reserve(k + 1);
-  Search(index.nodes, 0, index.nodes.size(), 0, q, k, best);
+  Search(index.nodes, 0, index.nodes.size(), 0, q, k, limit2, best);
   std::sort_heap(best.begin(), best.end());
   out.reserve(best.size());
   for (const auto& [d, id] : best) out.push_back({id, ChordKm(d)});
+  return out;
+}
+
+}  // namespace
+
+std::vector<Hit> Nearest(const NearIndex& index, double latitude, double longitude, std::size_t k) {
+  return NearestUpTo(index, latitude, longitude, k, std::numeric_limits<double>::infinity());
+}
+
+std::vector<Hit> NearestWithin(const NearIndex& index, double latitude, double longitude, std::size_t k,
+                               double kilometres) {
+  if (!(kilometres >= 0)) return {};
+  // The squared chord of that arc, a little wide, then the arc itself.
+  const double half = std::min(kilometres / kEarthKm / 2.0, 1.5707963267948966);
+  const double chord = 2.0 * std::sin(half) * (1.0 + 1e-9) + 1e-12;
+  std::vector<Hit> out = NearestUpTo(index, latitude, longitude, k, chord * chord);
+  while (!out.empty() && out.back().kilometres > kilometres) out.pop_back();
   return out;
 }
 

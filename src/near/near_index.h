@@ -44,6 +44,10 @@ const NearIndex* CurrentNearIndex();
 // The k places of `index` nearest to (latitude, longitude east) in degrees,
 // nearest first; places at one distance in the order of their ids.
 std::vector<Hit> Nearest(const NearIndex& index, double latitude, double longitude, std::size_t k);
+// The same among the places within `kilometres` only (the first hits of
+// Nearest that lie so near), found without visiting the tree beyond them.
+std::vector<Hit> NearestWithin(const NearIndex& index, double latitude, double longitude, std::size_t k,
+                               double kilometres);
 
 // Great-circle distance in kilometres on a sphere of the mean Earth radius
 // (the chord between the unit vectors, turned into an arc).
