@@ -10,12 +10,6 @@ namespace xel {
 // The selected catalogue entry, or null when no valid entry is selected.
 CountryEntry* SelectedCountry();
 
-// Fills cityOffsetTable with the record offsets of the selected entry's
-// cities (nothing for the personal atlas or a city file that is not open).
-// At most cityOffsetTableLength entries are filled; entries a short read
-// does not reach become 0, which the city readers treat as unreadable.
-void BuildCityOffsetTable();
-
 // Selects the entry that SetCountryByNameA would select, without filling
 // cityOffsetTable (the city readers then take each offset from the entry's
 // list in the file, see CityRecordOffset); the index, or -1 with the
@@ -24,9 +18,10 @@ int SelectCountryByNameForSearch(const char* name);
 
 // The record offset of city `index` (0 <= index < cityOffsetTableLength)
 // of the selected file entry: from cityOffsetTable when it holds that
-// entry's offsets, else as BuildCityOffsetTable would have put it there
-// (0 when the list cannot be read that far, -1 for a legacy offset beyond
-// 32 bits).
+// entry's offsets already copied, else from the list in the file's map, as
+// the copy would give it (0 when the list cannot be read that far, -1 for a
+// legacy offset beyond 32 bits). A list outside any map is copied into the
+// table (when the table serves the entry) with one read.
 std::int32_t CityRecordOffset(const CountryEntry& entry, int index);
 
 // Name of county `number` of catalogue entry `country` into name (64

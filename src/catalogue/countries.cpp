@@ -1,5 +1,6 @@
 // The country catalogue and its alternate names, and the selection of one
-// catalogue entry with the city-offset table that serves it.
+// catalogue entry with the city-offset table that serves it (copied on its
+// first read, see CityOffsetTable).
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -33,12 +34,28 @@ bool FieldEquals(const char* field, std::size_t fieldSize, const char* text) {
   return text[i] == '\0';
 }
 
-// Selects a valid index, refilling the offset table only when it does not
-// already hold that entry's offsets.
+// True when entry `index` is one whose offsets the table can hold: an open
+// city file, a table, and at least one city to hold.
+bool TableCanServe(int index) {
+  const ZezuvState& s = State();
+  if (index < 0 || index >= s.countryCount) return false;
+  const CountryEntry& entry = s.countries[index];
+  if (entry.fileKind >= kPersonalAtlas || s.files[entry.fileKind] == nullptr || s.cityOffsetTable == nullptr) {
+    return false;
+  }
+  return entry.cityCount > 0 && s.cityOffsetTableLength > 0;
+}
+
+// Selects a valid index. The table is given to that entry only when it
+// holds another entry's offsets and can serve this one; its list is copied
+// on the table's first read (CityOffsetTable), not here.
 void Select(int index) {
   ZezuvState& s = State();
   s.currentCountry = index;
-  if (s.cityOffsetTableCountry != index) BuildCityOffsetTable();
+  if (s.cityOffsetTableCountry != index && TableCanServe(index)) {
+    s.cityOffsetTableCountry = index;
+    s.cityOffsetTable.MarkStale();
+  }
 }
 
 // Index of the first entry matched by the four passes (names, abbreviations,
@@ -174,18 +191,22 @@ CountryEntry* SelectedCountry() {
   return &s.countries[s.currentCountry];
 }
 
-void BuildCityOffsetTable() {
+// Copies the offsets of entry cityOffsetTableCountry into the table. An
+// entry that can no longer be served (its file closed since it was
+// selected) leaves the table holding no entry's offsets.
+void CityOffsetTable::Fill() const {
+  stale_ = false;
   ZezuvState& s = State();
-  const CountryEntry* entry = SelectedCountry();
-  if (entry == nullptr || entry->fileKind >= kPersonalAtlas) return;
+  const int index = s.cityOffsetTableCountry;
+  if (!TableCanServe(index)) {
+    s.cityOffsetTableCountry = -1;
+    return;
+  }
+  const CountryEntry* entry = &s.countries[index];
   platform::File* file = s.files[entry->fileKind].get();
-  if (file == nullptr || s.cityOffsetTable == nullptr) return;
-
-  std::int32_t* table = s.cityOffsetTable.get();
+  std::int32_t* table = table_.get();
   std::int32_t count = entry->cityCount;
   if (count > s.cityOffsetTableLength) count = s.cityOffsetTableLength;
-  if (count <= 0) return;
-  s.cityOffsetTableCountry = s.currentCountry;
 
   if (IsCurrentFormat()) {
     // One read of the whole list into the table, then the bytes are turned
@@ -226,7 +247,8 @@ int SelectCountryByNameForSearch(const char* name) {
 
 std::int32_t CityRecordOffset(const CountryEntry& entry, int index) {
   ZezuvState& s = State();
-  if (s.cityOffsetTableCountry == s.currentCountry) return s.cityOffsetTable[index];
+  const bool held = s.cityOffsetTableCountry == s.currentCountry;
+  if (held && !s.cityOffsetTable.stale()) return s.cityOffsetTable[index];
   if (!IsCurrentFormat()) {
     const std::int64_t offset =
         static_cast<std::int64_t>(entry.cityTableOffset) + static_cast<std::int64_t>(legacy_format::kCityRecordSize[entry.fileKind]) * index;
@@ -236,6 +258,9 @@ std::int32_t CityRecordOffset(const CountryEntry& entry, int index) {
   unsigned char bytes[4];
   const std::int64_t at = static_cast<std::int64_t>(entry.cityTableOffset) + 4 * static_cast<std::int64_t>(index);
   if (const unsigned char* lent = platform::Lend(s.files[entry.fileKind].get(), at, sizeof bytes)) return LoadI32(lent);
+  // Not in a map: the table is filled with one read of the whole list
+  // when it is the entry's, rather than one read per offset.
+  if (held) return s.cityOffsetTable[index];
   if (platform::ReadAt(s.files[entry.fileKind].get(), at, bytes, sizeof bytes) != sizeof bytes) return 0;
   return LoadI32(bytes);
 }

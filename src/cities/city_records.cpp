@@ -276,8 +276,14 @@ CityProbe::CityProbe() {
   direct_ = true;
   limit_ = entry->cityCount < s.cityOffsetTableLength ? entry->cityCount : s.cityOffsetTableLength;
   file_ = s.files[entry->fileKind].get();
-  if (s.cityOffsetTableCountry == s.currentCountry) table_ = s.cityOffsetTable.get();
   listOffset_ = entry->cityTableOffset;
+  // The held offsets; a table not yet copied is left so when the whole list
+  // lies in the file's map (CurrentOffset reads each from there).
+  if (s.cityOffsetTableCountry == s.currentCountry &&
+      (!s.cityOffsetTable.stale() || listOffset_ < 0 || limit_ <= 0 ||
+       platform::Lend(file_, listOffset_, 4 * static_cast<std::size_t>(limit_)) == nullptr)) {
+    table_ = s.cityOffsetTable.get();
+  }
 }
 
 std::int32_t CityProbe::CurrentOffset(int index) const {

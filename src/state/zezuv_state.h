@@ -2,6 +2,7 @@
 // subsystem reads and fills these members; none keeps state of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,42 @@ enum FileKind : std::uint8_t {
   kInternationalHospitals = 2,
   kUsHospitals = 3,
   kPersonalAtlas = 4,
+};
+
+// The record offsets of one catalogue entry's cities
+// (ZezuvState::cityOffsetTableCountry names it). Selecting another entry
+// only marks the table stale; the copy of that entry's list is made on the
+// first read of the table (operator[], get()), so a selection whose cities
+// are read from the file's map, or not at all, copies nothing. stale()
+// lets a reader that can take the offsets from the map skip the copy.
+class CityOffsetTable {
+ public:
+  // Takes table (null for none), not stale.
+  void reset(std::int32_t* table = nullptr) {
+    table_.reset(table);
+    stale_ = false;
+  }
+  // The table, filled first when stale.
+  std::int32_t* get() const {
+    if (stale_) Fill();
+    return table_.get();
+  }
+  std::int32_t& operator[](std::int32_t index) const { return get()[index]; }
+  explicit operator bool() const { return table_ != nullptr; }
+  bool operator==(std::nullptr_t) const { return table_ == nullptr; }
+  // True when the next read copies the entry's list first.
+  bool stale() const { return stale_; }
+  // The table now stands for another entry (cityOffsetTableCountry).
+  void MarkStale() { stale_ = table_ != nullptr; }
+
+ private:
+  // Copies cityOffsetTableCountry's list: at most cityOffsetTableLength
+  // offsets; those a short read does not reach become 0, which the city
+  // readers treat as unreadable (catalogue/countries.cpp).
+  void Fill() const;
+
+  std::unique_ptr<std::int32_t[]> table_{};
+  mutable bool stale_ = false;
 };
 
 inline constexpr int kMaxCountries = 350;
@@ -180,9 +217,11 @@ struct ZezuvState {
 
   // Selection.
   std::int32_t currentCountry{};
-  std::unique_ptr<std::int32_t[]> cityOffsetTable{};
+  CityOffsetTable cityOffsetTable{};
   std::int32_t cityOffsetTableLength{};  // entries allocated in cityOffsetTable
-  std::int32_t cityOffsetTableCountry{};  // entry whose offsets cityOffsetTable holds, or -1
+  // Entry whose offsets cityOffsetTable holds (filled on its first read,
+  // see CityOffsetTable), or -1.
+  std::int32_t cityOffsetTableCountry{};
   // kMaxCountries slots, allocated on the first search; a slot holds its
   // entry's SearchTop once built.
   std::unique_ptr<std::unique_ptr<SearchTop>[]> searchTops{};

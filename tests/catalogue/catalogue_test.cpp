@@ -1,5 +1,5 @@
 // The country catalogue, the alternates and the selection of a country with
-// the city-offset table it builds.
+// the city-offset table that serves it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,6 +149,42 @@ TEST(Selection, NamesBeatAbbreviationsAndEntriesBeatAlternates) {
       {"R\xC9UNION", -1},    // an accented capital does not
   };
   for (const Case& c : cases) EXPECT_EQ(SetCountryByNameA(c.text), c.index) << c.text;
+}
+
+// Selecting an entry hands it the table; the copy of its list is made on
+// the table's first read, and a selection for a search in between (which
+// takes its offsets from the file) neither copies another list nor loses
+// the entry the table serves.
+TEST(Selection, TableCopiesTheListOfTheEntryItServes) {
+  TempDir dir;
+  ASSERT_EQ(xeltest::WriteAndLoadCurrent(xeltest::SmallUsAndWorld(), dir), 20);
+  struct Case {
+    int held;      // selected through SetCountryByIndex
+    int searched;  // then selected by FindCityA
+  };
+  const Case cases[] = {{0, 3}, {3, 0}, {5, 3}, {1, 0}, {4, 5}};
+  xel::ZezuvState& s = State();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + " then " + std::to_string(c.searched));
+    const xel::CountryEntry& held = s.countries[c.held];
+    ASSERT_GT(held.cityCount, 0);
+    ASSERT_EQ(SetCountryByIndex(c.held == 0 ? 1 : 0), 1);
+    ASSERT_EQ(SetCountryByIndex(c.held), 1);
+    char name[64] = "";
+    char abbrev[8] = "";
+    ASSERT_GT(GetCountryAtIndexA(name, abbrev, c.searched), 0);
+    FindCityA((std::string("Nowhere, ") + abbrev).c_str(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(s.currentCountry, c.searched);
+    EXPECT_EQ(s.cityOffsetTableCountry, c.held);
+    // The held entry's offsets, as its list in the file stores them.
+    for (int i = 0; i < held.cityCount && i < s.cityOffsetTableLength; ++i) {
+      unsigned char bytes[4] = {};
+      ASSERT_EQ(xel::platform::ReadAt(s.files[held.fileKind].get(), held.cityTableOffset + 4 * i, bytes, 4), 4u);
+      const std::int32_t stored = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                                            static_cast<std::uint32_t>(bytes[3]) << 24);
+      EXPECT_EQ(s.cityOffsetTable[i], stored) << i;
+    }
+  }
 }
 
 TEST(Selection, ShortOffsetListLeavesUnreadEntriesZero) {
