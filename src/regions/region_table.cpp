@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/text.h"
 #include "loaders/side_tables.h"
 #include "formats/regions_format.h"
 #include "text/utf8_strings.h"
@@ -22,30 +23,21 @@ bool ReadWhole(platform::File* f, std::string* text) {
   return answers::ReadTableFile(f, table_format::kMaxTableBytes, text);
 }
 
-bool ParseYear(std::string_view text, int* year) {
-  if (text.empty() || text.size() > 6) return false;
-  char buffer[8];
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(buffer, &end, 10);
-  if (errno != 0 || end != buffer + text.size()) return false;
-  if (v != 0 && (v < format::kFirstYear || v > format::kLastYear)) return false;
-  *year = static_cast<int>(v);
+// A field of at most six characters: a number within [low, high].
+bool ParseNumber(std::string_view text, long low, long high, int* value) {
+  long long v = 0;
+  if (text.size() > 6 || !ParseDecimal(text, low, high, &v)) return false;
+  *value = static_cast<int>(v);
   return true;
 }
 
-bool ParseNumber(std::string_view text, long low, long high, int* value) {
-  if (text.empty() || text.size() > 6) return false;
-  char buffer[8];
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(buffer, &end, 10);
-  if (errno != 0 || end != buffer + text.size() || v < low || v > high) return false;
-  *value = static_cast<int>(v);
+// A year of the table: 0 (open) or one of kFirstYear..kLastYear.
+bool ParseYear(std::string_view text, int* year) {
+  int v = 0;
+  if (!ParseNumber(text, -999999, 999999, &v) || (v != 0 && (v < format::kFirstYear || v > format::kLastYear))) {
+    return false;
+  }
+  *year = v;
   return true;
 }
 
