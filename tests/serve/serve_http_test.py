@@ -368,7 +368,12 @@ class Process(unittest.TestCase):
             os.kill(victim, signal.SIGKILL)
             deadline, now = time.time() + 20, set()
             while time.time() < deadline and (victim in now or len(now) < 3):
-                now.add(j(s.get("/healthz"))[1]["process"])
+                try:
+                    now.add(j(s.get("/healthz"))[1]["process"])
+                except ConnectionError:
+                    # A connection the killed worker had accepted dies with it;
+                    # a client asks again, as browsers and geocoders do.
+                    continue
                 now.discard(victim)
             self.assertEqual(len(now), 3)
             self.assertEqual(s.get(path)[2], expected)
