@@ -91,6 +91,18 @@ struct NameRun {
   int first = 0, last = -1;
 };
 
+// While one lives, the runs of names found (FindCity, FillPlace,
+// Alternatives) are kept and a search of the same name in the same entry
+// answers from them: for the span of one reading, in which the records do
+// not change.
+class NameRunMemo {
+ public:
+  NameRunMemo();
+  ~NameRunMemo();
+  NameRunMemo(const NameRunMemo&) = delete;
+  NameRunMemo& operator=(const NameRunMemo&) = delete;
+};
+
 // Fills a XelPlace (its size field included) for city of entry (selecting
 // it); false when its record cannot be read. The run of the place's name
 // goes to *run when run is not null.

@@ -14,6 +14,7 @@
 #include "c_api/struct_size.h"
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
+#include "cities/city_search.h"
 #include "cities/collation.h"
 #include "common/text.h"
 #include "loaders/side_tables.h"
@@ -28,21 +29,54 @@ namespace {
 
 constexpr int kMaxAlternatives = 64;
 
+// The runs of names one reading has found, by entry and key: a reading
+// searches one name several times (the town part in FindCity for each
+// county it tries, the place's stored name in FillPlace, which is mostly
+// the same text). Kept only while a reading runs (NameRunMemo), when
+// nothing can change the records they were read from; the load generation
+// is checked as well.
+struct RunMemo {
+  struct Found {
+    std::uint64_t generation;
+    int entry;
+    char key[kCityNameSize];
+    NameRun run;
+  };
+  static constexpr int kSize = 8;
+  int depth = 0;  // readings running (a reading within a reading shares the memo)
+  int count = 0;
+  int next = 0;   // the slot the next run takes once all are used
+  Found found[kSize];
+};
+RunMemo& Memo() {
+  static RunMemo memo;
+  return memo;
+}
+
 // The run of places named like key in the selected entry: [first, last],
 // or first > last when there is none.
 void EqualRun(const char* key, int* first, int* last) {
-  *first = 0;
-  *last = -1;
-  int insertAt = 0;
-  const int hit = GetIndexOfCityA(key, &insertAt);
-  if (hit < 0) return;
-  char name[kCityNameSize];
-  int lo = hit, hi = hit;
-  while (lo > 0 && ReadCityName(lo - 1, name) >= 0 && CompareNames(key, name) == 0) --lo;
-  const int count = GetCityCount();
-  while (hi + 1 < count && ReadCityName(hi + 1, name) >= 0 && CompareNames(key, name) == 0) ++hi;
-  *first = lo;
-  *last = hi;
+  RunMemo& memo = Memo();
+  const ZezuvState& s = State();
+  const bool keep = memo.depth > 0 && std::strlen(key) < kCityNameSize;
+  if (keep) {
+    for (int k = 0; k < memo.count; ++k) {
+      const RunMemo::Found& f = memo.found[k];
+      if (f.generation == s.loadGeneration && f.entry == s.currentCountry && std::strcmp(f.key, key) == 0) {
+        *first = f.run.first;
+        *last = f.run.last;
+        return;
+      }
+    }
+  }
+  FindNameRun(key, first, last);
+  if (keep) {
+    RunMemo::Found& f = memo.found[memo.count < RunMemo::kSize ? memo.count++ : memo.next++ % RunMemo::kSize];
+    f.generation = s.loadGeneration;
+    f.entry = s.currentCountry;
+    std::memcpy(f.key, key, std::strlen(key) + 1);
+    f.run = NameRun{*first, *last};
+  }
 }
 
 // A search key of the data set's code page from 8-bit Windows-1252 text;
@@ -169,6 +203,13 @@ std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
 }
 
 }  // namespace
+
+NameRunMemo::NameRunMemo() { ++Memo().depth; }
+
+NameRunMemo::~NameRunMemo() {
+  RunMemo& memo = Memo();
+  if (--memo.depth == 0) memo.count = memo.next = 0;
+}
 
 // Looks a city part up in an entry (selecting it), within a county when
 // county > 0.

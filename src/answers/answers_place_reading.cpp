@@ -818,6 +818,7 @@ int ReadPlace(const char* text, const char* form, XelPlaceReading* out) {
     return XEL_NO_DATA_SET;
   }
   const bool comma = std::memchr(text, ',', length) != nullptr;
+  const NameRunMemo memo;  // the runs of names this reading finds, for its own later searches
   return ReadParts(MakeRequest(std::string_view(text, length), std::string_view(form, formLength)), out, comma);
 }
 

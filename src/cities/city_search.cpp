@@ -7,6 +7,7 @@
 
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
+#include "cities/city_search.h"
 #include "cities/collation.h"
 #include "cities/name_prefixes.h"
 #include "common/text.h"
@@ -213,6 +214,32 @@ bool PersonalAtlasLoaded() {
 }
 
 }  // namespace
+
+void FindNameRun(const char* key, int* first, int* last) {
+  *first = 0;
+  *last = -1;
+  if (State().currentCountry < 0 || key == nullptr) return;
+  // The search key as GetIndexOfCityA makes it; the neighbours compared
+  // with key as given, as a scan of ReadCityName and CompareNames does.
+  char searchKey[kCityNameSize];
+  MakeSearchKey(key, searchKey);
+  CityProbe probe;
+  const SearchHit hit = BinarySearchCity(PreparedKey(searchKey), &probe);
+  if (hit.index < 0) return;
+  const PreparedKey prepared(key);
+  const NamePrefixes* names = SelectedNamePrefixes(probe);
+  auto same = [&](int i) {
+    if (names != nullptr && i >= 0 && i < names->cityCount && names->prefixes[i] != prepared.Prefix()) return false;
+    return probe.Read(i) >= 0 && prepared.Compare(probe.name()) == 0;
+  };
+  int lo = hit.index, hi = hit.index;
+  while (lo > 0 && same(lo - 1)) --lo;
+  const int count = SelectedCityCount();
+  while (hi + 1 < count && same(hi + 1)) ++hi;
+  *first = lo;
+  *last = hi;
+}
+
 }  // namespace xel
 
 using namespace xel;

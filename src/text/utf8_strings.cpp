@@ -1,5 +1,6 @@
 #include "text/utf8_strings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -22,59 +23,78 @@ constexpr char kLatinExtendedA[] =
 
 enum class FoldClass { Letter, Drop, Separator, Keep };
 
-// The folded letters of one character (appended to out), or its class.
-FoldClass FoldChar(char32_t c, std::string* out) {
-  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-    out->push_back(static_cast<char>(c));
-    return FoldClass::Letter;
-  }
-  if (c >= 'A' && c <= 'Z') {
-    out->push_back(static_cast<char>(c - 'A' + 'a'));
-    return FoldClass::Letter;
-  }
+// The folded letters of one character: at most four bytes (a kept
+// character's UTF-8 form), written to letters with their count.
+struct Folded {
+  FoldClass kind;
+  char letters[4];
+  int count = 0;
+  void Put(char ch) { letters[count++] = ch; }
+  void Put(const char* two) { Put(two[0]), Put(two[1]); }
+};
+
+// The folded letters of one character, or its class.
+Folded FoldChar(char32_t c) {
+  Folded f{FoldClass::Letter, {}, 0};
+  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return f.Put(static_cast<char>(c)), f;
+  if (c >= 'A' && c <= 'Z') return f.Put(static_cast<char>(c - 'A' + 'a')), f;
   if (c == '\'' || c == '.' || c == 0x2019 || c == 0x2018 || c == 0x02BC || c == 0x00B4 || c == 0x0060) {
-    return FoldClass::Drop;
+    f.kind = FoldClass::Drop;
+    return f;
   }
-  if (c >= 0x0300 && c <= 0x036F) return FoldClass::Drop;  // combining marks
-  if (c == 0x00C6 || c == 0x00E6) return out->append("ae"), FoldClass::Letter;
-  if (c == 0x00DF) return out->append("ss"), FoldClass::Letter;
-  if (c == 0x00DE || c == 0x00FE) return out->append("th"), FoldClass::Letter;
-  if (c == 0x0152 || c == 0x0153) return out->append("oe"), FoldClass::Letter;
-  if (c == 0x0132 || c == 0x0133) return out->append("ij"), FoldClass::Letter;
+  if (c >= 0x0300 && c <= 0x036F) return f.kind = FoldClass::Drop, f;  // combining marks
+  if (c == 0x00C6 || c == 0x00E6) return f.Put("ae"), f;
+  if (c == 0x00DF) return f.Put("ss"), f;
+  if (c == 0x00DE || c == 0x00FE) return f.Put("th"), f;
+  if (c == 0x0152 || c == 0x0153) return f.Put("oe"), f;
+  if (c == 0x0132 || c == 0x0133) return f.Put("ij"), f;
   if (c >= 0x00C0 && c <= 0x00FF) {
     const char base = kLatin1Base[c - 0xC0];
-    if (base == '.') return FoldClass::Separator;
-    out->push_back(base);
-    return FoldClass::Letter;
+    if (base == '.') return f.kind = FoldClass::Separator, f;
+    return f.Put(base), f;
   }
-  if (c >= 0x0100 && c <= 0x017F) {
-    out->push_back(kLatinExtendedA[c - 0x100]);
-    return FoldClass::Letter;
-  }
-  if (c == 0x0218 || c == 0x0219) return out->push_back('s'), FoldClass::Letter;
-  if (c == 0x021A || c == 0x021B) return out->push_back('t'), FoldClass::Letter;
-  if (c < 0x80 || (c >= 0x80 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F)) return FoldClass::Separator;
-  AppendUtf8(c, out);
-  return FoldClass::Keep;
+  if (c >= 0x0100 && c <= 0x017F) return f.Put(kLatinExtendedA[c - 0x100]), f;
+  if (c == 0x0218 || c == 0x0219) return f.Put('s'), f;
+  if (c == 0x021A || c == 0x021B) return f.Put('t'), f;
+  if (c < 0x80 || (c >= 0x80 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F)) return f.kind = FoldClass::Separator, f;
+  std::string utf8;
+  AppendUtf8(c, &utf8);
+  for (char ch : utf8) f.Put(ch);
+  f.kind = FoldClass::Keep;
+  return f;
 }
 
+// The fold of a run of characters into key: next(&c) gives them one by
+// one, at most `bytes` of them (each takes a byte of text or more). Each
+// gives at most five bytes of the key (a blank and the four of a Folded),
+// so the key is written into room for that many and cut to its length. An ASCII letter or digit, the most
+// common character by far, is handled in place; every other character goes
+// through FoldChar.
 template <typename Next>
-std::string Fold(Next next) {
-  std::string key;
+std::string Fold(std::size_t bytes, Next next) {
+  std::string key(5 * bytes, '\0');
+  std::size_t n = 0;
   bool pendingBlank = false;
   char32_t c;
   while (next(&c)) {
-    std::string letters;
-    switch (FoldChar(c, &letters)) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+      if (pendingBlank) key[n++] = ' ';
+      pendingBlank = false;
+      key[n++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      continue;
+    }
+    const Folded f = FoldChar(c);
+    switch (f.kind) {
       case FoldClass::Drop: break;
-      case FoldClass::Separator: pendingBlank = !key.empty(); break;
+      case FoldClass::Separator: pendingBlank = n > 0; break;
       default:
-        if (pendingBlank) key.push_back(' ');
+        if (pendingBlank) key[n++] = ' ';
         pendingBlank = false;
-        key += letters;
+        for (int k = 0; k < f.count; ++k) key[n++] = f.letters[k];
         break;
     }
   }
+  key.resize(n);
   return key;
 }
 
@@ -132,15 +152,39 @@ std::string DivisionKey(std::string_view utf8) {
 }
 
 bool IsUtf8(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return false;
-  return IsValidUtf8(std::string(text).c_str());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead == 0) return false;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    // One character's bytes, terminated, for the decoder (a NUL among them
+    // fails it, as a NUL anywhere fails the text).
+    char bytes[5] = {};
+    const std::size_t n = std::min<std::size_t>(4, text.size() - at);
+    std::memcpy(bytes, text.data() + at, n);
+    std::size_t used = 0;
+    char32_t c;
+    if (!DecodeUtf8(bytes, &used, &c)) return false;
+    at += used;
+  }
+  return true;
 }
 
 std::string Utf8From1252(std::string_view text) {
-  const std::string source(text.substr(0, text.find('\0')));
-  std::string out(NarrowToUtf8Length(source.c_str()) + 1, '\0');
-  NarrowToUtf8(out.data(), out.size(), source.c_str());
-  out.resize(out.size() - 1);
+  text = text.substr(0, text.find('\0'));
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out.push_back(ch);
+    } else {
+      AppendUtf8(static_cast<std::uint16_t>(WidenByte(b)), &out);  // as NarrowToUtf8 widens it
+    }
+  }
   return out;
 }
 
@@ -159,11 +203,25 @@ bool CopyUtf8(char* out, std::size_t size, std::string_view text) {
 }
 
 std::string FoldKey(std::string_view utf8) {
-  const std::string text(utf8.substr(0, utf8.find('\0')));
+  const std::string_view text = utf8.substr(0, utf8.find('\0'));
   std::size_t at = 0;
-  return Fold([&](char32_t* c) {
+  return Fold(text.size(), [&](char32_t* c) {
     if (at >= text.size()) return false;
-    if (!DecodeUtf8(text.c_str(), &at, c)) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      *c = lead;
+      ++at;
+      return true;
+    }
+    // The bytes of one character, terminated, for the decoder (which reads
+    // to a NUL and never past it): the view need not end in one.
+    char bytes[5] = {};
+    const std::size_t n = std::min<std::size_t>(4, text.size() - at);
+    std::memcpy(bytes, text.data() + at, n);
+    std::size_t used = 0;
+    if (DecodeUtf8(bytes, &used, c)) {
+      at += used;
+    } else {
       ++at;  // a stray byte counts as a separator
       *c = ' ';
     }
@@ -178,7 +236,7 @@ std::string TrimmedRight(std::string_view text) {
 
 std::string FoldKey1252(std::string_view text) {
   std::size_t i = 0;
-  return Fold([&](char32_t* c) {
+  return Fold(text.size(), [&](char32_t* c) {
     if (i >= text.size()) return false;
     *c = FromNarrow(static_cast<unsigned char>(text[i++]));
     return true;

@@ -1,0 +1,16 @@
+// The exact search of the selected country's cities by name, for the
+// library's own readers (the exports GetIndexOfCityA and FindCityA are in
+// xelatlas.h).
+#pragma once
+
+namespace xel {
+
+// The run of cities of the selected country whose names compare equal to
+// key (CompareNames): the search of GetIndexOfCityA(key) finds one, and its
+// neighbours are taken while they read and compare equal to key as given.
+// [*first, *last], or *first 0 and *last -1 when there is none (no
+// selection, no hit). One binary search; a neighbour whose collation prefix
+// differs from the key's is not read.
+void FindNameRun(const char* key, int* first, int* last);
+
+}  // namespace xel
