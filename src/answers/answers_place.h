@@ -91,17 +91,25 @@ struct NameRun {
   int first = 0, last = -1;
 };
 
-// While one lives, the runs of names found (FindCity, FillPlace,
-// Alternatives) are kept and a search of the same name in the same entry
-// answers from them: for the span of one reading, in which the records do
-// not change.
-class NameRunMemo {
+// While one lives (one per reading), what the reading works out more than
+// once is kept for its own later use: the runs of names found (FindCity,
+// FillPlace, Alternatives), a search of the same name in the same entry
+// answering from them, and the folded keys of its texts (FoldedOnce). For
+// the span of one reading, in which the records do not change.
+class ReadingMemo {
  public:
-  NameRunMemo();
-  ~NameRunMemo();
-  NameRunMemo(const NameRunMemo&) = delete;
-  NameRunMemo& operator=(const NameRunMemo&) = delete;
+  ReadingMemo();
+  ~ReadingMemo();
+  ReadingMemo(const ReadingMemo&) = delete;
+  ReadingMemo& operator=(const ReadingMemo&) = delete;
 };
+
+// Whether a ReadingMemo lives.
+bool ReadingMemoLives();
+// FoldKey(text): while a ReadingMemo lives, folded once per reading.
+std::string FoldedOnce(const std::string& text);
+// Forgets the keys FoldedOnce kept (the end of a reading).
+void ForgetFoldedKeys();
 
 // Fills a XelPlace (its size field included) for city of entry (selecting
 // it); false when its record cannot be read. The run of the place's name

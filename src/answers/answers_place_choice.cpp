@@ -32,7 +32,7 @@ constexpr int kMaxAlternatives = 64;
 // The runs of names one reading has found, by entry and key: a reading
 // searches one name several times (the town part in FindCity for each
 // county it tries, the place's stored name in FillPlace, which is mostly
-// the same text). Kept only while a reading runs (NameRunMemo), when
+// the same text). Kept only while a reading runs (ReadingMemo), when
 // nothing can change the records they were read from; the load generation
 // is checked as well.
 struct RunMemo {
@@ -77,15 +77,6 @@ void EqualRun(const char* key, int* first, int* last) {
     std::memcpy(f.key, key, std::strlen(key) + 1);
     f.run = NameRun{*first, *last};
   }
-}
-
-// A search key of the data set's code page from 8-bit Windows-1252 text;
-// false when it is too long for a city name.
-bool MakeKey(const std::string& ansi, char key[kCityNameSize]) {
-  if (ansi.empty() || ansi.size() >= kCityNameSize) return false;
-  CopyText(key, kCityNameSize, ansi.c_str());
-  if (!IsCurrentFormat()) platform::AnsiToOem(key, key);
-  return true;
 }
 
 // Whether a's rank is better than b's: known ranks first, lower first.
@@ -204,12 +195,17 @@ std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
 
 }  // namespace
 
-NameRunMemo::NameRunMemo() { ++Memo().depth; }
+ReadingMemo::ReadingMemo() { ++Memo().depth; }
 
-NameRunMemo::~NameRunMemo() {
+ReadingMemo::~ReadingMemo() {
   RunMemo& memo = Memo();
-  if (--memo.depth == 0) memo.count = memo.next = 0;
+  if (--memo.depth == 0) {
+    memo.count = memo.next = 0;
+    ForgetFoldedKeys();
+  }
 }
+
+bool ReadingMemoLives() { return Memo().depth > 0; }
 
 // Looks a city part up in an entry (selecting it), within a county when
 // county > 0.
@@ -218,13 +214,11 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   // The name as the exports read it (FindCityA, AddToPersonalA): through the
   // same table, so a character the 8-bit text cannot hold becomes the byte
   // it became when the place was stored (a curly quote a straight one).
-  const std::size_t length = Utf8NarrowLength(cityUtf8.c_str());
-  if (length == SIZE_MAX) return out;
-  std::string ansi(length + 1, '\0');
-  if (Utf8ToNarrow(ansi.data(), ansi.size(), cityUtf8.c_str()) != Utf8Result::kOk) return out;
-  ansi.resize(length);
+  // Straight into the key: a name of 64 units or more, or one that is not
+  // well formed, names no place.
   char key[kCityNameSize];
-  if (!MakeKey(ansi, key)) return out;
+  if (Utf8ToNarrow(key, sizeof key, cityUtf8.c_str()) != Utf8Result::kOk || key[0] == '\0') return out;
+  if (!IsCurrentFormat()) platform::AnsiToOem(key, key);
   if (SetCountryByIndex(entry) != 1) return out;
   int first, last;
   EqualRun(key, &first, &last);

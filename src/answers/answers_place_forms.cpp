@@ -247,25 +247,83 @@ bool IsOwnName(int entry, const std::string& key) {
   return own.keys[static_cast<std::size_t>(entry)].first == key || own.keys[static_cast<std::size_t>(entry)].second == key;
 }
 
+namespace {
+
+// The texts one reading has folded, with their keys: its parts are read
+// against every entry the country part names, and folded at each.
+struct FoldMemo {
+  static constexpr int kSize = 16;
+  std::pair<std::string, std::string> kept[kSize];
+  int count = 0;
+  int next = 0;  // the slot the next key takes once all are used
+};
+FoldMemo& Folds() {
+  static FoldMemo memo;
+  return memo;
+}
+
+// Two folded keys as the key of the texts joined by a separator (a comma
+// or a blank): the fold reads each character on its own, and a separator
+// between two keys is one blank, none beside an empty one.
+std::string JoinKeys(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + " " + b;
+}
+
+// The keys a folded country text stands for as well (kCountryForms, then
+// kStateForms, in their order), by the form's key; made once.
+const std::unordered_map<std::string_view, std::vector<std::string>>& OtherForms() {
+  static const auto forms = [] {
+    std::unordered_map<std::string_view, std::vector<std::string>> m;
+    for (const auto& [form, name] : kCountryForms) m[form].emplace_back(name);
+    for (const auto& [form, code] : kStateForms) m[form].push_back(FoldKey(code));
+    return m;
+  }();
+  return forms;
+}
+
+}  // namespace
+
+std::string FoldedOnce(const std::string& text) {
+  if (!ReadingMemoLives()) return FoldKey(text);
+  FoldMemo& memo = Folds();
+  for (int k = 0; k < memo.count; ++k) {
+    if (memo.kept[k].first == text) return memo.kept[k].second;
+  }
+  std::string key = FoldKey(text);
+  auto& slot = memo.kept[memo.count < FoldMemo::kSize ? memo.count++ : memo.next++ % FoldMemo::kSize];
+  slot.first = text;
+  slot.second = key;
+  return key;
+}
+
+void ForgetFoldedKeys() { Folds().count = Folds().next = 0; }
+
 // Catalogue entries that a country text names, in the order of the
 // library's own passes: names, abbreviations, then alternate names and
 // their abbreviations; each entry once.
 std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
   const ZezuvState& s = State();
-  std::vector<std::string> keys{FoldKey(typed)};
-  if (keys[0].empty()) return {};
+  std::vector<std::string> keys;
   const std::size_t comma = typed.find(',');
-  if (comma != std::string::npos) {
-    keys.push_back(FoldKey(Trim(std::string_view(typed).substr(comma + 1)) + " " + typed.substr(0, comma)));
+  if (comma == std::string::npos) {
+    keys.push_back(FoldedOnce(typed));
+  } else {
+    // "Korea, South": the text as typed and its two sides turned round
+    // ("South Korea"), made of the keys of the two sides.
+    const std::string before = FoldedOnce(typed.substr(0, comma));
+    const std::string after = FoldedOnce(Trim(std::string_view(typed).substr(comma + 1)));
+    keys.push_back(JoinKeys(before, after));
+    keys.push_back(JoinKeys(after, before));
   }
+  if (keys[0].empty()) return {};
   const std::size_t given = keys.size();
+  const auto& forms = OtherForms();
   for (std::size_t k = 0; k < given; ++k) {
-    for (const auto& [form, name] : kCountryForms) {
-      if (keys[k] == form) keys.emplace_back(name);
-    }
-    for (const auto& [form, code] : kStateForms) {
-      if (keys[k] == form) keys.push_back(FoldKey(code));
-    }
+    const auto other = forms.find(keys[k]);
+    if (other == forms.end()) continue;
+    for (const std::string& key : other->second) keys.push_back(key);
   }
   std::vector<int> out;
   auto add = [&](int entry) {
@@ -305,7 +363,7 @@ int ResolveCounty(int entry, const std::string& typed) {
 
 int CountyNamed(int entry, const std::string& typed) {
   const EntryCounties& counties = CountiesOfEntry(entry);
-  const std::string key = FoldKey(typed);
+  const std::string key = FoldedOnce(typed);
   if (const auto at = counties.byKey.find(key); at != counties.byKey.end()) return at->second;
   const std::string division = DivisionKey(typed);
   if (!division.empty()) {
@@ -407,7 +465,7 @@ constexpr std::string_view kBuildingWords[] = {
 }  // namespace
 
 bool IsBuildingPart(const std::string& part) {
-  const std::string key = FoldKey(part);
+  const std::string key = FoldedOnce(part);
   if (key.empty()) return false;
   // A house number before a street: "12 Rue Royale".
   if (key[0] >= '0' && key[0] <= '9' && key.find(' ') != std::string::npos) return true;

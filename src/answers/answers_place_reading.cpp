@@ -391,7 +391,7 @@ std::vector<Candidate> CountryCandidates(const std::vector<std::string>& parts, 
   };
   // An entry's other name that is also a county of it ("England" for the
   // United Kingdom) selects that county as well.
-  const std::string lastKey = FoldKey(parts[n - 1]);
+  const std::string lastKey = FoldedOnce(parts[n - 1]);
   auto withCounty = [&lastKey](Candidate c, const std::string& typed) {
     c.typed = typed;  // the note is made when the entry answers
     if (!IsOwnName(c.entry, lastKey)) {
@@ -481,7 +481,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
   std::vector<Candidate> candidates;
   const std::size_t n = parts.size();
   std::string countryText = parts[n - 1];
-  if (IsUnitedStatesForm(FoldKey(parts[n - 1]))) {
+  if (IsUnitedStatesForm(FoldedOnce(parts[n - 1]))) {
     if (n < 3) {
       // "Springfield, USA": the place is taken where one state alone has a
       // place of that name; otherwise the states that have one are named.
@@ -596,9 +596,11 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
     const bool strict = pass == 0;
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& candidate = candidates[k];
-      const std::vector<std::string> rest(parts.begin(), parts.end() - static_cast<long>(candidate.consumed));
       if (!strict && request.countyFirst) continue;
-      Attempt a = TryEntry(candidate.entry, rest, candidate, request, strict);
+      // The parts before the country part (TryEntry's own copy of them).
+      const std::size_t restSize = n - candidate.consumed;
+      Attempt a = TryEntry(candidate.entry, std::vector<std::string>(parts.begin(), parts.begin() + static_cast<long>(restSize)),
+                           candidate, request, strict);
       if (a.result != 0) {
         // A miss names the entries the text named, not those of its regions.
         if (strict && round == 0) attempts.push_back(a);
@@ -613,9 +615,9 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
         }
         continue;
       }
-      if (!a.countyAnswer && !a.guess && !request.townFirst && rest.size() == 1 &&
+      if (!a.countyAnswer && !a.guess && !request.townFirst && restSize == 1 &&
           a.notes.size() == 1) {
-        CheckCountyOfName(candidate.entry, rest[0], a);
+        CheckCountyOfName(candidate.entry, parts[0], a);
       }
       out->answeredBy = round == 0 ? static_cast<int>(k) : -1;
       out->countyGiven = a.countyGiven ? 1 : 0;
@@ -818,7 +820,7 @@ int ReadPlace(const char* text, const char* form, XelPlaceReading* out) {
     return XEL_NO_DATA_SET;
   }
   const bool comma = std::memchr(text, ',', length) != nullptr;
-  const NameRunMemo memo;  // the runs of names this reading finds, for its own later searches
+  const ReadingMemo memo;  // what this reading works out, for its own later use
   return ReadParts(MakeRequest(std::string_view(text, length), std::string_view(form, formLength)), out, comma);
 }
 

@@ -175,6 +175,9 @@ bool IsUtf8(std::string_view text) {
 
 std::string Utf8From1252(std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == text.size()) return std::string(text);  // ASCII is its own UTF-8 form
   std::string out;
   out.reserve(text.size() + 8);
   for (char ch : text) {
