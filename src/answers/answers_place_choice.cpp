@@ -158,6 +158,7 @@ std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
     }
     list = std::move(unique);
   }
+  if (list.empty()) return {};  // no other place: nothing to compare positions with
   struct Seen {
     int latitude, longitude, index;
     std::size_t nameLength;
@@ -304,12 +305,13 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
 // merely begins with it (Chicago Heights for Chicago) is another place's
 // name, not this one's, and is not listed.
 std::vector<int> Alternatives(int entry, int city, const NameRun* known) {
-  char name[kCityNameSize];
-  if (SetCountryByIndex(entry) != 1 || ReadCityName(city, name) < 0) return {};
+  if (SetCountryByIndex(entry) != 1) return {};
   NameRun run;
   if (known != nullptr) {
-    run = *known;
+    run = *known;  // FillPlace read the place's record and searched its name
   } else {
+    char name[kCityNameSize];
+    if (ReadCityName(city, name) < 0) return {};
     EqualRun(name, &run.first, &run.last);
   }
   std::vector<int> same;

@@ -88,10 +88,37 @@ bool IsUnitedStatesForm(const std::string& key) {
 }
 
 std::string EntryLabel(int entry) {
-  const CountryEntry& c = State().countries[entry];
-  std::string label = Utf8From1252(c.name);
-  if (c.abbrev[0] != '\0') label += " (" + Utf8From1252(c.abbrev) + ")";
-  return label;
+  // Made once per entry and load: the load generation and the count of
+  // entries (the personal atlas adds its entry after the load) say which
+  // catalogue the labels were made from.
+  struct Labels {
+    std::uint64_t generation = 0;
+    int countries = -1;
+    std::vector<std::string> text;
+    std::vector<char> made;
+  };
+  static Labels labels;
+  const ZezuvState& s = State();
+  if (labels.generation != s.loadGeneration || labels.countries != s.countryCount) {
+    labels = Labels{};
+    labels.generation = s.loadGeneration;
+    labels.countries = s.countryCount;
+    labels.text.resize(static_cast<std::size_t>(std::max(s.countryCount, 0)));
+    labels.made.resize(labels.text.size(), 0);
+  }
+  const CountryEntry& c = s.countries[entry];
+  auto make = [&c] {
+    std::string label = Utf8From1252(c.name);
+    if (c.abbrev[0] != '\0') label += " (" + Utf8From1252(c.abbrev) + ")";
+    return label;
+  };
+  if (entry < 0 || static_cast<std::size_t>(entry) >= labels.text.size()) return make();
+  const auto at = static_cast<std::size_t>(entry);
+  if (labels.made[at] == 0) {
+    labels.text[at] = make();
+    labels.made[at] = 1;
+  }
+  return labels.text[at];
 }
 
 namespace {

@@ -44,8 +44,14 @@ void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std:
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string JoinNotes(const std::vector<std::string>& notes) {
+  std::size_t size = 0;
+  for (const std::string& n : notes) size += n.size() + 2;
   std::string s;
-  for (const std::string& n : notes) s += (s.empty() ? "" : "; ") + n;
+  s.reserve(size);
+  for (const std::string& n : notes) {
+    if (!s.empty()) s += "; ";
+    s += n;
+  }
   return s;
 }
 

@@ -224,18 +224,21 @@ void FindNameRun(const char* key, int* first, int* last) {
   char searchKey[kCityNameSize];
   MakeSearchKey(key, searchKey);
   CityProbe probe;
-  const SearchHit hit = BinarySearchCity(PreparedKey(searchKey), &probe);
-  if (hit.index < 0) return;
   const PreparedKey prepared(key);
+  // The search key is key itself unless the set stores its names in the
+  // OEM code page: then it is prepared on its own.
+  const bool same = std::strcmp(searchKey, key) == 0;
+  const SearchHit hit = same ? BinarySearchCity(prepared, &probe) : BinarySearchCity(PreparedKey(searchKey), &probe);
+  if (hit.index < 0) return;
   const NamePrefixes* names = SelectedNamePrefixes(probe);
-  auto same = [&](int i) {
+  auto sameName = [&](int i) {
     if (names != nullptr && i >= 0 && i < names->cityCount && names->prefixes[i] != prepared.Prefix()) return false;
     return probe.Read(i) >= 0 && prepared.Compare(probe.name()) == 0;
   };
   int lo = hit.index, hi = hit.index;
-  while (lo > 0 && same(lo - 1)) --lo;
+  while (lo > 0 && sameName(lo - 1)) --lo;
   const int count = SelectedCityCount();
-  while (hi + 1 < count && same(hi + 1)) ++hi;
+  while (hi + 1 < count && sameName(hi + 1)) ++hi;
   *first = lo;
   *last = hi;
 }
