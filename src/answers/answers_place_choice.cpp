@@ -226,9 +226,11 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   if (first > last) return out;
   out.sameName = last - first + 1;
   std::vector<int> candidates;
+  candidates.reserve(static_cast<std::size_t>(last - first + 1));
   for (int i = first; i <= last; ++i) {
+    // Without a county every place of the run is one: no record is read.
     int c = 0, flag = 0;
-    ReadCountyAndFlag(i, &c, &flag);
+    if (county > 0) ReadCountyAndFlag(i, &c, &flag);
     if (county <= 0 || c == county) candidates.push_back(i);
   }
   // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored

@@ -333,6 +333,7 @@ void ForgetFoldedKeys() { Folds().count = Folds().next = 0; }
 std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
   const ZezuvState& s = State();
   std::vector<std::string> keys;
+  keys.reserve(4);
   const std::size_t comma = typed.find(',');
   if (comma == std::string::npos) {
     keys.push_back(FoldedOnce(typed));

@@ -235,11 +235,14 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
     }
   }
   const std::string& town = rest[0];
-  std::vector<TownForm> forms{{town, ""}};
+  // The town as typed, then its other forms (TownForms) once it names no place.
+  std::vector<TownForm> forms;
   bool formsAdded = false;
+  const std::string noNote;
   int sameName = 0;
-  for (std::size_t f = 0; f < forms.size(); ++f) {
-    const std::string& name = forms[f].name;
+  for (std::size_t f = 0; f <= forms.size(); ++f) {
+    const std::string& name = f == 0 ? town : forms[f - 1].name;
+    const std::string& formNote = f == 0 ? noNote : forms[f - 1].note;
     int city = -1;
     const Filter* used = nullptr;
     if (filters.empty()) {
@@ -266,7 +269,7 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
       a.city = city;
       a.countyGiven = used != nullptr;
       a.notes.push_back(Quoted(town) + " as the place" +
-                        (forms[f].note.empty() ? std::string() : " " + name + " (" + forms[f].note + ")"));
+                        (formNote.empty() ? std::string() : " " + name + " (" + formNote + ")"));
       // One note per part: a historic division may lie in several counties.
       for (std::size_t i = 0; i < filters.size(); ++i) {
         const Filter& filter = filters[i];
@@ -564,9 +567,10 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
   // today the territories its parts name as regions ("Breslau, Silesia,
   // Germany": Silesia lies in Poland today), with the town alone.
   std::vector<Attempt> attempts;
-  std::vector<Candidate> tried = candidates;
+  std::vector<Candidate> tried;  // the entries the text named, then those of its regions
   for (int round = 0; round < 2; ++round) {
     if (round == 1) {
+      tried = candidates;  // (round 0 did not answer; an answer needs no list)
       if (request.countyFirst) break;
       std::vector<Candidate> regional;
       for (std::size_t k = 1; k < n; ++k) {
@@ -636,7 +640,9 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       }
       out->alternativeCount = static_cast<int>(Alternatives(candidate.entry, a.city, &run).size());
       SetCountryByIndex(candidate.entry);
-      std::string message = "taken: ";
+      std::string message;
+      message.reserve(256);  // most messages fit: one allocation
+      message = "taken: ";
       if (a.countyAnswer) {
         message += "the county " + std::string(out->place.county) + ", " + EntryLabel(candidate.entry) +
                    ", at its most populous place " + out->place.city;
@@ -661,7 +667,9 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       }
       if (a.guess) message += "; a guess: see the reading";
       CopyUtf8(out->message, sizeof out->message, message);
-      std::vector<std::string> notes = request.notes;
+      std::vector<std::string> notes;
+      notes.reserve(request.notes.size() + a.notes.size() + 1);
+      notes = request.notes;
       for (std::string& note : a.notes) notes.push_back(std::move(note));
       notes.push_back(NoteOf(candidate));
       CopyUtf8(out->reading, sizeof out->reading, JoinNotes(notes));
@@ -708,6 +716,7 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
 // The text's parts, empty ones kept (a form's levels align with them).
 std::vector<std::string> AllParts(std::string_view text) {
   std::vector<std::string> parts;
+  parts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   std::size_t i = 0;
   while (true) {
     const std::size_t j = text.find(',', i);
@@ -761,6 +770,7 @@ Request MakeRequest(std::string_view text, std::string_view form) {
       levels.clear();
     }
   }
+  r.parts.reserve(raw.size());
   bool townEmpty = false, townSeen = false;
   int empty = 0;
   for (std::size_t k = 0; k < raw.size(); ++k) {

@@ -67,12 +67,20 @@ Folded FoldChar(char32_t c) {
 // The fold of a run of characters into key: next(&c) gives them one by
 // one, at most `bytes` of them (each takes a byte of text or more). Each
 // gives at most five bytes of the key (a blank and the four of a Folded),
-// so the key is written into room for that many and cut to its length. An ASCII letter or digit, the most
-// common character by far, is handled in place; every other character goes
-// through FoldChar.
+// so the key is written into room for that many (on the stack for a text
+// of a place part's length) and made a string of its length. An ASCII
+// letter or digit, the most common character by far, is handled in place;
+// every other character goes through FoldChar.
 template <typename Next>
 std::string Fold(std::size_t bytes, Next next) {
-  std::string key(5 * bytes, '\0');
+  constexpr std::size_t kOnStack = 5 * 128;
+  char stack[kOnStack];
+  std::string heap;
+  char* key = stack;
+  if (5 * bytes > kOnStack) {
+    heap.resize(5 * bytes);
+    key = heap.data();
+  }
   std::size_t n = 0;
   bool pendingBlank = false;
   char32_t c;
@@ -94,8 +102,9 @@ std::string Fold(std::size_t bytes, Next next) {
         break;
     }
   }
-  key.resize(n);
-  return key;
+  if (key == stack) return std::string(stack, n);
+  heap.resize(n);
+  return heap;
 }
 
 // Words that name the kind of a division rather than the division.
