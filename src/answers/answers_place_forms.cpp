@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "answers/answers_place.h"
@@ -332,26 +333,29 @@ void ForgetFoldedKeys() { Folds().count = Folds().next = 0; }
 // their abbreviations; each entry once.
 std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
   const ZezuvState& s = State();
-  std::vector<std::string> keys;
-  keys.reserve(4);
+  // At most two keys as typed and, for each, a form of each table: six.
+  std::string keys[6];
+  std::size_t count = 0;
   const std::size_t comma = typed.find(',');
   if (comma == std::string::npos) {
-    keys.push_back(FoldedOnce(typed));
+    keys[count++] = FoldedOnce(typed);
   } else {
     // "Korea, South": the text as typed and its two sides turned round
     // ("South Korea"), made of the keys of the two sides.
     const std::string before = FoldedOnce(typed.substr(0, comma));
     const std::string after = FoldedOnce(Trim(std::string_view(typed).substr(comma + 1)));
-    keys.push_back(JoinKeys(before, after));
-    keys.push_back(JoinKeys(after, before));
+    keys[count++] = JoinKeys(before, after);
+    keys[count++] = JoinKeys(after, before);
   }
   if (keys[0].empty()) return {};
-  const std::size_t given = keys.size();
+  const std::size_t given = count;
   const auto& forms = OtherForms();
   for (std::size_t k = 0; k < given; ++k) {
     const auto other = forms.find(keys[k]);
     if (other == forms.end()) continue;
-    for (const std::string& key : other->second) keys.push_back(key);
+    for (const std::string& key : other->second) {
+      if (count < std::size(keys)) keys[count++] = key;
+    }
   }
   std::vector<int> out;
   auto add = [&](int entry) {
@@ -360,7 +364,8 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
     if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(entry);
   };
   const FoldedCatalogue& folded = Folded();
-  for (const std::string& key : keys) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string& key = keys[k];
     const auto found = folded.byKey.find(key);
     if (found == folded.byKey.end()) continue;
     for (const std::vector<int>& pass : found->second) {
@@ -497,13 +502,11 @@ bool IsBuildingPart(const std::string& part) {
   if (key.empty()) return false;
   // A house number before a street: "12 Rue Royale".
   if (key[0] >= '0' && key[0] <= '9' && key.find(' ') != std::string::npos) return true;
+  static const std::unordered_set<std::string_view> words(std::begin(kBuildingWords), std::end(kBuildingWords));
   std::size_t i = 0;
   while (i < key.size()) {
     const std::size_t j = std::min(key.find(' ', i), key.size());
-    const std::string_view word(key.data() + i, j - i);
-    for (std::string_view w : kBuildingWords) {
-      if (word == w) return true;
-    }
+    if (words.count(std::string_view(key.data() + i, j - i)) != 0) return true;
     i = j + 1;
   }
   return false;
