@@ -278,4 +278,54 @@ TEST_F(PlaceReadingForms, MissesSayWhatWasNotUnderstood) {
   EXPECT_EQ(xel_read_place_form("Boston, MA", nullptr, &r), 0);  // a null form is no form
 }
 
+// A reading works out what it needs more than once (the runs of a name,
+// folded parts) for its own use only: after other readings, of this set or
+// of another set whose entries hold other places of the same names, each
+// text reads exactly as it does first thing after a load.
+TEST_F(PlaceReadingForms, AReadingOwesNothingToTheReadingsBeforeIt) {
+  // The set with more places of names the texts use: other runs of those
+  // names at the same entry indexes.
+  xelw::DataSet changed = FormsSet();
+  changed.countries[kMS].cities.push_back(At("Jackson", 1, 0, 34.70, -88.90));
+  changed.countries[kGBR].cities.push_back(At("Bangor", 1, 0, 50.40, -4.40, 0));
+  changed.countries[kMA].cities.push_back(At("Boston", 1, 0, 42.50, -71.20, 4500));
+  changed.countries[kFRA].cities.push_back(At("Paris", 2, 0, 49.00, 1.00, -900));
+  xeltest::TempDir other;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(changed, other));
+  ASSERT_TRUE(WriteTables(other.file(".")));
+
+  std::vector<const Case*> texts;
+  for (const Case& c : kCases) texts.push_back(&c);
+  auto read = [](const Case& c) {
+    XelPlaceReading r = Sized<XelPlaceReading>();
+    if (c.form != nullptr) {
+      xel_read_place_form(c.text, c.form, &r);
+    } else {
+      xel_read_place(c.text, &r);
+    }
+    return r;
+  };
+  // Each text first thing after a load of the changed set.
+  std::vector<XelPlaceReading> alone;
+  for (const Case* c : texts) {
+    ASSERT_GE(SetPathsA(other.dir().c_str(), ""), 20);
+    alone.push_back(read(*c));
+  }
+  // All of them read in this set, then the changed set loaded and all of
+  // them read in both orders.
+  ASSERT_GE(SetPathsA(dir_.dir().c_str(), ""), 20);
+  for (const Case* c : texts) read(*c);
+  ASSERT_GE(SetPathsA(other.dir().c_str(), ""), 20);
+  for (int order = 0; order < 2; ++order) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const std::size_t at = order == 0 ? texts.size() - 1 - k : k;
+      SCOPED_TRACE(texts[at]->text);
+      const XelPlaceReading r = read(*texts[at]);
+      EXPECT_EQ(std::memcmp(&r, &alone[at], sizeof r), 0)
+          << r.message << " | " << r.reading << "\nfirst thing after a load: " << alone[at].message << " | "
+          << alone[at].reading;
+    }
+  }
+}
+
 }  // namespace
