@@ -88,6 +88,7 @@ bool BetterRank(const Rank& a, const Rank& b) {
 // The place of a run to take: the best known population rank, else the
 // first the data set marks as found without a county (dupFlag 0 or 1).
 int ChooseInRun(int entry, const std::vector<int>& candidates) {
+  if (candidates.size() == 1) return candidates.front();  // what every rule below comes to
   int chosen = -1;
   Rank chosenRank;
   for (int i : candidates) {
@@ -225,6 +226,14 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   EqualRun(key, &first, &last);
   if (first > last) return out;
   out.sameName = last - first + 1;
+  if (first == last) {
+    // One place of the name: it, when it lies in the county asked for (the
+    // choice below, and a qualifier's, leave one place as it is).
+    int c = 0, flag = 0;
+    if (county > 0) ReadCountyAndFlag(first, &c, &flag);
+    if (county <= 0 || c == county) out.city = first;
+    return out;
+  }
   std::vector<int> candidates;
   candidates.reserve(static_cast<std::size_t>(last - first + 1));
   for (int i = first; i <= last; ++i) {
