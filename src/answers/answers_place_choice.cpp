@@ -146,6 +146,7 @@ int PopulationRank(int entry, int city, const Rank& own, const NameRun& run) {
 // records at one position are one place under several names, of which the
 // fuller name is kept. None of the place itself; at most kMaxAlternatives.
 std::vector<int> DistinctPlaces(int entry, int city, std::vector<int> list) {
+  if (list.empty()) return {};  // no other place: nothing to tell apart
   auto mainOf = [entry](int i) {
     const int main = MainNameOf(entry, i);
     return main >= 0 ? main : i;
