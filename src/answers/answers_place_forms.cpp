@@ -180,7 +180,9 @@ struct FoldedCounty {
 struct EntryCounties {
   std::vector<FoldedCounty> list;
   std::unordered_map<std::string, int> byKey, byDivision, bySqueezed;
-  std::unordered_map<int, std::size_t> byNumber;  // position in list
+  // Position in list + 1 by county number (0: none): the numbers are those
+  // GetCountyAtIndexA gives, 0 to 32767.
+  std::vector<std::uint32_t> byNumber;
 };
 struct FoldedCounties {
   std::uint64_t generation = 0;
@@ -218,7 +220,11 @@ const EntryCounties& CountiesOfEntry(int entry) {
       e.byKey.emplace(c.key, c.number);
       if (!c.division.empty()) e.byDivision.emplace(c.division, c.number);
       if (!c.squeezed.empty()) e.bySqueezed.emplace(c.squeezed, c.number);
-      e.byNumber.emplace(c.number, k);
+      if (c.number >= 0) {
+        const auto number = static_cast<std::size_t>(c.number);
+        if (number >= e.byNumber.size()) e.byNumber.resize(number + 1, 0);
+        if (e.byNumber[number] == 0) e.byNumber[number] = static_cast<std::uint32_t>(k + 1);  // the first of a number
+      }
     }
     f.built[static_cast<std::size_t>(entry)] = 1;
   }
@@ -419,8 +425,9 @@ int CountyNamed(int entry, const std::string& typed) {
 
 std::string CountyName(int entry, int number) {
   const EntryCounties& counties = CountiesOfEntry(entry);
-  const auto at = counties.byNumber.find(number);
-  return at != counties.byNumber.end() ? counties.list[at->second].name : std::string();
+  if (number < 0 || static_cast<std::size_t>(number) >= counties.byNumber.size()) return std::string();
+  const std::uint32_t at = counties.byNumber[static_cast<std::size_t>(number)];
+  return at != 0 ? counties.list[at - 1].name : std::string();
 }
 
 std::vector<EntryCounty> DivisionsNamed(const std::string& typed) {
