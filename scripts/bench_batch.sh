@@ -9,10 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-${XELATLAS_BENCH_BUILD_DIR:-build-bench}}
 ROWS=${2:-1000000}
-if [ ! -x "$BUILD/tools/cli/xelatlas" ]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$BUILD" --target xelatlas_cli >&2
-fi
+# Always configured as Release and brought up to date: a stale tool would be
+# measured otherwise.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" --target xelatlas_cli >&2
 DATA=$(bash scripts/build_dataset.sh --build-dir "$BUILD" | tail -n 1)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -37,7 +37,11 @@ mkdir -p "$CACHE"
 if [ -z "$BUILDER" ]; then
   BUILDER="$BUILD_DIR/tools/builder/xelatlas-build"
   # An out-of-date builder would write an out-of-date set: build it first.
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # A build folder already configured keeps its own build type (a Release
+  # benchmark folder stays Release).
+  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
   cmake --build "$BUILD_DIR" --target xelatlas-build >&2
 fi
 
