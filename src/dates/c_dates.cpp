@@ -122,7 +122,10 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
     } else {
       const bool placeGiven = HasText(countryCode);
       const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
-      status = ReadDate(text, calendarMode, row, placeGiven, HasText(regionCode), &date);
+      const bool regionGiven = HasText(regionCode);
+      status = ReadPlainIsoDay(text, calendarMode, row, placeGiven, regionGiven, &date)
+                   ? XEL_DATE_OK
+                   : ReadDate(text, calendarMode, row, placeGiven, regionGiven, &date);
     }
   }
   StampNestedSizes(&date);
