@@ -447,22 +447,24 @@ bool ReadPlainIsoDay(const char* text, int calendarMode, const ReformRow* row, b
   const Ymd date{digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
                  digit(8) * 10 + digit(9)};
   long long dayNumber = 0;
-  Ymd back;  // the day of its number: near the end of year 9999 there is none
-  if (date.year == 0 || DayNumberOf(Calendar::kGregorian, date, &dayNumber) != DayStatus::kOk ||
-      !DateOf(Calendar::kGregorian, dayNumber, &back)) {
+  // Year 9999 is left to the general reader: near its end a day number has
+  // no day to give back.
+  if (date.year == 0 || date.year > 9998 || DayNumberOf(Calendar::kGregorian, date, &dayNumber) != DayStatus::kOk) {
     return false;
   }
-  // A row's note for the year, or a place that wrote the day otherwise:
-  // the general reader words those warnings.
+  // A row's note for the year, or a place that may have written the day
+  // otherwise (before its first Gregorian day, or in a year of another
+  // calendar's era): the general reader words those warnings. After both
+  // the place wrote the Gregorian day itself (LocalDay's rule).
   XelCalendarDay local{};
   if (row != nullptr && placeGiven) {
     if (row->note[0] != '\0' && date.year < row->noteUntil && (row->region[0] != '\0' || !regionGiven)) return false;
     if (row != &DefaultReform()) {
-      local = LocalDay(*row, dayNumber);
-      if (local.calendar != CalendarCode(Calendar::kGregorian) || local.year != date.year ||
-          local.month != date.month || local.day != date.day) {
-        return false;
+      if (CompareYmd(date, row->firstNew) < 0) return false;
+      for (const CalendarEra& era : row->eras) {
+        if (era.calendar != Calendar::kNone && date.year <= era.until.year) return false;
       }
+      local = Day(Calendar::kGregorian, date);
     }
   }
   const bool noRow = placeGiven && row == nullptr;
