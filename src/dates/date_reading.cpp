@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -423,12 +424,12 @@ char* PutNumber(char* at, int n) {
   return at;
 }
 
-char* PutText(char* at, const char* text) {
-  while (*text != '\0') *at++ = *text++;
-  return at;
+char* PutText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
-constexpr const char* kNoRowSentence =
+constexpr std::string_view kNoRowSentence =
     "the calendar table has no row for the place, so the reform of October 1582 was used";
 
 }  // namespace
@@ -519,7 +520,7 @@ int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool plac
   const ReformRow* used = row;
   if (used == nullptr && (placeGiven || mode == XEL_CALENDAR_AUTO)) used = &DefaultReform();
   if (placeGiven && row == nullptr) {
-    warnings.Add(XEL_DATE_WARN_NO_REFORM_ROW, kNoRowSentence);
+    warnings.Add(XEL_DATE_WARN_NO_REFORM_ROW, kNoRowSentence.data());
   }
   if (used != nullptr) CopyText(out->area, sizeof out->area, used->area);
   const Context context{mode, used, placeGiven, regionGiven, message, messageSize};

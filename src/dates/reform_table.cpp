@@ -3,6 +3,7 @@
 // it follows.
 #include "dates/reform_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -216,14 +217,22 @@ constexpr std::uint32_t PackedCode(const char* code) {
   return 0;
 }
 
-struct RowCodes {
-  std::uint32_t alpha2, alpha3;
+// Every row's two country codes, packed, with the row's number: sorted by
+// code, then by row (the table's order within a code), at compile time.
+struct CodeOfRow {
+  std::uint32_t code;
+  std::uint32_t row;
 };
 constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
-// Each row's two country codes, packed once at compile time.
-constexpr auto kRowCodes = [] {
-  std::array<RowCodes, kRowCount> codes{};
-  for (std::size_t i = 0; i < kRowCount; ++i) codes[i] = {PackedCode(kRows[i].alpha2), PackedCode(kRows[i].alpha3)};
+constexpr auto kCodesOfRows = [] {
+  std::array<CodeOfRow, 2 * kRowCount> codes{};
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    codes[2 * i] = {PackedCode(kRows[i].alpha2), static_cast<std::uint32_t>(i)};
+    codes[2 * i + 1] = {PackedCode(kRows[i].alpha3), static_cast<std::uint32_t>(i)};
+  }
+  std::sort(codes.begin(), codes.end(), [](const CodeOfRow& a, const CodeOfRow& b) {
+    return a.code != b.code ? a.code < b.code : a.row < b.row;
+  });
   return codes;
 }();
 
@@ -234,9 +243,11 @@ const ReformRow* FindReform(const char* country, const char* region) {
   const std::uint32_t code = PackedCode(country);
   if (code == 0) return nullptr;  // longer than any row's code
   const ReformRow* countryRow = nullptr;
-  for (std::size_t i = 0; i < kRowCount; ++i) {
-    if (kRowCodes[i].alpha2 != code && kRowCodes[i].alpha3 != code) continue;
-    const ReformRow& row = kRows[i];
+  // The rows of the code, in the table's order.
+  auto it = std::lower_bound(kCodesOfRows.begin(), kCodesOfRows.end(), code,
+                             [](const CodeOfRow& c, std::uint32_t wanted) { return c.code < wanted; });
+  for (; it != kCodesOfRows.end() && it->code == code; ++it) {
+    const ReformRow& row = kRows[it->row];
     if (row.region[0] == '\0') {
       if (countryRow == nullptr) countryRow = &row;
       continue;
