@@ -473,7 +473,10 @@ bool ReadPlainIsoDay(const char* text, int calendarMode, const ReformRow* row, b
   out->kind = XEL_DATE_EXACT;
   out->iso = 1;
   out->calendarMode = XEL_CALENDAR_GREGORIAN;
-  if (used != nullptr) CopyText(out->area, sizeof out->area, used->area);
+  if (used != nullptr) {
+    // CopyText's bound; the rest of *out is zero already.
+    std::memcpy(out->area, used->area, strnlen(used->area, sizeof out->area - 1));
+  }
   XelDatePart& part = out->first;
   part.precision = XEL_PRECISION_DAY;
   part.written = Day(Calendar::kGregorian, date);
