@@ -54,7 +54,7 @@ const std::vector<NearbyTable>& TablesNear(const CertaintyPlace& place, int radi
   if (found != cache->end()) return found->second;
   if (cache->size() >= kMostCachedPositions) cache->clear();
   std::vector<NearbyTable> tables;
-  if (const NearIndex* index = nearest::CurrentNearIndex()) {
+  if (NearIndex* index = nearest::CurrentNearIndex()) {
     for (const nearest::Hit& h : nearest::NearestWithin(*index, Degrees(place.latitude), Degrees(place.longitude),
                                                         kBoundaryNeighbours, radiusKm)) {
       const NearPlace& p = index->places[h.id];

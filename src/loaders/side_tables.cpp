@@ -407,6 +407,16 @@ int MainNameOf(int country, int city) {
   return static_cast<int>(it->second);
 }
 
+const std::pair<std::uint32_t, std::uint32_t>* OtherNamePairs(int country, std::size_t* count) {
+  *count = 0;
+  const Tables* t = Live();
+  if (t == nullptr) return nullptr;
+  const auto range = t->otherNameRange.find(country);
+  if (range == t->otherNameRange.end() || range->second.second == 0) return nullptr;
+  *count = range->second.second;
+  return t->otherNames.data() + range->second.first;
+}
+
 Rank FindRank(int country, int city) {
   const Tables* t = Live();
   if (t == nullptr) return Rank{};

@@ -108,19 +108,65 @@ std::unique_ptr<NearIndex> BuildFromRecords() {
     }
   }
   if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);
-  index->nodes.resize(index->places.size());
-  for (std::size_t i = 0; i < index->places.size(); ++i) {
-    const NearPlace& p = index->places[i];
-    UnitVector(p.latitude / 3600.0, p.longitude / 3600.0, index->nodes[i].v);
-    index->nodes[i].id = static_cast<std::uint32_t>(i);
-  }
-  Build(index->nodes, 0, index->nodes.size(), 0);
   return index;
+}
+
+double LatitudeOf(const NearPlace& p) { return p.latitude / 3600.0; }
+double LongitudeOf(const NearPlace& p) { return p.longitude / 3600.0; }
+
+const std::vector<NearNode>& Tree(NearIndex& index) {
+  if (!index.treeMade) {
+    index.nodes.resize(index.places.size());
+    for (std::size_t i = 0; i < index.places.size(); ++i) {
+      const NearPlace& p = index.places[i];
+      UnitVector(LatitudeOf(p), LongitudeOf(p), index.nodes[i].v);
+      index.nodes[i].id = static_cast<std::uint32_t>(i);
+    }
+    Build(index.nodes, 0, index.nodes.size(), 0);
+    index.treeMade = true;
+  }
+  return index.nodes;
+}
+
+// The grid's row of a latitude and column of a longitude (degrees), held
+// to the grid at the poles and at 180 degrees.
+int RowOf(double latitude) {
+  const double row = std::floor((latitude + 90.0) * NearGrid::kCellsPerDegree);
+  return static_cast<int>(std::clamp(row, 0.0, static_cast<double>(NearGrid::kRows - 1)));
+}
+int ColumnOf(double longitude) {
+  const double column = std::floor((longitude + 180.0) * NearGrid::kCellsPerDegree);
+  return static_cast<int>(std::clamp(column, 0.0, static_cast<double>(NearGrid::kColumns - 1)));
+}
+std::uint32_t CellOf(int row, int column) {
+  return static_cast<std::uint32_t>(row) * NearGrid::kColumns + static_cast<std::uint32_t>(column);
+}
+
+const NearGrid& Grid(NearIndex& index) {
+  if (!index.gridMade) {
+    NearGrid& g = index.grid;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(index.places.size());  // cell, id
+    for (std::size_t i = 0; i < index.places.size(); ++i) {
+      const NearPlace& p = index.places[i];
+      order[i] = {CellOf(RowOf(LatitudeOf(p)), ColumnOf(LongitudeOf(p))), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    g.cells.resize(order.size());
+    g.points.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const NearPlace& p = index.places[order[i].second];
+      g.cells[i] = order[i].first;
+      UnitVector(LatitudeOf(p), LongitudeOf(p), g.points[i].v);
+      g.points[i].id = order[i].second;
+    }
+    index.gridMade = true;
+  }
+  return index.grid;
 }
 
 }  // namespace
 
-const NearIndex* CurrentNearIndex() {
+NearIndex* CurrentNearIndex() {
   ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
   if (!s.nearIndex || s.nearIndex->generation != s.loadGeneration) {
@@ -132,35 +178,123 @@ const NearIndex* CurrentNearIndex() {
 
 namespace {
 
-std::vector<Hit> NearestUpTo(const NearIndex& index, double latitude, double longitude, std::size_t k,
-                             double limit2) {
+std::vector<Hit> NearestUpTo(NearIndex& index, double latitude, double longitude, std::size_t k, double limit2) {
   std::vector<Hit> out;
-  if (k == 0 || index.nodes.empty()) return out;
+  if (k == 0 || index.places.empty()) return out;
   double q[3];
   UnitVector(latitude, longitude, q);
   std::vector<Candidate> best;
   best.reserve(k + 1);
-  Search(index.nodes, 0, index.nodes.size(), 0, q, k, limit2, best);
+  const std::vector<NearNode>& nodes = Tree(index);
+  Search(nodes, 0, nodes.size(), 0, q, k, limit2, best);
   std::sort_heap(best.begin(), best.end());
   out.reserve(best.size());
   for (const auto& [d, id] : best) out.push_back({id, ChordKm(d)});
   return out;
 }
 
+// The squared chord a little wider than an arc of `kilometres`.
+double LimitOf(double kilometres) {
+  const double half = std::min(kilometres / kEarthKm / 2.0, 1.5707963267948966);
+  const double chord = 2.0 * std::sin(half) * (1.0 + 1e-9) + 1e-12;
+  return chord * chord;
+}
+
+void DropBeyond(std::vector<Hit>* hits, double kilometres) {
+  while (!hits->empty() && hits->back().kilometres > kilometres) hits->pop_back();
+}
+
+// The grid answers searches within this arc (degrees); the tree beyond.
+constexpr double kGridMostDegrees = 5.0;
+
+// The places of the grid whose squared chord to q is at most limit2, by
+// (squared chord, id), the first k of them into *out; false when the
+// grid cannot tell the tree's answer: a search too wide for it, or places
+// at the k-th distance left out.
+bool WithinByGrid(NearIndex& index, double latitude, double longitude, const double q[3], std::size_t k,
+                  double limit2, std::vector<Candidate>* out) {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
+  // The arc of the limit, widened for rounding: every place within it lies
+  // within `arc` degrees of latitude, and of longitude within `span`.
+  const double arc = 2.0 * std::asin(std::min(1.0, std::sqrt(limit2) / 2.0)) / kRadians * (1.0 + 1e-9) + 1e-6;
+  if (!(arc < kGridMostDegrees)) return false;
+  const NearGrid& g = Grid(index);
+  double span = 180.0;
+  if (std::abs(latitude) + arc < 89.0) {
+    const double s = std::sin(arc * kRadians) / std::cos(latitude * kRadians);
+    if (s < 1.0) span = std::asin(s) / kRadians * (1.0 + 1e-9) + 1e-6;
+  }
+  // The columns to look at: one stretch, or two where it crosses 180 degrees.
+  int stretches[2][2];
+  int count = 0;
+  if (span >= 180.0) {
+    stretches[count][0] = 0, stretches[count++][1] = NearGrid::kColumns - 1;
+  } else {
+    const double west = longitude - span, east = longitude + span;
+    if (west < -180.0) {
+      stretches[count][0] = ColumnOf(west + 360.0), stretches[count++][1] = NearGrid::kColumns - 1;
+      stretches[count][0] = 0, stretches[count++][1] = ColumnOf(east);
+    } else if (east > 180.0) {
+      stretches[count][0] = ColumnOf(west), stretches[count++][1] = NearGrid::kColumns - 1;
+      stretches[count][0] = 0, stretches[count++][1] = ColumnOf(east - 360.0);
+    } else {
+      stretches[count][0] = ColumnOf(west), stretches[count++][1] = ColumnOf(east);
+    }
+  }
+  out->clear();
+  const int firstRow = RowOf(latitude - arc), lastRow = RowOf(latitude + arc);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t from = CellOf(row, stretches[i][0]), to = CellOf(row, stretches[i][1]);
+      auto at = static_cast<std::size_t>(std::lower_bound(g.cells.begin(), g.cells.end(), from) - g.cells.begin());
+      for (; at < g.cells.size() && g.cells[at] <= to; ++at) {
+        const double d = Chord2(q, g.points[at].v);
+        if (d <= limit2) out->push_back({d, g.points[at].id});
+      }
+    }
+  }
+  // The tree keeps every place within the limit up to k; beyond k the k
+  // nearest, and of places at one distance at the cut those it met first.
+  if (out->size() > k) {
+    std::nth_element(out->begin(), out->begin() + static_cast<std::ptrdiff_t>(k), out->end());
+    const double cut = (*out)[k].first;
+    double kept = 0;
+    for (std::size_t i = 0; i < k; ++i) kept = std::max(kept, (*out)[i].first);
+    if (kept == cut) return false;
+    out->resize(k);
+  }
+  std::sort(out->begin(), out->end());
+  return true;
+}
+
 }  // namespace
 
-std::vector<Hit> Nearest(const NearIndex& index, double latitude, double longitude, std::size_t k) {
+std::vector<Hit> Nearest(NearIndex& index, double latitude, double longitude, std::size_t k) {
   return NearestUpTo(index, latitude, longitude, k, std::numeric_limits<double>::infinity());
 }
 
-std::vector<Hit> NearestWithin(const NearIndex& index, double latitude, double longitude, std::size_t k,
+std::vector<Hit> NearestWithinByTree(NearIndex& index, double latitude, double longitude, std::size_t k,
+                                     double kilometres) {
+  if (!(kilometres >= 0)) return {};
+  std::vector<Hit> out = NearestUpTo(index, latitude, longitude, k, LimitOf(kilometres));
+  DropBeyond(&out, kilometres);
+  return out;
+}
+
+std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitude, std::size_t k,
                                double kilometres) {
   if (!(kilometres >= 0)) return {};
-  // The squared chord of that arc, a little wide, then the arc itself.
-  const double half = std::min(kilometres / kEarthKm / 2.0, 1.5707963267948966);
-  const double chord = 2.0 * std::sin(half) * (1.0 + 1e-9) + 1e-12;
-  std::vector<Hit> out = NearestUpTo(index, latitude, longitude, k, chord * chord);
-  while (!out.empty() && out.back().kilometres > kilometres) out.pop_back();
+  if (k == 0 || index.places.empty()) return {};
+  double q[3];
+  UnitVector(latitude, longitude, q);
+  std::vector<Candidate> found;
+  if (!WithinByGrid(index, latitude, longitude, q, k, LimitOf(kilometres), &found)) {
+    return NearestWithinByTree(index, latitude, longitude, k, kilometres);
+  }
+  std::vector<Hit> out;
+  out.reserve(found.size());
+  for (const auto& [d, id] : found) out.push_back({id, ChordKm(d)});
+  DropBeyond(&out, kilometres);
   return out;
 }
 
