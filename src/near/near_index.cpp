@@ -159,6 +159,9 @@ const NearGrid& Grid(NearIndex& index) {
       UnitVector(LatitudeOf(p), LongitudeOf(p), g.points[i].v);
       g.points[i].id = order[i].second;
     }
+    g.rowFirst.assign(NearGrid::kRows + 1, 0);
+    for (const std::uint32_t cell : g.cells) ++g.rowFirst[cell / NearGrid::kColumns + 1];
+    for (std::size_t r = 1; r < g.rowFirst.size(); ++r) g.rowFirst[r] += g.rowFirst[r - 1];
     index.gridMade = true;
   }
   return index.grid;
@@ -241,29 +244,42 @@ bool WithinByGrid(NearIndex& index, double latitude, double longitude, const dou
       stretches[count][0] = ColumnOf(west), stretches[count++][1] = ColumnOf(east);
     }
   }
+  // As the tree does: a max-heap of the k nearest so far by (squared chord,
+  // id), a place replacing the farthest only when nearer; the nearest place
+  // left out says whether places at the last distance kept were left out.
   out->clear();
+  double bound = limit2;  // farther places are neither kept nor left out at the cut
+  double nearestLeftOut = std::numeric_limits<double>::infinity();
   const int firstRow = RowOf(latitude - arc), lastRow = RowOf(latitude + arc);
   for (int row = firstRow; row <= lastRow; ++row) {
+    const std::uint32_t rowBegin = g.rowFirst[static_cast<std::size_t>(row)];
+    const std::uint32_t rowEnd = g.rowFirst[static_cast<std::size_t>(row) + 1];
     for (int i = 0; i < count; ++i) {
       const std::uint32_t from = CellOf(row, stretches[i][0]), to = CellOf(row, stretches[i][1]);
-      auto at = static_cast<std::size_t>(std::lower_bound(g.cells.begin(), g.cells.end(), from) - g.cells.begin());
-      for (; at < g.cells.size() && g.cells[at] <= to; ++at) {
+      auto at = static_cast<std::size_t>(std::lower_bound(g.cells.begin() + rowBegin, g.cells.begin() + rowEnd, from) -
+                                         g.cells.begin());
+      for (; at < rowEnd && g.cells[at] <= to; ++at) {
         const double d = Chord2(q, g.points[at].v);
-        if (d <= limit2) out->push_back({d, g.points[at].id});
+        if (d > bound) continue;
+        const Candidate c{d, g.points[at].id};
+        if (out->size() < k) {
+          out->push_back(c);
+          std::push_heap(out->begin(), out->end());
+          if (out->size() == k) bound = std::min(limit2, out->front().first);
+        } else if (d < out->front().first) {
+          nearestLeftOut = std::min(nearestLeftOut, out->front().first);
+          std::pop_heap(out->begin(), out->end());
+          out->back() = c;
+          std::push_heap(out->begin(), out->end());
+          bound = out->front().first;
+        } else {
+          nearestLeftOut = std::min(nearestLeftOut, d);  // d equals the farthest kept
+        }
       }
     }
   }
-  // The tree keeps every place within the limit up to k; beyond k the k
-  // nearest, and of places at one distance at the cut those it met first.
-  if (out->size() > k) {
-    std::nth_element(out->begin(), out->begin() + static_cast<std::ptrdiff_t>(k), out->end());
-    const double cut = (*out)[k].first;
-    double kept = 0;
-    for (std::size_t i = 0; i < k; ++i) kept = std::max(kept, (*out)[i].first);
-    if (kept == cut) return false;
-    out->resize(k);
-  }
-  std::sort(out->begin(), out->end());
+  if (out->size() == k && nearestLeftOut == out->front().first) return false;
+  std::sort_heap(out->begin(), out->end());
   return true;
 }
 

@@ -35,6 +35,7 @@ struct NearGrid {
   static constexpr int kRows = 180 * kCellsPerDegree, kColumns = 360 * kCellsPerDegree;
   std::vector<std::uint32_t> cells;
   std::vector<NearNode> points;
+  std::vector<std::uint32_t> rowFirst;  // per row, its first place; kRows + 1 entries
 };
 
 struct NearIndex {
