@@ -55,8 +55,19 @@ const std::vector<NearbyTable>& TablesNear(const CertaintyPlace& place, int radi
   if (cache->size() >= kMostCachedPositions) cache->clear();
   std::vector<NearbyTable> tables;
   if (NearIndex* index = nearest::CurrentNearIndex()) {
-    for (const nearest::Hit& h : nearest::NearestWithin(*index, Degrees(place.latitude), Degrees(place.longitude),
-                                                        kBoundaryNeighbours, radiusKm)) {
+    const double latitude = Degrees(place.latitude), longitude = Degrees(place.longitude);
+    std::vector<nearest::Hit> hits;
+    std::vector<std::uint32_t> tied;
+    // Where places at the last distance kept were left out, which of them
+    // are kept changes no table when they all keep one clock at one
+    // longitude in one entry; otherwise the tree's choice is taken.
+    bool alike = nearest::NearestWithinByGrid(*index, latitude, longitude, kBoundaryNeighbours, radiusKm, &hits, &tied);
+    for (std::size_t i = 1; alike && i < tied.size(); ++i) {
+      const NearPlace &a = index->places[tied[0]], &b = index->places[tied[i]];
+      alike = a.zone == b.zone && a.code == b.code && a.country == b.country && a.longitude == b.longitude;
+    }
+    if (!alike) hits = nearest::NearestWithinByTree(*index, latitude, longitude, kBoundaryNeighbours, radiusKm);
+    for (const nearest::Hit& h : hits) {
       const NearPlace& p = index->places[h.id];
       bool known = false;
       for (const NearbyTable& t : tables) known = known || (t.zone == p.zone && t.code == p.code);

@@ -211,11 +211,13 @@ void DropBeyond(std::vector<Hit>* hits, double kilometres) {
 constexpr double kGridMostDegrees = 5.0;
 
 // The places of the grid whose squared chord to q is at most limit2, by
-// (squared chord, id), the first k of them into *out; false when the
-// grid cannot tell the tree's answer: a search too wide for it, or places
-// at the k-th distance left out.
+// (squared chord, id), the first k of them into *out; false for a search
+// too wide for the grid. Where places at the k-th distance were left out,
+// *tied (empty otherwise) names every place at that distance, kept or not:
+// the tree would keep those of them it meets first.
 bool WithinByGrid(NearIndex& index, double latitude, double longitude, const double q[3], std::size_t k,
-                  double limit2, std::vector<Candidate>* out) {
+                  double limit2, std::vector<Candidate>* out, std::vector<std::uint32_t>* tied) {
+  tied->clear();
   if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
   // The arc of the limit, widened for rounding: every place within it lies
   // within `arc` degrees of latitude, and of longitude within `span`.
@@ -278,7 +280,29 @@ bool WithinByGrid(NearIndex& index, double latitude, double longitude, const dou
       }
     }
   }
-  if (out->size() == k && nearestLeftOut == out->front().first) return false;
+  if (out->size() == k && nearestLeftOut == out->front().first) {
+    // Places at the last distance kept were left out: every place within
+    // it, by (squared chord, id), the first k kept, and those at it named.
+    const double last = out->front().first;
+    out->clear();
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const std::uint32_t rowBegin = g.rowFirst[static_cast<std::size_t>(row)];
+      const std::uint32_t rowEnd = g.rowFirst[static_cast<std::size_t>(row) + 1];
+      for (int i = 0; i < count; ++i) {
+        const std::uint32_t from = CellOf(row, stretches[i][0]), to = CellOf(row, stretches[i][1]);
+        auto at = static_cast<std::size_t>(
+            std::lower_bound(g.cells.begin() + rowBegin, g.cells.begin() + rowEnd, from) - g.cells.begin());
+        for (; at < rowEnd && g.cells[at] <= to; ++at) {
+          const double d = Chord2(q, g.points[at].v);
+          if (d <= last) out->push_back({d, g.points[at].id});
+          if (d == last) tied->push_back(g.points[at].id);
+        }
+      }
+    }
+    std::sort(out->begin(), out->end());
+    out->resize(k);
+    return true;
+  }
   std::sort_heap(out->begin(), out->end());
   return true;
 }
@@ -297,21 +321,31 @@ std::vector<Hit> NearestWithinByTree(NearIndex& index, double latitude, double l
   return out;
 }
 
-std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitude, std::size_t k,
-                               double kilometres) {
-  if (!(kilometres >= 0)) return {};
-  if (k == 0 || index.places.empty()) return {};
+bool NearestWithinByGrid(NearIndex& index, double latitude, double longitude, std::size_t k, double kilometres,
+                         std::vector<Hit>* hits, std::vector<std::uint32_t>* tied) {
+  hits->clear();
+  tied->clear();
+  if (!(kilometres >= 0) || k == 0 || index.places.empty()) return true;
   double q[3];
   UnitVector(latitude, longitude, q);
   std::vector<Candidate> found;
-  if (!WithinByGrid(index, latitude, longitude, q, k, LimitOf(kilometres), &found)) {
+  if (!WithinByGrid(index, latitude, longitude, q, k, LimitOf(kilometres), &found, tied)) return false;
+  hits->reserve(found.size());
+  for (const auto& [d, id] : found) hits->push_back({id, ChordKm(d)});
+  DropBeyond(hits, kilometres);
+  // Places at the last distance beyond the arc asked for are not named.
+  if (!tied->empty() && (hits->size() < found.size() || hits->empty())) tied->clear();
+  return true;
+}
+
+std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitude, std::size_t k,
+                               double kilometres) {
+  std::vector<Hit> hits;
+  std::vector<std::uint32_t> tied;
+  if (!NearestWithinByGrid(index, latitude, longitude, k, kilometres, &hits, &tied) || !tied.empty()) {
     return NearestWithinByTree(index, latitude, longitude, k, kilometres);
   }
-  std::vector<Hit> out;
-  out.reserve(found.size());
-  for (const auto& [d, id] : found) out.push_back({id, ChordKm(d)});
-  DropBeyond(&out, kilometres);
-  return out;
+  return hits;
 }
 
 double GreatCircleKm(double lat1, double lon1, double lat2, double lon2) {

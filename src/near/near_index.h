@@ -69,6 +69,13 @@ std::vector<Hit> Nearest(NearIndex& index, double latitude, double longitude, st
 // on the order it meets them, so the tree answers then.
 std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitude, std::size_t k,
                                double kilometres);
+// The same by the grid alone into *hits; false for a search too wide for
+// it. Where places at the distance of the k-th were left out (the tree
+// would keep those it meets first), *tied names every place at that
+// distance, kept or not, and *hits holds the k first by distance and id;
+// *tied is empty otherwise, and *hits is NearestWithin's answer.
+bool NearestWithinByGrid(NearIndex& index, double latitude, double longitude, std::size_t k, double kilometres,
+                         std::vector<Hit>* hits, std::vector<std::uint32_t>* tied);
 // The same by the tree alone (the reference of the grid's answers).
 std::vector<Hit> NearestWithinByTree(NearIndex& index, double latitude, double longitude, std::size_t k,
                                      double kilometres);

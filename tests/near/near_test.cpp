@@ -313,6 +313,7 @@ TEST(NearGrid, AnswersAsTheTreeWithinARadius) {
   ASSERT_NE(index, nullptr);
   const double radii[] = {0, 1, 5, 20, 60, 300, 700};
   const std::size_t limits[] = {1, 3, 24, 200};
+  int ties = 0;  // searches where places at the last distance were left out
   for (int q = 0; q < 400; ++q) {
     // Half the queries sit on a place's own position.
     double lat, lon;
@@ -332,9 +333,30 @@ TEST(NearGrid, AnswersAsTheTreeWithinARadius) {
           ASSERT_EQ(grid[i].id, tree[i].id) << "(" << lat << ", " << lon << ") " << km << " km, " << k << ": " << i;
           ASSERT_EQ(grid[i].kilometres, tree[i].kilometres) << i;
         }
+        // The grid alone: the tree's answer, or where places at the last
+        // distance were left out, the same nearer places and, at that
+        // distance, places the grid names.
+        std::vector<xel::nearest::Hit> hits;
+        std::vector<std::uint32_t> tied;
+        if (!xel::nearest::NearestWithinByGrid(*index, lat, lon, k, km, &hits, &tied)) {
+          ASSERT_GT(km, 500) << "a search within some hundred kilometres is the grid's";
+          continue;
+        }
+        ASSERT_EQ(hits.size(), tree.size());
+        ties += tied.empty() ? 0 : 1;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+          ASSERT_EQ(hits[i].kilometres, tree[i].kilometres) << i;
+          if (tied.empty() || hits[i].kilometres < hits.back().kilometres) {
+            ASSERT_EQ(hits[i].id, tree[i].id) << i;
+          } else {
+            ASSERT_NE(std::find(tied.begin(), tied.end(), tree[i].id), tied.end()) << i;
+            ASSERT_NE(std::find(tied.begin(), tied.end(), hits[i].id), tied.end()) << i;
+          }
+        }
       }
     }
   }
+  EXPECT_GT(ties, 0) << "the set meets no place left out at the last distance";
 }
 
 }  // namespace
