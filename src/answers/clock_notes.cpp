@@ -222,12 +222,11 @@ std::vector<std::pair<long long, int>> DateLineSteps(const std::string& canonica
   return steps;
 }
 
-int FractionalSave(const std::string& canonical, long long utc) {
-  const ClockNotes* n = Notes();
-  if (n == nullptr) return 0;
-  const auto it = n->eras.find(canonical);
-  if (it == n->eras.end()) return 0;
-  for (const ClockEra& e : it->second) {
+int FractionalSave(const std::string& canonical, long long utc) { return FractionalSave(ErasOf(canonical), utc); }
+
+int FractionalSave(const std::vector<ClockEra>* eras, long long utc) {
+  if (eras == nullptr) return 0;
+  for (const ClockEra& e : *eras) {
     if (e.start > utc) break;
     if (!e.lmt && utc < e.end) return e.seconds;
   }

@@ -48,6 +48,8 @@ std::vector<std::pair<long long, int>> DateLineSteps(const std::string& canonica
 // The summer time (seconds) the zone kept at UTC moment utc where the time
 // tables answer it as standard time (20, 30 or 40 minutes), else 0.
 int FractionalSave(const std::string& canonical, long long utc);
+// The same from the zone's eras as ErasOf gives them (null: none).
+int FractionalSave(const std::vector<ClockEra>* eras, long long utc);
 
 // Rows read: certainty rules, eras, and rows of both left out as damaged.
 struct ClockNoteCounts {
