@@ -232,7 +232,9 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
   const ZoneName* iana = FindZoneName(zone, code, country);
-  const std::vector<ClockEra>* eras = iana != nullptr ? ErasOf(iana->canonical) : nullptr;
+  const ClockNotes::ZoneNotes* notes = iana != nullptr ? NotesOfZone(*iana) : nullptr;
+  const std::vector<ClockEra>* eras =
+      notes != nullptr ? notes->eras : (iana != nullptr ? ErasOf(iana->canonical) : nullptr);
   LastDay lastDay;
   const ClockAt here = Ask(t, zone, code, longitude, eras, lastDay);
   out->lookupAnswer = here.lookup;

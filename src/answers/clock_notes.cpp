@@ -165,6 +165,35 @@ void ReadClockEras(platform::File* file, SideTableData* t) {
   }
 }
 
+bool RuleZoneMatches(const std::string& pattern, const std::string& zone) {
+  if (pattern.empty()) return false;
+  if (pattern.back() == '*') return zone.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  return pattern == zone;
+}
+
+const ClockNotes::ZoneNotes* NotesOfZone(const ZoneName& zone) {
+  const SideTableData* t = LiveSideTables();
+  if (t == nullptr || t->zones.empty()) return nullptr;
+  // A row of this load's zone table: its place in the table is its number.
+  const ZoneName* first = t->zones.data();
+  if (&zone < first || &zone >= first + t->zones.size()) return nullptr;
+  const std::size_t row = static_cast<std::size_t>(&zone - first);
+  // Derived from the tables it lies in, on the first reading of the row.
+  auto& notes = const_cast<ClockNotes&>(t->clockNotes);
+  if (notes.byZoneRow.size() != t->zones.size()) notes.byZoneRow.assign(t->zones.size(), {});
+  ClockNotes::ZoneNotes& z = notes.byZoneRow[row];
+  if (!z.made) {
+    const auto it = notes.eras.find(zone.canonical);
+    z.eras = it != notes.eras.end() ? &it->second : nullptr;
+    z.rules.clear();
+    for (std::size_t r = 0; r < notes.rules.size(); ++r) {
+      if (RuleZoneMatches(notes.rules[r].zone, zone.canonical)) z.rules.push_back(static_cast<std::uint32_t>(r));
+    }
+    z.made = true;
+  }
+  return &z;
+}
+
 const std::vector<CertaintyRule>& CertaintyRules() {
   static const std::vector<CertaintyRule> kNone;
   const ClockNotes* n = Notes();

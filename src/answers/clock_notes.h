@@ -26,6 +26,15 @@ void ReadClockEras(platform::File* file, SideTableData* t);
 // The certainty rules of the loaded set, in table order; empty without the table.
 const std::vector<CertaintyRule>& CertaintyRules();
 
+// True when a rule's zone pattern (a canonical zone, "prefix*" or "*")
+// covers a canonical zone.
+bool RuleZoneMatches(const std::string& pattern, const std::string& zone);
+
+// The notes of a row of the loaded set's zone table (a ZoneName that
+// FindZoneName gave): its eras and the certainty rules of its zone, found on
+// its first reading; null for a row of no table now loaded.
+const ClockNotes::ZoneNotes* NotesOfZone(const ZoneName& zone);
+
 // The loaded set's cache of time tables near a position (ClockNotes::nearby);
 // null without the tables.
 std::unordered_map<std::uint64_t, std::vector<NearbyTable>>* NearbyTables();
