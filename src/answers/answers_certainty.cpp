@@ -29,12 +29,6 @@ namespace {
 // another clock within the radius in the densest parts of the set.
 constexpr std::size_t kBoundaryNeighbours = 24;
 
-bool ZoneMatches(const std::string& pattern, const std::string& zone) {
-  if (pattern.empty()) return false;
-  if (pattern.back() == '*') return zone.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
-  return pattern == zone;
-}
-
 double Degrees(int seconds) { return seconds / 3600.0; }
 
 // Cached entries of NearbyTables before the cache starts again.
@@ -54,9 +48,20 @@ const std::vector<NearbyTable>& TablesNear(const CertaintyPlace& place, int radi
   if (found != cache->end()) return found->second;
   if (cache->size() >= kMostCachedPositions) cache->clear();
   std::vector<NearbyTable> tables;
-  if (const NearIndex* index = nearest::CurrentNearIndex()) {
-    for (const nearest::Hit& h : nearest::NearestWithin(*index, Degrees(place.latitude), Degrees(place.longitude),
-                                                        kBoundaryNeighbours, radiusKm)) {
+  if (NearIndex* index = nearest::CurrentNearIndex()) {
+    const double latitude = Degrees(place.latitude), longitude = Degrees(place.longitude);
+    std::vector<nearest::Hit> hits;
+    std::vector<std::uint32_t> tied;
+    // Where places at the last distance kept were left out, which of them
+    // are kept changes no table when they all keep one clock at one
+    // longitude in one entry; otherwise the tree's choice is taken.
+    bool alike = nearest::NearestWithinByGrid(*index, latitude, longitude, kBoundaryNeighbours, radiusKm, &hits, &tied);
+    for (std::size_t i = 1; alike && i < tied.size(); ++i) {
+      const NearPlace &a = index->places[tied[0]], &b = index->places[tied[i]];
+      alike = a.zone == b.zone && a.code == b.code && a.country == b.country && a.longitude == b.longitude;
+    }
+    if (!alike) hits = nearest::NearestWithinByTree(*index, latitude, longitude, kBoundaryNeighbours, radiusKm);
+    for (const nearest::Hit& h : hits) {
       const NearPlace& p = index->places[h.id];
       bool known = false;
       for (const NearbyTable& t : tables) known = known || (t.zone == p.zone && t.code == p.code);
@@ -90,11 +95,18 @@ bool OtherClockNearby(const CertaintyRule& rule, const CertaintyPlace& place, in
 
 // The rules of the data set: XEL_CERTAINTY_* of the first rule that speaks,
 // its reason in *reason.
-int FromRules(const CertaintyPlace& place, const std::string& zone, int year, int month, int day, int hour,
+int FromRules(const CertaintyPlace& place, const ZoneName& iana, int year, int month, int day, int hour,
               int minute, int clockType, int offset, std::string* reason) {
   const long long today = DaysFromCivil(year, month, day);
-  for (const CertaintyRule& rule : CertaintyRules()) {
-    if (!ZoneMatches(rule.zone, zone) || today < rule.fromDay || today >= rule.untilDay) continue;
+  const std::vector<CertaintyRule>& rules = CertaintyRules();
+  // The rules of the zone, in table order: those its notes list, or each
+  // rule matched here for a zone row of no loaded table.
+  const ClockNotes::ZoneNotes* notes = NotesOfZone(iana);
+  const std::size_t count = notes != nullptr ? notes->rules.size() : rules.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const CertaintyRule& rule = rules[notes != nullptr ? notes->rules[i] : i];
+    if (notes == nullptr && !RuleZoneMatches(rule.zone, iana.canonical)) continue;
+    if (today < rule.fromDay || today >= rule.untilDay) continue;
     if (rule.summer && (month < 4 || month > 10)) continue;
     if (rule.boundary) {
       // A place under local mean time keeps its own clock whatever the boundary.
@@ -144,7 +156,7 @@ void JudgeCertainty(const CertaintyPlace& place, int year, int month, int day, i
   // The rules of the set come first; a further source (a clock history
   // composed of several zones, uncertain where they disagree) is asked
   // after them, while judged is still RECORDED.
-  int judged = FromRules(place, iana->canonical, year, month, day, hour, minute, clockType, offset, &why);
+  int judged = FromRules(place, *iana, year, month, day, hour, minute, clockType, offset, &why);
   // Then the clock history of the jurisdiction of the day: a rule of the
   // set's jurisdiction table may mark a period uncertain (two histories
   // that disagree where the evidence does not decide). Its rows are keyed

@@ -179,9 +179,9 @@ void FillReading(const ClockAt& c, long long localSecond, const ZoneName* iana, 
 // A summer time of 20, 30 or 40 minutes, which the time tables answer as
 // standard time of a zone further east, as the clock was: daylight time
 // (half-hour daylight time for 30 minutes) of the standard zone.
-void ReadFractionalSave(const ZoneName* iana, XelClockReading* r) {
+void ReadFractionalSave(const ZoneName* iana, const std::vector<ClockEra>* eras, XelClockReading* r) {
   if (iana == nullptr || r->clockType != 0 || r->utcText[0] == '\0') return;
-  const int save = FractionalSave(iana->canonical, r->utc);
+  const int save = FractionalSave(eras, r->utc);
   if (save == 0) return;
   r->clockType = save == 1800 ? 5 : 1;
   r->zone += save / 4;  // ZoneValues count 4-second units, west positive
@@ -232,7 +232,9 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
   const ZoneName* iana = FindZoneName(zone, code, country);
-  const std::vector<ClockEra>* eras = iana != nullptr ? ErasOf(iana->canonical) : nullptr;
+  const ClockNotes::ZoneNotes* notes = iana != nullptr ? NotesOfZone(*iana) : nullptr;
+  const std::vector<ClockEra>* eras =
+      notes != nullptr ? notes->eras : (iana != nullptr ? ErasOf(iana->canonical) : nullptr);
   LastDay lastDay;
   const ClockAt here = Ask(t, zone, code, longitude, eras, lastDay);
   out->lookupAnswer = here.lookup;
@@ -293,7 +295,7 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   } else {
     FillReading(second2, second, abbreviationsOf, laterFrom, &out->readings[1]);
   }
-  for (XelClockReading& r : out->readings) ReadFractionalSave(iana, &r);
+  for (XelClockReading& r : out->readings) ReadFractionalSave(iana, eras, &r);
   out->library = out->kind != XEL_TIME_ONCE && here.offset == second2.offset && here.offset != first.offset ? 1 : 0;
   if (out->kind == XEL_TIME_ONCE) {
     out->chosen = 0;

@@ -165,6 +165,35 @@ void ReadClockEras(platform::File* file, SideTableData* t) {
   }
 }
 
+bool RuleZoneMatches(const std::string& pattern, const std::string& zone) {
+  if (pattern.empty()) return false;
+  if (pattern.back() == '*') return zone.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  return pattern == zone;
+}
+
+const ClockNotes::ZoneNotes* NotesOfZone(const ZoneName& zone) {
+  const SideTableData* t = LiveSideTables();
+  if (t == nullptr || t->zones.empty()) return nullptr;
+  // A row of this load's zone table: its place in the table is its number.
+  const ZoneName* first = t->zones.data();
+  if (&zone < first || &zone >= first + t->zones.size()) return nullptr;
+  const std::size_t row = static_cast<std::size_t>(&zone - first);
+  // Derived from the tables it lies in, on the first reading of the row.
+  auto& notes = const_cast<ClockNotes&>(t->clockNotes);
+  if (notes.byZoneRow.size() != t->zones.size()) notes.byZoneRow.assign(t->zones.size(), {});
+  ClockNotes::ZoneNotes& z = notes.byZoneRow[row];
+  if (!z.made) {
+    const auto it = notes.eras.find(zone.canonical);
+    z.eras = it != notes.eras.end() ? &it->second : nullptr;
+    z.rules.clear();
+    for (std::size_t r = 0; r < notes.rules.size(); ++r) {
+      if (RuleZoneMatches(notes.rules[r].zone, zone.canonical)) z.rules.push_back(static_cast<std::uint32_t>(r));
+    }
+    z.made = true;
+  }
+  return &z;
+}
+
 const std::vector<CertaintyRule>& CertaintyRules() {
   static const std::vector<CertaintyRule> kNone;
   const ClockNotes* n = Notes();
@@ -222,12 +251,11 @@ std::vector<std::pair<long long, int>> DateLineSteps(const std::string& canonica
   return steps;
 }
 
-int FractionalSave(const std::string& canonical, long long utc) {
-  const ClockNotes* n = Notes();
-  if (n == nullptr) return 0;
-  const auto it = n->eras.find(canonical);
-  if (it == n->eras.end()) return 0;
-  for (const ClockEra& e : it->second) {
+int FractionalSave(const std::string& canonical, long long utc) { return FractionalSave(ErasOf(canonical), utc); }
+
+int FractionalSave(const std::vector<ClockEra>* eras, long long utc) {
+  if (eras == nullptr) return 0;
+  for (const ClockEra& e : *eras) {
     if (e.start > utc) break;
     if (!e.lmt && utc < e.end) return e.seconds;
   }

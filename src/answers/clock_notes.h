@@ -26,6 +26,15 @@ void ReadClockEras(platform::File* file, SideTableData* t);
 // The certainty rules of the loaded set, in table order; empty without the table.
 const std::vector<CertaintyRule>& CertaintyRules();
 
+// True when a rule's zone pattern (a canonical zone, "prefix*" or "*")
+// covers a canonical zone.
+bool RuleZoneMatches(const std::string& pattern, const std::string& zone);
+
+// The notes of a row of the loaded set's zone table (a ZoneName that
+// FindZoneName gave): its eras and the certainty rules of its zone, found on
+// its first reading; null for a row of no table now loaded.
+const ClockNotes::ZoneNotes* NotesOfZone(const ZoneName& zone);
+
 // The loaded set's cache of time tables near a position (ClockNotes::nearby);
 // null without the tables.
 std::unordered_map<std::uint64_t, std::vector<NearbyTable>>* NearbyTables();
@@ -48,6 +57,8 @@ std::vector<std::pair<long long, int>> DateLineSteps(const std::string& canonica
 // The summer time (seconds) the zone kept at UTC moment utc where the time
 // tables answer it as standard time (20, 30 or 40 minutes), else 0.
 int FractionalSave(const std::string& canonical, long long utc);
+// The same from the zone's eras as ErasOf gives them (null: none).
+int FractionalSave(const std::vector<ClockEra>* eras, long long utc);
 
 // Rows read: certainty rules, eras, and rows of both left out as damaged.
 struct ClockNoteCounts {

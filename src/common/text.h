@@ -60,6 +60,17 @@ inline void TrimTrailingBlanks(char* text) {
 // blanks, at most 20 characters) within [low, high]; false otherwise.
 inline bool ParseDecimal(std::string_view text, long long low, long long high, long long* value) {
   if (text.empty() || text.size() > 20) return false;
+  // Digits alone (most fields), at most 18 of them: no overflow is possible.
+  if (text.size() <= 18) {
+    long long v = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+    if (i == text.size()) {
+      if (v < low || v > high) return false;
+      *value = v;
+      return true;
+    }
+  }
   char buffer[24];
   std::memcpy(buffer, text.data(), text.size());
   buffer[text.size()] = '\0';

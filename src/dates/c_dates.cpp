@@ -17,11 +17,19 @@ using namespace xel::dates;
 // Country and region codes are at most this long ("GBR", "GB-SCT").
 constexpr std::size_t kCodeLimit = XEL_LIMIT_PLACE_CODE;
 
+// True when text is well-formed UTF-8: ASCII at once (dates and codes
+// mostly are), anything else through the full check.
+bool IsUtf8Text(const char* text) {
+  const char* p = text;
+  while (*p != '\0' && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return *p == '\0' || xel::IsValidUtf8(text);
+}
+
 // Checks a code text: 0 (null counts as empty), XEL_BAD_TEXT or XEL_TEXT_TOO_LONG.
 int CheckCode(const char* code) {
   if (code == nullptr) return 0;
   if (strnlen(code, kCodeLimit + 1) > kCodeLimit) return XEL_TEXT_TOO_LONG;
-  return xel::IsValidUtf8(code) ? 0 : XEL_BAD_TEXT;
+  return IsUtf8Text(code) ? 0 : XEL_BAD_TEXT;
 }
 
 bool Converted(int calendar) {
@@ -113,7 +121,7 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
     status = XEL_TEXT_TOO_LONG;
     xel::CopyText(date.message, sizeof date.message, "A date text is at most 255 bytes long.");
   } else {
-    status = xel::IsValidUtf8(text) ? 0 : XEL_BAD_TEXT;
+    status = IsUtf8Text(text) ? 0 : XEL_BAD_TEXT;
     if (status == 0) status = CheckCode(countryCode);
     if (status == 0) status = CheckCode(regionCode);
     if (status != 0) {
@@ -122,7 +130,10 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
     } else {
       const bool placeGiven = HasText(countryCode);
       const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
-      status = ReadDate(text, calendarMode, row, placeGiven, HasText(regionCode), &date);
+      const bool regionGiven = HasText(regionCode);
+      status = ReadPlainIsoDay(text, calendarMode, row, placeGiven, regionGiven, &date)
+                   ? XEL_DATE_OK
+                   : ReadDate(text, calendarMode, row, placeGiven, regionGiven, &date);
     }
   }
   StampNestedSizes(&date);

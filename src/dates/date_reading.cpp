@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -409,6 +410,96 @@ void StampNestedSizes(XelDate* date) {
   }
 }
 
+namespace {
+
+// Appends the decimal digits of a positive number.
+char* PutNumber(char* at, int n) {
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) *at++ = digits[--k];
+  return at;
+}
+
+char* PutText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+constexpr std::string_view kNoRowSentence =
+    "the calendar table has no row for the place, so the reform of October 1582 was used";
+
+}  // namespace
+
+bool ReadPlainIsoDay(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
+                     XelDate* out) {
+  // The text: exactly "YYYY-MM-DD", a year from 1.
+  for (int i = 0; i < 10; ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
+  }
+  if (text[10] != '\0') return false;
+  // Read in the Gregorian calendar, as ReadDate reads an ISO date by default.
+  if (calendarMode != XEL_CALENDAR_DEFAULT && calendarMode != XEL_CALENDAR_GREGORIAN) return false;
+  const auto digit = [text](int i) { return text[i] - '0'; };
+  const Ymd date{digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                 digit(8) * 10 + digit(9)};
+  long long dayNumber = 0;
+  // Year 9999 is left to the general reader: near its end a day number has
+  // no day to give back.
+  if (date.year == 0 || date.year > 9998 || DayNumberOf(Calendar::kGregorian, date, &dayNumber) != DayStatus::kOk) {
+    return false;
+  }
+  // A row's note for the year, or a place that may have written the day
+  // otherwise (before its first Gregorian day, or in a year of another
+  // calendar's era): the general reader words those warnings. After both
+  // the place wrote the Gregorian day itself (LocalDay's rule).
+  XelCalendarDay local{};
+  if (row != nullptr && placeGiven) {
+    if (row->note[0] != '\0' && date.year < row->noteUntil && (row->region[0] != '\0' || !regionGiven)) return false;
+    if (row != &DefaultReform()) {
+      if (CompareYmd(date, row->firstNew) < 0) return false;
+      for (const CalendarEra& era : row->eras) {
+        if (era.calendar != Calendar::kNone && date.year <= era.until.year) return false;
+      }
+      local = Day(Calendar::kGregorian, date);
+    }
+  }
+  const bool noRow = placeGiven && row == nullptr;
+  const ReformRow* used = noRow ? &DefaultReform() : row;
+  out->kind = XEL_DATE_EXACT;
+  out->iso = 1;
+  out->calendarMode = XEL_CALENDAR_GREGORIAN;
+  if (used != nullptr) {
+    // CopyText's bound; the rest of *out is zero already.
+    std::memcpy(out->area, used->area, strnlen(used->area, sizeof out->area - 1));
+  }
+  XelDatePart& part = out->first;
+  part.precision = XEL_PRECISION_DAY;
+  part.written = Day(Calendar::kGregorian, date);
+  part.converted = 1;
+  part.gregorian = part.gregorianLast = part.written;
+  part.dayNumber = part.lastDayNumber = dayNumber;
+  part.local = local;
+  out->warnings = noRow ? XEL_DATE_WARN_NO_REFORM_ROW : 0;
+  // "Read as 20 January 1962 (Gregorian)." and the warning, as ReadDate
+  // words them.
+  char* at = PutText(out->message, "Read as ");
+  at = PutNumber(at, date.day);
+  *at++ = ' ';
+  at = PutText(at, MonthName(Calendar::kGregorian, date.year, date.month));
+  *at++ = ' ';
+  at = PutNumber(at, date.year);
+  at = PutText(at, " (Gregorian)");
+  if (noRow) at = PutText(PutText(at, "; "), kNoRowSentence);
+  at = PutText(at, ".");
+  *at = '\0';
+  return true;
+}
+
 int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
              XelDate* out) {
   DateValue value;
@@ -432,8 +523,7 @@ int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool plac
   const ReformRow* used = row;
   if (used == nullptr && (placeGiven || mode == XEL_CALENDAR_AUTO)) used = &DefaultReform();
   if (placeGiven && row == nullptr) {
-    warnings.Add(XEL_DATE_WARN_NO_REFORM_ROW,
-                 "the calendar table has no row for the place, so the reform of October 1582 was used");
+    warnings.Add(XEL_DATE_WARN_NO_REFORM_ROW, kNoRowSentence.data());
   }
   if (used != nullptr) CopyText(out->area, sizeof out->area, used->area);
   const Context context{mode, used, placeGiven, regionGiven, message, messageSize};

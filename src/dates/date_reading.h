@@ -28,4 +28,13 @@ void StampNestedSizes(XelDate* date);
 int ReadDate(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
              XelDate* out);
 
+// The same, quickly, for the commonest text: exactly "YYYY-MM-DD", a day of
+// the Gregorian calendar from year 1, read in the Gregorian calendar (mode
+// DEFAULT or GREGORIAN) at a place that wrote it so, with no note of the
+// calendar table for it. True with *out (zeroed by the caller) filled as
+// ReadDate fills it (whose result is then XEL_DATE_OK); false, *out
+// untouched, for any other text or case, which ReadDate reads.
+bool ReadPlainIsoDay(const char* text, int calendarMode, const ReformRow* row, bool placeGiven, bool regionGiven,
+                     XelDate* out);
+
 }  // namespace xel::dates

@@ -3,6 +3,10 @@
 // it follows.
 #include "dates/reform_table.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "common/text.h"
 
 namespace xel::dates {
@@ -196,15 +200,54 @@ const ReformRow* ReformRows(std::size_t* count) {
 
 const ReformRow& DefaultReform() { return kDefault; }
 
+namespace {
+
+// A code of at most three bytes, ASCII letters upper-cased, as one number
+// (equal numbers: codes equal as SameCode compares them); 0 for an empty
+// or longer text, which no row's code equals.
+constexpr std::uint32_t PackedCode(const char* code) {
+  std::uint32_t packed = 0;
+  for (int i = 0; i < 4; ++i) {
+    unsigned char c = static_cast<unsigned char>(code[i]);
+    if (c == 0) return packed;
+    if (i == 3) return 0;
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    packed = packed << 8 | c;
+  }
+  return 0;
+}
+
+// Every row's two country codes, packed, with the row's number: sorted by
+// code, then by row (the table's order within a code), at compile time.
+struct CodeOfRow {
+  std::uint32_t code;
+  std::uint32_t row;
+};
+constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
+constexpr auto kCodesOfRows = [] {
+  std::array<CodeOfRow, 2 * kRowCount> codes{};
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    codes[2 * i] = {PackedCode(kRows[i].alpha2), static_cast<std::uint32_t>(i)};
+    codes[2 * i + 1] = {PackedCode(kRows[i].alpha3), static_cast<std::uint32_t>(i)};
+  }
+  std::sort(codes.begin(), codes.end(), [](const CodeOfRow& a, const CodeOfRow& b) {
+    return a.code != b.code ? a.code < b.code : a.row < b.row;
+  });
+  return codes;
+}();
+
+}  // namespace
+
 const ReformRow* FindReform(const char* country, const char* region) {
   if (country == nullptr || *country == '\0') return nullptr;
+  const std::uint32_t code = PackedCode(country);
+  if (code == 0) return nullptr;  // longer than any row's code
   const ReformRow* countryRow = nullptr;
-  // Rows whose codes begin with another letter are passed over at once.
-  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  const char first = fold(*country);
-  for (const ReformRow& row : kRows) {
-    if (fold(row.alpha2[0]) != first && fold(row.alpha3[0]) != first) continue;
-    if (!SameCode(country, row.alpha2) && !SameCode(country, row.alpha3)) continue;
+  // The rows of the code, in the table's order.
+  auto it = std::lower_bound(kCodesOfRows.begin(), kCodesOfRows.end(), code,
+                             [](const CodeOfRow& c, std::uint32_t wanted) { return c.code < wanted; });
+  for (; it != kCodesOfRows.end() && it->code == code; ++it) {
+    const ReformRow& row = kRows[it->row];
     if (row.region[0] == '\0') {
       if (countryRow == nullptr) countryRow = &row;
       continue;

@@ -55,10 +55,15 @@ const Tables* Live() {
 
 bool ReadFile(platform::File* f, std::string* text) { return ReadTableFile(f, format::kMaxTableBytes, text); }
 
-// True when text is well-formed UTF-8 without a zero byte.
+// True when text is well-formed UTF-8 without a zero byte (ASCII without
+// one at once: most lines are).
 bool IsUtf8Line(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return false;
-  return IsValidUtf8(std::string(text).c_str());
+  bool ascii = true;
+  for (const char c : text) {
+    if (c == '\0') return false;
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  return ascii || IsValidUtf8(std::string(text).c_str());
 }
 
 // A line without the carriage return of a CRLF line end: each line is
@@ -146,6 +151,7 @@ void ReadRanks(platform::File* file, Tables* t) {
   std::string text;
   if (!ReadFile(file, &text)) return;
   const int countries = State().countryCount;
+  t->ranks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   ForEachRow(text, format::kRanks, [&](const std::vector<std::string_view>& f) {
     long long country, city, rank, population;
     if (!ParseDecimal(f[0], 0, countries - 1, &country) || !ParseDecimal(f[1], 0, 1LL << 30, &city) ||
@@ -219,7 +225,9 @@ void ReadOtherNames(platform::File* file, Tables* t) {
     for (std::size_t k = first; k < first + count; ++k) {
       if (pairs[k].first >= cities || pairs[k].second >= cities) return;
     }
-    std::sort(pairs.begin() + static_cast<long>(first), pairs.begin() + static_cast<long>(first + count));
+    // The builder writes them in order; another writer may not.
+    const auto from = pairs.begin() + static_cast<long>(first), to = from + static_cast<long>(count);
+    if (!std::is_sorted(from, to)) std::sort(from, to);
     ranges[entry] = {first, count};
   }
   t->otherNames = std::move(pairs);
@@ -405,6 +413,16 @@ int MainNameOf(int country, int city) {
   const auto it = std::lower_bound(first, last, std::make_pair(static_cast<std::uint32_t>(city), std::uint32_t{0}));
   if (it == last || it->first != static_cast<std::uint32_t>(city)) return -1;
   return static_cast<int>(it->second);
+}
+
+const std::pair<std::uint32_t, std::uint32_t>* OtherNamePairs(int country, std::size_t* count) {
+  *count = 0;
+  const Tables* t = Live();
+  if (t == nullptr) return nullptr;
+  const auto range = t->otherNameRange.find(country);
+  if (range == t->otherNameRange.end() || range->second.second == 0) return nullptr;
+  *count = range->second.second;
+  return t->otherNames.data() + range->second.first;
 }
 
 Rank FindRank(int country, int city) {

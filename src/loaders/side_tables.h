@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "state/side_table_data.h"
@@ -69,6 +70,11 @@ std::string FindAbbreviation(const ZoneName& zone, long long utc, int offset);
 // it ("othernames.dat" of a set that stores other names as records); -1
 // when city is a main name or the set has no such table.
 int MainNameOf(int country, int city);
+
+// The (other-name record, main-name record) pairs of a catalogue entry,
+// rising by record then main record, with their count in *count; null (and
+// 0) when it has none. Valid until the next load.
+const std::pair<std::uint32_t, std::uint32_t>* OtherNamePairs(int country, std::size_t* count);
 
 // Population rank of a city of a catalogue entry; rank 0 when unknown.
 Rank FindRank(int country, int city);

@@ -26,7 +26,7 @@ int XELATLAS_CALL xel_near(double latitude, double longitude, int limit, double 
     return XEL_OUT_OF_RANGE;
   }
   try {
-    const xel::NearIndex* index = xel::nearest::CurrentNearIndex();
+    xel::NearIndex* index = xel::nearest::CurrentNearIndex();
     if (index == nullptr) return XEL_NO_DATA_SET;
     int found = 0;
     for (const xel::nearest::Hit& h :

@@ -108,19 +108,68 @@ std::unique_ptr<NearIndex> BuildFromRecords() {
     }
   }
   if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);
-  index->nodes.resize(index->places.size());
-  for (std::size_t i = 0; i < index->places.size(); ++i) {
-    const NearPlace& p = index->places[i];
-    UnitVector(p.latitude / 3600.0, p.longitude / 3600.0, index->nodes[i].v);
-    index->nodes[i].id = static_cast<std::uint32_t>(i);
-  }
-  Build(index->nodes, 0, index->nodes.size(), 0);
   return index;
+}
+
+double LatitudeOf(const NearPlace& p) { return p.latitude / 3600.0; }
+double LongitudeOf(const NearPlace& p) { return p.longitude / 3600.0; }
+
+const std::vector<NearNode>& Tree(NearIndex& index) {
+  if (!index.treeMade) {
+    index.nodes.resize(index.places.size());
+    for (std::size_t i = 0; i < index.places.size(); ++i) {
+      const NearPlace& p = index.places[i];
+      UnitVector(LatitudeOf(p), LongitudeOf(p), index.nodes[i].v);
+      index.nodes[i].id = static_cast<std::uint32_t>(i);
+    }
+    Build(index.nodes, 0, index.nodes.size(), 0);
+    index.treeMade = true;
+  }
+  return index.nodes;
+}
+
+// The grid's row of a latitude and column of a longitude (degrees), held
+// to the grid at the poles and at 180 degrees.
+int RowOf(double latitude) {
+  const double row = std::floor((latitude + 90.0) * NearGrid::kCellsPerDegree);
+  return static_cast<int>(std::clamp(row, 0.0, static_cast<double>(NearGrid::kRows - 1)));
+}
+int ColumnOf(double longitude) {
+  const double column = std::floor((longitude + 180.0) * NearGrid::kCellsPerDegree);
+  return static_cast<int>(std::clamp(column, 0.0, static_cast<double>(NearGrid::kColumns - 1)));
+}
+std::uint32_t CellOf(int row, int column) {
+  return static_cast<std::uint32_t>(row) * NearGrid::kColumns + static_cast<std::uint32_t>(column);
+}
+
+const NearGrid& Grid(NearIndex& index) {
+  if (!index.gridMade) {
+    NearGrid& g = index.grid;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(index.places.size());  // cell, id
+    for (std::size_t i = 0; i < index.places.size(); ++i) {
+      const NearPlace& p = index.places[i];
+      order[i] = {CellOf(RowOf(LatitudeOf(p)), ColumnOf(LongitudeOf(p))), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    g.cells.resize(order.size());
+    g.points.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const NearPlace& p = index.places[order[i].second];
+      g.cells[i] = order[i].first;
+      UnitVector(LatitudeOf(p), LongitudeOf(p), g.points[i].v);
+      g.points[i].id = order[i].second;
+    }
+    g.rowFirst.assign(NearGrid::kRows + 1, 0);
+    for (const std::uint32_t cell : g.cells) ++g.rowFirst[cell / NearGrid::kColumns + 1];
+    for (std::size_t r = 1; r < g.rowFirst.size(); ++r) g.rowFirst[r] += g.rowFirst[r - 1];
+    index.gridMade = true;
+  }
+  return index.grid;
 }
 
 }  // namespace
 
-const NearIndex* CurrentNearIndex() {
+NearIndex* CurrentNearIndex() {
   ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
   if (!s.nearIndex || s.nearIndex->generation != s.loadGeneration) {
@@ -132,36 +181,171 @@ const NearIndex* CurrentNearIndex() {
 
 namespace {
 
-std::vector<Hit> NearestUpTo(const NearIndex& index, double latitude, double longitude, std::size_t k,
-                             double limit2) {
+std::vector<Hit> NearestUpTo(NearIndex& index, double latitude, double longitude, std::size_t k, double limit2) {
   std::vector<Hit> out;
-  if (k == 0 || index.nodes.empty()) return out;
+  if (k == 0 || index.places.empty()) return out;
   double q[3];
   UnitVector(latitude, longitude, q);
   std::vector<Candidate> best;
   best.reserve(k + 1);
-  Search(index.nodes, 0, index.nodes.size(), 0, q, k, limit2, best);
+  const std::vector<NearNode>& nodes = Tree(index);
+  Search(nodes, 0, nodes.size(), 0, q, k, limit2, best);
   std::sort_heap(best.begin(), best.end());
   out.reserve(best.size());
   for (const auto& [d, id] : best) out.push_back({id, ChordKm(d)});
   return out;
 }
 
+// The squared chord a little wider than an arc of `kilometres`.
+double LimitOf(double kilometres) {
+  const double half = std::min(kilometres / kEarthKm / 2.0, 1.5707963267948966);
+  const double chord = 2.0 * std::sin(half) * (1.0 + 1e-9) + 1e-12;
+  return chord * chord;
+}
+
+void DropBeyond(std::vector<Hit>* hits, double kilometres) {
+  while (!hits->empty() && hits->back().kilometres > kilometres) hits->pop_back();
+}
+
+// The grid answers searches within this arc (degrees); the tree beyond.
+constexpr double kGridMostDegrees = 5.0;
+
+// The places of the grid whose squared chord to q is at most limit2, by
+// (squared chord, id), the first k of them into *out; false for a search
+// too wide for the grid. Where places at the k-th distance were left out,
+// *tied (empty otherwise) names every place at that distance, kept or not:
+// the tree would keep those of them it meets first.
+bool WithinByGrid(NearIndex& index, double latitude, double longitude, const double q[3], std::size_t k,
+                  double limit2, std::vector<Candidate>* out, std::vector<std::uint32_t>* tied) {
+  tied->clear();
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
+  // The arc of the limit, widened for rounding: every place within it lies
+  // within `arc` degrees of latitude, and of longitude within `span`.
+  const double arc = 2.0 * std::asin(std::min(1.0, std::sqrt(limit2) / 2.0)) / kRadians * (1.0 + 1e-9) + 1e-6;
+  if (!(arc < kGridMostDegrees)) return false;
+  const NearGrid& g = Grid(index);
+  double span = 180.0;
+  if (std::abs(latitude) + arc < 89.0) {
+    const double s = std::sin(arc * kRadians) / std::cos(latitude * kRadians);
+    if (s < 1.0) span = std::asin(s) / kRadians * (1.0 + 1e-9) + 1e-6;
+  }
+  // The columns to look at: one stretch, or two where it crosses 180 degrees.
+  int stretches[2][2];
+  int count = 0;
+  if (span >= 180.0) {
+    stretches[count][0] = 0, stretches[count++][1] = NearGrid::kColumns - 1;
+  } else {
+    const double west = longitude - span, east = longitude + span;
+    if (west < -180.0) {
+      stretches[count][0] = ColumnOf(west + 360.0), stretches[count++][1] = NearGrid::kColumns - 1;
+      stretches[count][0] = 0, stretches[count++][1] = ColumnOf(east);
+    } else if (east > 180.0) {
+      stretches[count][0] = ColumnOf(west), stretches[count++][1] = NearGrid::kColumns - 1;
+      stretches[count][0] = 0, stretches[count++][1] = ColumnOf(east - 360.0);
+    } else {
+      stretches[count][0] = ColumnOf(west), stretches[count++][1] = ColumnOf(east);
+    }
+  }
+  // As the tree does: a max-heap of the k nearest so far by (squared chord,
+  // id), a place replacing the farthest only when nearer; the nearest place
+  // left out says whether places at the last distance kept were left out.
+  out->clear();
+  double bound = limit2;  // farther places are neither kept nor left out at the cut
+  double nearestLeftOut = std::numeric_limits<double>::infinity();
+  const int firstRow = RowOf(latitude - arc), lastRow = RowOf(latitude + arc);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const std::uint32_t rowBegin = g.rowFirst[static_cast<std::size_t>(row)];
+    const std::uint32_t rowEnd = g.rowFirst[static_cast<std::size_t>(row) + 1];
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t from = CellOf(row, stretches[i][0]), to = CellOf(row, stretches[i][1]);
+      auto at = static_cast<std::size_t>(std::lower_bound(g.cells.begin() + rowBegin, g.cells.begin() + rowEnd, from) -
+                                         g.cells.begin());
+      for (; at < rowEnd && g.cells[at] <= to; ++at) {
+        const double d = Chord2(q, g.points[at].v);
+        if (d > bound) continue;
+        const Candidate c{d, g.points[at].id};
+        if (out->size() < k) {
+          out->push_back(c);
+          std::push_heap(out->begin(), out->end());
+          if (out->size() == k) bound = std::min(limit2, out->front().first);
+        } else if (d < out->front().first) {
+          nearestLeftOut = std::min(nearestLeftOut, out->front().first);
+          std::pop_heap(out->begin(), out->end());
+          out->back() = c;
+          std::push_heap(out->begin(), out->end());
+          bound = out->front().first;
+        } else {
+          nearestLeftOut = std::min(nearestLeftOut, d);  // d equals the farthest kept
+        }
+      }
+    }
+  }
+  if (out->size() == k && nearestLeftOut == out->front().first) {
+    // Places at the last distance kept were left out: every place within
+    // it, by (squared chord, id), the first k kept, and those at it named.
+    const double last = out->front().first;
+    out->clear();
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const std::uint32_t rowBegin = g.rowFirst[static_cast<std::size_t>(row)];
+      const std::uint32_t rowEnd = g.rowFirst[static_cast<std::size_t>(row) + 1];
+      for (int i = 0; i < count; ++i) {
+        const std::uint32_t from = CellOf(row, stretches[i][0]), to = CellOf(row, stretches[i][1]);
+        auto at = static_cast<std::size_t>(
+            std::lower_bound(g.cells.begin() + rowBegin, g.cells.begin() + rowEnd, from) - g.cells.begin());
+        for (; at < rowEnd && g.cells[at] <= to; ++at) {
+          const double d = Chord2(q, g.points[at].v);
+          if (d <= last) out->push_back({d, g.points[at].id});
+          if (d == last) tied->push_back(g.points[at].id);
+        }
+      }
+    }
+    std::sort(out->begin(), out->end());
+    out->resize(k);
+    return true;
+  }
+  std::sort_heap(out->begin(), out->end());
+  return true;
+}
+
 }  // namespace
 
-std::vector<Hit> Nearest(const NearIndex& index, double latitude, double longitude, std::size_t k) {
+std::vector<Hit> Nearest(NearIndex& index, double latitude, double longitude, std::size_t k) {
   return NearestUpTo(index, latitude, longitude, k, std::numeric_limits<double>::infinity());
 }
 
-std::vector<Hit> NearestWithin(const NearIndex& index, double latitude, double longitude, std::size_t k,
-                               double kilometres) {
+std::vector<Hit> NearestWithinByTree(NearIndex& index, double latitude, double longitude, std::size_t k,
+                                     double kilometres) {
   if (!(kilometres >= 0)) return {};
-  // The squared chord of that arc, a little wide, then the arc itself.
-  const double half = std::min(kilometres / kEarthKm / 2.0, 1.5707963267948966);
-  const double chord = 2.0 * std::sin(half) * (1.0 + 1e-9) + 1e-12;
-  std::vector<Hit> out = NearestUpTo(index, latitude, longitude, k, chord * chord);
-  while (!out.empty() && out.back().kilometres > kilometres) out.pop_back();
+  std::vector<Hit> out = NearestUpTo(index, latitude, longitude, k, LimitOf(kilometres));
+  DropBeyond(&out, kilometres);
   return out;
+}
+
+bool NearestWithinByGrid(NearIndex& index, double latitude, double longitude, std::size_t k, double kilometres,
+                         std::vector<Hit>* hits, std::vector<std::uint32_t>* tied) {
+  hits->clear();
+  tied->clear();
+  if (!(kilometres >= 0) || k == 0 || index.places.empty()) return true;
+  double q[3];
+  UnitVector(latitude, longitude, q);
+  std::vector<Candidate> found;
+  if (!WithinByGrid(index, latitude, longitude, q, k, LimitOf(kilometres), &found, tied)) return false;
+  hits->reserve(found.size());
+  for (const auto& [d, id] : found) hits->push_back({id, ChordKm(d)});
+  DropBeyond(hits, kilometres);
+  // Places at the last distance beyond the arc asked for are not named.
+  if (!tied->empty() && (hits->size() < found.size() || hits->empty())) tied->clear();
+  return true;
+}
+
+std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitude, std::size_t k,
+                               double kilometres) {
+  std::vector<Hit> hits;
+  std::vector<std::uint32_t> tied;
+  if (!NearestWithinByGrid(index, latitude, longitude, k, kilometres, &hits, &tied) || !tied.empty()) {
+    return NearestWithinByTree(index, latitude, longitude, k, kilometres);
+  }
+  return hits;
 }
 
 double GreatCircleKm(double lat1, double lon1, double lat2, double lon2) {

@@ -46,6 +46,15 @@ struct ClockNotes {
   // The time tables within a boundary rule's radius of a position, by
   // position and radius, found once per load (answers/answers_certainty.cpp).
   std::unordered_map<std::uint64_t, std::vector<NearbyTable>> nearby;
+  // Per row of the zone table beside them (SideTableData::zones), made on
+  // its first reading (answers/clock_notes.cpp): the eras of its canonical
+  // zone (null: none) and the rules whose zone matches it, in table order.
+  struct ZoneNotes {
+    bool made = false;
+    const std::vector<ClockEra>* eras = nullptr;
+    std::vector<std::uint32_t> rules;
+  };
+  std::vector<ZoneNotes> byZoneRow;
 };
 
 }  // namespace xel

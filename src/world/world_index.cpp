@@ -78,6 +78,24 @@ void OpenWorldIndexFile(const char* directory) {
   s.worldIndex = std::move(pending);
 }
 
+namespace {
+
+// The held index's file mapped, its header and place table checked on the
+// first call of the load; false when the held index has no file or the
+// place table does not fit.
+bool FilePlacesSound(WorldIndex* held) {
+  if (held->file == nullptr) return false;
+  if (!held->placesTried) {
+    held->placesTried = true;
+    std::size_t size = 0;
+    const unsigned char* bytes = platform::MappedBytes(held->file.get(), &size);
+    held->placesSound = bytes != nullptr && held->OpenPlaces(bytes, size);
+  }
+  return held->placesSound;
+}
+
+}  // namespace
+
 const WorldIndex* CurrentWorldIndex() {
   ZezuvState& s = State();
   if (s.countryCount == 0) return nullptr;
@@ -85,39 +103,51 @@ const WorldIndex* CurrentWorldIndex() {
   // remade when the load generation changes (the personal atlas is not
   // part of it) and freed with the state.
   std::unique_ptr<WorldIndex>& held = s.worldIndex;
-  if (held && held->generation == s.loadGeneration && held->made) return held.get();
+  if (held && held->generation == s.loadGeneration && held->made) {
+    return held->fromRecords ? held->fromRecords.get() : held.get();
+  }
   try {
     if (held && held->generation == s.loadGeneration && held->file != nullptr) {
-      // The file is searched where it lies: mapped, checked once.
-      std::size_t size = 0;
-      const unsigned char* bytes = platform::MappedBytes(held->file.get(), &size);
-      if (bytes != nullptr && held->Open(bytes, size)) {
+      // The file is searched where it lies: mapped, each part checked once.
+      if (FilePlacesSound(held.get()) && held->CheckSearch()) {
         held->made = true;
         held->fromFile = true;
         return held.get();
       }
+      // A damaged file: the records answer the searches; a sound place
+      // table of the file still gives the populations of this load, so
+      // they do not depend on whether a search came first.
+      held->fromRecords = BuildFromRecords();
+      if (held->fromRecords == nullptr) return nullptr;
+      held->fromRecords->made = true;
+      held->made = true;
+      return held->fromRecords.get();
     }
     held = BuildFromRecords();
     if (held) held->made = true;
   } catch (const std::bad_alloc&) {
-    held.reset();
+    if (held && held->file != nullptr) held->fromRecords.reset();
+    else held.reset();
+    return nullptr;
   }
   return held.get();
 }
 
 long long PopulationFromIndexFile(int country, int city) {
-  const ZezuvState& s = State();
-  const WorldIndex* held = s.worldIndex.get();
-  // Only a set with an index file knows more than its ranks table.
-  if (held == nullptr || held->generation != s.loadGeneration || (!held->made && held->file == nullptr) ||
-      (held->made && !held->fromFile)) {
+  ZezuvState& s = State();
+  WorldIndex* held = s.worldIndex.get();
+  // Only a set with an index file knows more than its ranks table; its
+  // place table alone is checked for this, the search sections are left to
+  // the first search.
+  if (held == nullptr || held->generation != s.loadGeneration) return -1;
+  try {
+    if (!FilePlacesSound(held)) return -1;
+  } catch (const std::bad_alloc&) {
     return -1;
   }
-  const WorldIndex* index = CurrentWorldIndex();
-  if (index == nullptr || !index->fromFile) return -1;
-  const long long place = index->FindPlace(country, city);
+  const long long place = held->FindPlace(country, city);
   if (place < 0) return -1;
-  const long long people = index->Place(static_cast<std::size_t>(place)).population;
+  const long long people = held->Place(static_cast<std::size_t>(place)).population;
   return people > 0 ? people : -1;
 }
 

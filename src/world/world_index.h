@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +48,25 @@ class WorldIndex {
   platform::FileHandle file;
   // The places the C calls filled for this load (world_place_cache.h).
   mutable PlaceCache placeCache;
+  // The file's place table was mapped and checked (placesTried), and passed
+  // (placesSound): the populations are read from it, whatever the search
+  // sections hold.
+  bool placesTried = false, placesSound = false;
+  // When the file's search sections fail their check: the index built from
+  // the records, which answers the searches of this load instead.
+  std::unique_ptr<WorldIndex> fromRecords;
 
   // Takes the bytes of an index (a map of the file, valid while `file` is
   // open, or bytes built in memory, then owned); false, the index left
   // empty, unless every section fits (world_index_format.h) and every
   // count, offset, reference and order was checked against the loaded set.
   bool Open(const unsigned char* bytes, std::size_t size, std::string owned = {});
+  // The same for the header and the place table alone (Place, PlaceCount,
+  // FindPlace): a population read needs no more. CheckSearch checks the
+  // other sections afterwards, once; false (they are then left empty, the
+  // places kept) when one does not fit.
+  bool OpenPlaces(const unsigned char* bytes, std::size_t size);
+  bool CheckSearch();
 
   std::size_t PlaceCount() const { return placeCount_; }
   std::size_t EntryCount() const { return entryCount_; }
@@ -120,7 +134,15 @@ class WorldIndex {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
   }
-  bool Check();
+  // The parts of the check, in this order: the header's counts and the
+  // sections filling the bytes; the place table; the lengths, keys, steps,
+  // entries and top list. Forget empties the index, ForgetSearchParts all
+  // but its places.
+  bool CheckLayout();
+  bool CheckPlaces();
+  bool CheckSearchParts();
+  void Forget();
+  void ForgetSearchParts();
 
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;

@@ -1,6 +1,7 @@
 // The bytes of a world index (world_index_format.h) where they lie: a map
 // of "xelworld.idx" or bytes built in memory. Open checks every section
-// against the file's own sizes and against the loaded set once; the
+// against the file's own sizes and against the loaded set once (OpenPlaces
+// the header and the place table alone, CheckSearch the rest later); the
 // accessors still check each read against the section it belongs to, so a
 // read never leaves the bytes whatever they hold.
 #include <algorithm>
@@ -90,22 +91,48 @@ bool WorldIndex::Open(const unsigned char* bytes, std::size_t size, std::string 
   owned_ = std::move(owned);
   data_ = owned_.empty() ? bytes : reinterpret_cast<const unsigned char*>(owned_.data());
   size_ = owned_.empty() ? size : owned_.size();
-  if (data_ == nullptr || Check()) return data_ != nullptr;
-  data_ = nullptr;
-  size_ = 0;
+  if (data_ != nullptr && CheckLayout() && CheckPlaces() && CheckSearchParts()) return true;
+  Forget();
+  return false;
+}
+
+bool WorldIndex::OpenPlaces(const unsigned char* bytes, std::size_t size) {
   owned_.clear();
-  placeCount_ = entryCount_ = keyCount_ = keyBytes_ = nameBytes_ = topCount_ = 0;
+  data_ = bytes;
+  size_ = size;
+  if (data_ != nullptr && CheckLayout() && CheckPlaces()) return true;
+  Forget();
+  return false;
+}
+
+bool WorldIndex::CheckSearch() {
+  if (data_ == nullptr) return false;  // the layout or the places failed their check
+  if (CheckSearchParts()) return true;
+  ForgetSearchParts();
+  return false;
+}
+
+void WorldIndex::ForgetSearchParts() {
+  entryCount_ = keyCount_ = keyBytes_ = nameBytes_ = topCount_ = 0;
   std::fill(std::begin(lengthFirst_), std::end(lengthFirst_), 0u);
+  std::fill(std::begin(lengthOffset_), std::end(lengthOffset_), 0u);
   for (int o = 0; o < 2; ++o) {
     stepMin64_[o].clear();
     stepMin4096_[o].clear();
   }
   samples_.clear();
-  countryFirst_.clear();
-  return false;
 }
 
-bool WorldIndex::Check() {
+void WorldIndex::Forget() {
+  ForgetSearchParts();
+  data_ = nullptr;
+  size_ = 0;
+  owned_.clear();
+  placeCount_ = 0;
+  countryFirst_.clear();
+}
+
+bool WorldIndex::CheckLayout() {
   const ZezuvState& s = State();
   if (size_ < fmt::kHeaderSize || size_ > fmt::kMaxFileBytes) return false;
   // Header: magic, the set's revision, the counts; the sections must fill
@@ -143,6 +170,12 @@ bool WorldIndex::Check() {
   backwardStepsAt_ = static_cast<std::size_t>(backwardStepsAt);
   keysAt_ = static_cast<std::size_t>(keysAt);
   namesAt_ = static_cast<std::size_t>(namesAt);
+  return true;
+}
+
+bool WorldIndex::CheckSearchParts() {
+  const ZezuvState& s = State();
+  const std::uint64_t keys = keyCount_, keyBytes = keyBytes_;
 
   // Lengths: no empty key; the counts add up to the keys and their strides
   // to the pool.
@@ -200,24 +233,6 @@ bool WorldIndex::Check() {
     }
   }
 
-  // Places: an entry of the loaded set (not the personal atlas) and a record
-  // within it, rising by entry and record.
-  const CountryEntry* personal = PersonalEntry();
-  for (std::size_t p = 0; p < placeCount_; ++p) {
-    const std::size_t at = placesAt_ + p * fmt::kPlaceSize;
-    const std::uint32_t country = U32(at) & 0xFFFF;
-    if ((U32(at) >> 16) != 0) return false;
-    const IndexPlace place = Place(p);
-    if (country >= static_cast<std::uint32_t>(s.countryCount) || &s.countries[country] == personal) return false;
-    if (place.mainCity < 0 || place.mainCity >= std::max(s.countries[country].cityCount, 0)) return false;
-    if (p > 0) {
-      const IndexPlace before = Place(p - 1);
-      if (before.country > place.country || (before.country == place.country && before.mainCity >= place.mainCity)) {
-        return false;
-      }
-    }
-  }
-
   // Entries: a key of the pool, in bytewise order, then by population; a
   // place; a kind; a record of the place's entry or a valid UTF-8 name in the
   // name pool; the population class of its place.
@@ -247,9 +262,6 @@ bool WorldIndex::Check() {
     }
     if (EntryClass(e) != PopulationClass(place.population)) return false;
   }
-  countryFirst_.assign(static_cast<std::size_t>(std::max(s.countryCount, 0)) + 1, 0);
-  for (std::size_t p = 0; p < placeCount_; ++p) ++countryFirst_[Place(p).country + 1];
-  for (std::size_t c = 1; c < countryFirst_.size(); ++c) countryFirst_[c] += countryFirst_[c - 1];
   samples_.resize(entryCount_ / kSampleStride + (entryCount_ % kSampleStride != 0 ? 1 : 0));
   for (std::size_t j = 0; j < samples_.size(); ++j) samples_[j] = KeyPrefix8(Key(j * kSampleStride));
   // Top: entries, most populous first.
@@ -259,6 +271,32 @@ bool WorldIndex::Check() {
       return false;
     }
   }
+  return true;
+}
+
+bool WorldIndex::CheckPlaces() {
+  const ZezuvState& s = State();
+  // Places: an entry of the loaded set (not the personal atlas) and a record
+  // within it, rising by entry and record.
+  const CountryEntry* personal = PersonalEntry();
+  for (std::size_t p = 0; p < placeCount_; ++p) {
+    const std::size_t at = placesAt_ + p * fmt::kPlaceSize;
+    const std::uint32_t country = U32(at) & 0xFFFF;
+    if ((U32(at) >> 16) != 0) return false;
+    const IndexPlace place = Place(p);
+    if (country >= static_cast<std::uint32_t>(s.countryCount) || &s.countries[country] == personal) return false;
+    if (place.mainCity < 0 || place.mainCity >= std::max(s.countries[country].cityCount, 0)) return false;
+    if (p > 0) {
+      const IndexPlace before = Place(p - 1);
+      if (before.country > place.country || (before.country == place.country && before.mainCity >= place.mainCity)) {
+        return false;
+      }
+    }
+  }
+
+  countryFirst_.assign(static_cast<std::size_t>(std::max(s.countryCount, 0)) + 1, 0);
+  for (std::size_t p = 0; p < placeCount_; ++p) ++countryFirst_[Place(p).country + 1];
+  for (std::size_t c = 1; c < countryFirst_.size(); ++c) countryFirst_[c] += countryFirst_[c - 1];
   return true;
 }
 

@@ -308,9 +308,12 @@ TEST(CalendarTable, LookupAndHostMistakes) {
   ASSERT_EQ(xel_calendar_reform("US", "GB-SCT", &row), 0);
   EXPECT_STREQ(row.country, "US");
   EXPECT_STREQ(row.region, "");
-  // No row: the rule of 1582.
+  // No row: the rule of 1582; a code that only begins as a row's is none.
+  for (const char* code : {"ZZ", "G", "GBRX", "gB-", "GB "}) {
+    ASSERT_EQ(xel_calendar_reform(code, nullptr, &row), 0) << code;
+    EXPECT_EQ(row.index, -1) << code;
+  }
   ASSERT_EQ(xel_calendar_reform("ZZ", nullptr, &row), 0);
-  EXPECT_EQ(row.index, -1);
   EXPECT_EQ(row.firstNew.year, 1582);
   EXPECT_EQ(row.firstNew.day, 15);
   ASSERT_EQ(xel_calendar_reform_at(-1, &row), 0);

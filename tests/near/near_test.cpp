@@ -1,7 +1,7 @@
 // The nearest places through the C interface on writer-made sets: which
 // places take part, their order (ties included), the radius and the limit,
 // the size rule of XelNearPlace, a new load, and the tree against a scan of
-// every place.
+// every place, and the grid's answers within a radius against the tree's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "near/near_index.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "writer/dataset.h"
@@ -266,6 +267,96 @@ TEST(NearTree, AgreesWithAScanOfEveryPlace) {
       }
     }
   }
+}
+
+// The k nearest within a radius, as the certainty rules ask for them: the
+// grid answers exactly as the tree, ties at the last place kept included,
+// on a set whose places crowd at a few positions, across 180 degrees and
+// near the poles.
+TEST(NearGrid, AnswersAsTheTreeWithinARadius) {
+  std::mt19937 random(31);
+  xelw::DataSet set;
+  set.timeTables = xeltest::SmallTimeTables();
+  set.keepCityOrder = true;
+  // Clusters: a spot of Europe, both sides of 180 degrees, near each pole,
+  // and on a cell's edge (0.1 degree steps).
+  const std::pair<double, double> centres[] = {{48.5, 9.0}, {-17.0, 179.95}, {-17.0, -179.95}, {88.7, 40.0},
+                                              {-88.9, -120.0}, {10.0, 10.0}};
+  std::vector<std::pair<double, double>> positions;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<xelw::City> cities;
+    for (int k = 0; k < 700; ++k) {
+      const auto [lat0, lon0] = centres[random() % std::size(centres)];
+      double lat, lon;
+      if (!positions.empty() && k % 4 == 0) {
+        std::tie(lat, lon) = positions[random() % positions.size()];  // a position met again
+      } else {
+        lat = std::clamp(lat0 + std::uniform_real_distribution<double>(-0.6, 0.6)(random), -89.99, 89.99);
+        lon = lon0 + std::uniform_real_distribution<double>(-0.6, 0.6)(random);
+        if (lon > 180) lon -= 360;
+        if (lon < -180) lon += 360;
+        lat = std::round(lat * kDegree) / kDegree;
+        lon = std::round(lon * kDegree) / kDegree;
+        positions.emplace_back(lat, lon);
+      }
+      cities.push_back(CityAt("P" + std::to_string(c) + "x" + std::to_string(k), lat, lon));
+    }
+    set.countries.push_back(MakeCountry("Land" + std::string(1, static_cast<char>('A' + c)),
+                                        "L" + std::string(1, static_cast<char>('A' + c)),
+                                        xelw::Source::International, {}, cities));
+  }
+  xeltest::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
+  ASSERT_GE(xel_set_paths((dir.path() + "/").c_str(), ""), 0);
+  xel::NearIndex* index = xel::nearest::CurrentNearIndex();
+  ASSERT_NE(index, nullptr);
+  const double radii[] = {0, 1, 5, 20, 60, 300, 700};
+  const std::size_t limits[] = {1, 3, 24, 200};
+  int ties = 0;  // searches where places at the last distance were left out
+  for (int q = 0; q < 400; ++q) {
+    // Half the queries sit on a place's own position.
+    double lat, lon;
+    if (q % 2 == 0) {
+      std::tie(lat, lon) = positions[random() % positions.size()];
+    } else {
+      const auto [lat0, lon0] = centres[random() % std::size(centres)];
+      lat = std::clamp(lat0 + std::uniform_real_distribution<double>(-0.8, 0.8)(random), -90.0, 90.0);
+      lon = lon0 + std::uniform_real_distribution<double>(-0.8, 0.8)(random);
+    }
+    for (const double km : radii) {
+      for (const std::size_t k : limits) {
+        const auto grid = xel::nearest::NearestWithin(*index, lat, lon, k, km);
+        const auto tree = xel::nearest::NearestWithinByTree(*index, lat, lon, k, km);
+        ASSERT_EQ(grid.size(), tree.size()) << "(" << lat << ", " << lon << ") " << km << " km, " << k;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+          ASSERT_EQ(grid[i].id, tree[i].id) << "(" << lat << ", " << lon << ") " << km << " km, " << k << ": " << i;
+          ASSERT_EQ(grid[i].kilometres, tree[i].kilometres) << i;
+        }
+        // The grid alone: the tree's answer, or where places at the last
+        // distance were left out, the same nearer places and, at that
+        // distance, places the grid names.
+        std::vector<xel::nearest::Hit> hits;
+        std::vector<std::uint32_t> tied;
+        if (!xel::nearest::NearestWithinByGrid(*index, lat, lon, k, km, &hits, &tied)) {
+          ASSERT_GT(km, 500) << "a search within some hundred kilometres is the grid's";
+          continue;
+        }
+        ASSERT_EQ(hits.size(), tree.size());
+        ties += tied.empty() ? 0 : 1;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+          ASSERT_EQ(hits[i].kilometres, tree[i].kilometres) << i;
+          if (tied.empty() || hits[i].kilometres < hits.back().kilometres) {
+            ASSERT_EQ(hits[i].id, tree[i].id) << i;
+          } else {
+            ASSERT_NE(std::find(tied.begin(), tied.end(), tree[i].id), tied.end()) << i;
+            ASSERT_NE(std::find(tied.begin(), tied.end(), hits[i].id), tied.end()) << i;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(ties, 0) << "the set meets no place left out at the last distance";
 }
 
 }  // namespace

@@ -91,6 +91,47 @@ class WorldIndexFile : public ::testing::Test {
     return shown;
   }
 
+  // The fixture file's bytes as numbers, and one of them changed.
+  std::uint32_t Get32(std::size_t at) const {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at + i])) << (8 * i);
+    return v;
+  }
+  static std::string Put32(std::string b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+  }
+  static std::string Flip(std::string b, std::size_t at) {
+    b[at] = static_cast<char>(b[at] ^ 0x01);
+    return b;
+  }
+  // Where the sections of the fixture's file begin, from its own counts.
+  struct Sections {
+    std::size_t keys, entries, classes, top, reversed, forwardSteps, backwardSteps, pool;
+  };
+  Sections Layout() const {
+    namespace fmt = xel::world_index_format;
+    const std::size_t places = Get32(fmt::kCountsAt), entryCount = Get32(fmt::kCountsAt + 4);
+    Sections at{};
+    at.keys = Get32(fmt::kCountsAt + 8);
+    at.entries = fmt::kHeaderSize + places * fmt::kPlaceSize;
+    at.classes = at.entries + entryCount * fmt::kEntrySize;
+    at.top = at.classes + entryCount;
+    at.reversed = at.top + Get32(fmt::kCountsAt + 20) * fmt::kOrderSize;
+    at.forwardSteps = at.reversed + at.keys * fmt::kOrderSize;
+    at.backwardSteps = at.forwardSteps + at.keys * fmt::kStepSize;
+    at.pool = at.backwardSteps + at.keys * fmt::kStepSize;
+    return at;
+  }
+
+  // The population the reading of a text gives its place (-1 unknown).
+  static long long PopulationOf(const char* text) {
+    XelPlaceReading r{};
+    r.size = sizeof r;
+    if (xel_read_place(text, &r) != 0) return -2;
+    return r.place.population;
+  }
+
   xelw::DataSet set_;
   std::vector<std::vector<long long>> population_;
   std::vector<std::vector<char>> mainName_;
@@ -130,31 +171,11 @@ TEST_F(WorldIndexFile, AnswersFromTheFileWithOtherScriptsAndPopulations) {
 // Each kind of damage: the file is passed over and the index built from
 // the records answers (no other-script names then).
 TEST_F(WorldIndexFile, ADamagedOrForeignFileIsPassedOver) {
-  auto put32 = [](std::string b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return b;
-  };
   namespace fmt = xel::world_index_format;
-  auto get32 = [this](std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at + i])) << (8 * i);
-    return v;
-  };
-  // The sections of the fixture's file, from its own counts.
+  const Sections at = Layout();
   const std::size_t kCounts = fmt::kCountsAt, kPlaces = fmt::kHeaderSize;
-  const std::size_t places = get32(kCounts), entryCount = get32(kCounts + 4), keys = get32(kCounts + 8);
-  const std::size_t top = get32(kCounts + 20);
-  const std::size_t entries = kPlaces + places * fmt::kPlaceSize;
-  const std::size_t classes = entries + entryCount * fmt::kEntrySize;
-  const std::size_t topAt = classes + entryCount;
-  const std::size_t reversed = topAt + top * fmt::kOrderSize;
-  const std::size_t forwardSteps = reversed + keys * fmt::kOrderSize;
-  const std::size_t backwardSteps = forwardSteps + keys * fmt::kStepSize;
-  const std::size_t pool = backwardSteps + keys * fmt::kStepSize;
-  auto flip = [](std::string b, std::size_t at) {
-    b[at] = static_cast<char>(b[at] ^ 0x01);
-    return b;
-  };
+  const std::size_t entries = at.entries, classes = at.classes, topAt = at.top, reversed = at.reversed;
+  const std::size_t forwardSteps = at.forwardSteps, backwardSteps = at.backwardSteps, pool = at.pool, keys = at.keys;
   struct Case {
     const char* what;
     std::string bytes;
@@ -165,23 +186,23 @@ TEST_F(WorldIndexFile, ADamagedOrForeignFileIsPassedOver) {
       {"a byte more", bytes_ + "x"},
       {"magic", "YELWLD2" + bytes_.substr(7)},
       {"revision of another set", bytes_.substr(0, 8) + "19990101" + bytes_.substr(16)},
-      {"place count too large", put32(bytes_, kCounts, 0xFFFFFFFFu)},
-      {"key pool too large", put32(bytes_, kCounts + 12, 0x7FFFFFFFu)},
-      {"top list longer than the entries", put32(bytes_, kCounts + 20, 1000)},
-      {"keys of a length that are not there", put32(bytes_, fmt::kLengthsAt + 4 * 6, get32(fmt::kLengthsAt + 4 * 6) + 1)},
-      {"catalogue index beyond the catalogue", put32(bytes_, kPlaces, 77)},
-      {"main record beyond its entry", put32(bytes_, kPlaces + 4, 9)},
-      {"key offset beyond the pool", put32(bytes_, entries, 0xFFFFFF)},
-      {"key offset inside a key", put32(bytes_, entries, get32(entries) + 1)},
-      {"place beyond the places", put32(bytes_, entries + 4, 1000)},
-      {"kind 3", put32(bytes_, entries + 4, 3u << 30)},
-      {"record beyond its entry", put32(bytes_, entries + 8, 400)},
-      {"population class of another size", flip(bytes_, classes)},
-      {"top entry beyond the entries", put32(bytes_, topAt, 1000)},
-      {"backward order outside its length", put32(bytes_, reversed, 0xFFFF)},
-      {"shared bytes of a forward step", flip(bytes_, forwardSteps + 2 * (keys - 1))},
-      {"first other byte of a backward step", flip(bytes_, backwardSteps + 1)},
-      {"a key's length byte", flip(bytes_, pool)},
+      {"place count too large", Put32(bytes_, kCounts, 0xFFFFFFFFu)},
+      {"key pool too large", Put32(bytes_, kCounts + 12, 0x7FFFFFFFu)},
+      {"top list longer than the entries", Put32(bytes_, kCounts + 20, 1000)},
+      {"keys of a length that are not there", Put32(bytes_, fmt::kLengthsAt + 4 * 6, Get32(fmt::kLengthsAt + 4 * 6) + 1)},
+      {"catalogue index beyond the catalogue", Put32(bytes_, kPlaces, 77)},
+      {"main record beyond its entry", Put32(bytes_, kPlaces + 4, 9)},
+      {"key offset beyond the pool", Put32(bytes_, entries, 0xFFFFFF)},
+      {"key offset inside a key", Put32(bytes_, entries, Get32(entries) + 1)},
+      {"place beyond the places", Put32(bytes_, entries + 4, 1000)},
+      {"kind 3", Put32(bytes_, entries + 4, 3u << 30)},
+      {"record beyond its entry", Put32(bytes_, entries + 8, 400)},
+      {"population class of another size", Flip(bytes_, classes)},
+      {"top entry beyond the entries", Put32(bytes_, topAt, 1000)},
+      {"backward order outside its length", Put32(bytes_, reversed, 0xFFFF)},
+      {"shared bytes of a forward step", Flip(bytes_, forwardSteps + 2 * (keys - 1))},
+      {"first other byte of a backward step", Flip(bytes_, backwardSteps + 1)},
+      {"a key's length byte", Flip(bytes_, pool)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,6 +210,43 @@ TEST_F(WorldIndexFile, ADamagedOrForeignFileIsPassedOver) {
     EXPECT_EQ(FromFile(), 0);
     EXPECT_EQ(Run(xel_world_find, "Bombay"), (V{"Mumbai (IND) as Bombay", "Bombay (GBR) as Bombay"}));
     EXPECT_EQ(Run(xel_world_find, "\xD0\x9B\xD0\xBE\xD0\xBD\xD0\xB4\xD0\xBE\xD0\xBD"), V{});
+  }
+}
+
+// The population of a place is read from the file's place table, which is
+// checked on that first read; the search sections are checked on the first
+// search. A damaged place table gives no populations; damage elsewhere
+// passes the file over for the searches only. Either way a place's
+// population is the same before and after the first search.
+TEST_F(WorldIndexFile, PopulationsNeedOnlyASoundPlaceTable) {
+  namespace fmt = xel::world_index_format;
+  const Sections at = Layout();
+  constexpr long long kMumbai = 12691836;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    long long population;  // of "Mumbai, IND"
+    int fromFile;
+  } cases[] = {
+      {"sound", bytes_, kMumbai, 1},
+      {"a byte more", bytes_ + "x", -1, 0},
+      {"revision of another set", bytes_.substr(0, 8) + "19990101" + bytes_.substr(16), -1, 0},
+      {"main record beyond its entry", Put32(bytes_, fmt::kHeaderSize + 4, 9), -1, 0},
+      {"places out of order", Put32(bytes_, fmt::kHeaderSize + 3 * fmt::kPlaceSize + 4, 0), -1, 0},
+      {"keys of a length that are not there",
+       Put32(bytes_, fmt::kLengthsAt + 4 * 6, Get32(fmt::kLengthsAt + 4 * 6) + 1), kMumbai, 0},
+      {"shared bytes of a forward step", Flip(bytes_, at.forwardSteps + 2 * (at.keys - 1)), kMumbai, 0},
+      {"record beyond its entry", Put32(bytes_, at.entries + 8, 400), kMumbai, 0},
+      {"population class of another size", Flip(bytes_, at.classes), kMumbai, 0},
+      {"top entry beyond the entries", Put32(bytes_, at.top, 1000), kMumbai, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(c.bytes);
+    EXPECT_EQ(PopulationOf("Mumbai, IND"), c.population);
+    EXPECT_EQ(Run(xel_world_find, "Bombay"), (V{"Mumbai (IND) as Bombay", "Bombay (GBR) as Bombay"}));
+    EXPECT_EQ(FromFile(), c.fromFile);
+    EXPECT_EQ(PopulationOf("Mumbai, IND"), c.population);
   }
 }
 

@@ -8,9 +8,22 @@
 namespace xelcli::batch {
 namespace {
 
+// True when a CSV field needs AppendCsvField's quotes, looked for in one
+// pass: most cells need none and are appended whole.
+bool NeedsQuotes(const std::string& f) {
+  for (const char c : f) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 void AppendField(std::string& out, const std::string& f, Format format) {
   if (format == Format::kTsv) {
     for (char c : f) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+    return;
+  }
+  if (!NeedsQuotes(f)) {
+    out += f;
     return;
   }
   AppendCsvField(out, f);

@@ -2,7 +2,6 @@
 
 #include <xelatlas_c.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -14,10 +13,12 @@ using namespace std::chrono;
 // Exactly `digits` decimal digits at `pos`; advances `pos`.
 bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t digits, int& out) {
   if (pos + digits > text.size()) return false;
+  int value = 0;
   for (std::size_t i = pos; i < pos + digits; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
   }
-  std::from_chars(text.data() + pos, text.data() + pos + digits, out);
+  out = value;
   pos += digits;
   return true;
 }
