@@ -45,6 +45,33 @@ void EqualRun(const char* key, int* first, int* last) {
   *last = hi;
 }
 
+// The run of a record's own name around the record itself: the records
+// are sorted by that comparison, so the names equal to its own lie next to
+// it, and no search of the entry is needed. A legacy-format set compares
+// its search keys in another code page (MakeSearchKey), so there the run
+// stays the one the search for the name finds.
+NameRun RunAround(int city, const char* name) {
+  NameRun run;
+  if (!IsCurrentFormat()) {
+    EqualRun(name, &run.first, &run.last);
+    return run;
+  }
+  char other[kCityNameSize];
+  int lo = city, hi = city;
+  while (lo > 0 && ReadCityName(lo - 1, other) >= 0 && CompareNames(name, other) == 0) --lo;
+  const int count = GetCityCount();
+  while (hi + 1 < count && ReadCityName(hi + 1, other) >= 0 && CompareNames(name, other) == 0) ++hi;
+  run.first = lo;
+  run.last = hi;
+  return run;
+}
+
+// Writes 8-bit Windows-1252 text into a UTF-8 field, cut at a character
+// boundary when it does not fit (as CopyUtf8 cuts), without a string between.
+void Put1252(char* field, std::size_t size, const char* text) {
+  NarrowToUtf8(field, size, text, Utf8Overflow::kCut);
+}
+
 // A search key of the data set's code page from 8-bit Windows-1252 text;
 // false when it is too long for a city name.
 bool MakeKey(const std::string& ansi, char key[kCityNameSize]) {
@@ -223,19 +250,18 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   if (ReadCityName(city, name) < 0) return false;
   std::int32_t fields[6];
   if (!ReadCityFields(city, fields)) return false;
-  // The run of the place's name, searched once for its rank, its count and
+  // The run of the place's name, read once for its rank, its count and
   // (through *runOut) its alternatives.
-  NameRun run;
-  EqualRun(name, &run.first, &run.last);
+  const NameRun run = RunAround(city, name);
   if (runOut != nullptr) *runOut = run;
-  CopyUtf8(out->city, sizeof out->city, Utf8From1252(name));
+  Put1252(out->city, sizeof out->city, name);
   const int county = fields[0] % 1000;
   char countyName[kCityNameSize];
   if (county > 0 && GetCountyNameForCountry(entry, county, countyName) == 1) {
-    CopyUtf8(out->county, sizeof out->county, Utf8From1252(countyName));
+    Put1252(out->county, sizeof out->county, countyName);
   }
-  CopyUtf8(out->country, sizeof out->country, Utf8From1252(s.countries[entry].name));
-  CopyUtf8(out->countryAbbreviation, sizeof out->countryAbbreviation, Utf8From1252(s.countries[entry].abbrev));
+  Put1252(out->country, sizeof out->country, s.countries[entry].name);
+  Put1252(out->countryAbbreviation, sizeof out->countryAbbreviation, s.countries[entry].abbrev);
   out->countryIndex = entry;
   out->cityIndex = city;
   for (int i = 0; i < 6; ++i) out->fields[i] = fields[i];
@@ -255,7 +281,7 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   }
   char mainName[kCityNameSize];
   if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
-    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
+    Put1252(out->mainName, sizeof out->mainName, mainName);
   } else {
     out->mainCityIndex = -1;
   }

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "world/world_index_format.h"
 #include "world/world_place_cache.h"
+#include "world/world_top_order.h"
 
 namespace xel::world {
 
@@ -47,6 +48,8 @@ class WorldIndex {
   platform::FileHandle file;
   // The places the C calls filled for this load (world_place_cache.h).
   mutable PlaceCache placeCache;
+  // The top list by entry number, for completion (world_top_order.h).
+  TopOrder topOrder;
 
   // Takes the bytes of an index (a map of the file, valid while `file` is
   // open, or bytes built in memory, then owned); false, the index left

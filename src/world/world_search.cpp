@@ -179,39 +179,58 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
   std::string key;
   if (index == nullptr || !FoldName(utf8, &key) || key.empty()) return {};
   auto [lo, hi] = PrefixRange(*index, key);
-  std::vector<WorldMatch> whole, rest;
+  // The places taken, each through the entry that took it, in the order
+  // of the answer: those whose name is the whole text, then the others.
+  // Only the entries of the places given are turned into matches.
+  struct Taken {
+    long long population;
+    std::uint32_t entry;
+  };
+  thread_local std::vector<Taken> whole, rest;
+  whole.clear();
+  rest.clear();
   SeenPlaces& seen = FreshSeenPlaces();
   // Keys are pooled once: an entry's name is the whole text when its key
-  // offset is that of the text's own key.
+  // offset is that of the text's own key; those entries come first in the
+  // range, and no other entry has that offset.
   const bool exact = lo < hi && index->Key(lo).size() == key.size();
   const std::uint32_t exactOffset = exact ? index->Entry(lo).keyOffset : 0;
-  auto take = [&](std::size_t i) {
-    const IndexEntry e = index->Entry(i);
-    const IndexPlace p = index->Place(e.place);
+  auto take = [&](std::size_t i, std::vector<Taken>* into) {
+    const std::uint32_t number = index->EntryPlace(i);
+    const IndexPlace p = index->Place(number);
     if (country >= 0 && p.country != country) return;
-    if (!seen.Insert(e.place)) return;
-    (exact && e.keyOffset == exactOffset ? whole : rest).push_back(MatchOf(*index, i, 0));
+    if (!seen.Insert(number)) return;
+    into->push_back(Taken{p.population, static_cast<std::uint32_t>(i)});
   };
   // Names equal to the text come first in the range, most populous first.
   std::size_t i = lo;
-  for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i);
+  for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i, &whole);
   const std::size_t wanted = static_cast<std::size_t>(std::max(limit, 0));
+  std::size_t given = std::min(wanted, whole.size());  // of whole, then of rest
   if (hi - i <= kScanLimit || country >= 0) {
-    for (; i < hi; ++i) take(i);
-    std::stable_sort(rest.begin(), rest.end(),
-                     [](const WorldMatch& a, const WorldMatch& b) { return a.population > b.population; });
+    for (; i < hi; ++i) take(i, &rest);
+    // By population, equal ones in the order of their keys (the order
+    // taken): only the places given need their places in that order.
+    const std::size_t need = std::min(rest.size(), wanted - given);
+    std::partial_sort(rest.begin(), rest.begin() + static_cast<long>(need), rest.end(),
+                      [](const Taken& a, const Taken& b) {
+                        return a.population != b.population ? a.population > b.population : a.entry < b.entry;
+                      });
   } else {
     // The most populous entries of a long range: chosen by the entries'
     // population classes (one byte each, read in order), a band of classes
     // at a time, each band ordered by the places' populations and taken
     // best first until the limit is met (the total then counts the places
     // taken so far). A very long range (a letter or two) first takes what
-    // the list of the set's most populous entries holds of it.
+    // the list of the set's most populous entries holds of it, most
+    // populous first (that list by entry number finds them: world_top_order.h).
     const std::size_t from = i;
     if (hi - from > kSelectLimit) {
-      for (std::size_t t = 0; t < index->TopCount() && whole.size() + rest.size() < wanted; ++t) {
-        const std::uint32_t e = index->TopEntry(t);
-        if (e >= from && e < hi) take(e);
+      thread_local std::vector<std::uint32_t> positions;
+      index->topOrder.PositionsIn(*index, from, hi, &positions);
+      for (std::size_t t = 0; t < positions.size() && whole.size() + rest.size() < wanted; ++t) {
+        const std::uint32_t e = index->TopEntry(positions[t]);
+        if (e >= from && e < hi) take(e, &rest);
       }
     }
     std::uint32_t counts[256] = {};
@@ -235,12 +254,16 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
       std::sort(band.begin(), band.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
       });
-      for (std::size_t r = 0; r < band.size() && whole.size() + rest.size() < wanted; ++r) take(band[r].second);
+      for (std::size_t r = 0; r < band.size() && whole.size() + rest.size() < wanted; ++r) take(band[r].second, &rest);
       top = low;
     }
   }
-  whole.insert(whole.end(), rest.begin(), rest.end());
-  return Cut(std::move(whole), limit, total);
+  if (total != nullptr) *total = static_cast<int>(whole.size() + rest.size());
+  std::vector<WorldMatch> out;
+  out.reserve(std::min(wanted, whole.size() + rest.size()));
+  for (std::size_t k = 0; k < given; ++k) out.push_back(MatchOf(*index, whole[k].entry, 0));
+  for (std::size_t k = 0; k < rest.size() && out.size() < wanted; ++k) out.push_back(MatchOf(*index, rest[k].entry, 0));
+  return out;
 }
 
 std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, int* total) {
