@@ -238,7 +238,7 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
 
 // Fills a XelPlace for city of entry (selecting it); false when its record
 // cannot be read.
-bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
+bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut, const long long* fromIndexFile) {
   std::memset(out, 0, sizeof *out);
   out->size = sizeof *out;
   out->population = -1;
@@ -277,7 +277,8 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   // The ranks table holds only places that share a name; the world index
   // file of the set holds every place's population.
   if (out->population < 0) {
-    out->population = world::PopulationFromIndexFile(entry, out->mainCityIndex >= 0 ? out->mainCityIndex : city);
+    out->population = fromIndexFile != nullptr ? (*fromIndexFile > 0 ? *fromIndexFile : -1)
+                                               : world::PopulationFromIndexFile(entry, out->mainCityIndex >= 0 ? out->mainCityIndex : city);
   }
   char mainName[kCityNameSize];
   if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "world/world_fold.h"
 #include "world/world_index.h"
@@ -60,29 +59,63 @@ std::pair<std::size_t, std::size_t> PrefixRange(const WorldIndex& index, std::st
   return {first, lo};
 }
 
-// The places a search has taken: a short list searched in turn, and a hash
-// set as well once it grows (a range scanned whole may take many).
+// The places a search has taken: a short list searched in turn, and a
+// table of open addressing as well once it grows (a range scanned whole
+// may take many), emptied by the next search without freeing it.
 class SeenPlaces {
  public:
   void Clear() {
     list_.clear();
-    set_.clear();
+    if (used_ > 0) std::fill(table_.begin(), table_.end(), 0u);
+    used_ = 0;
+  }
+  bool Contains(std::uint32_t place) const {
+    if (list_.size() < kListed) return std::find(list_.begin(), list_.end(), place) != list_.end();
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = (place * 2654435761u) & mask;; at = (at + 1) & mask) {
+      if (table_[at] == place + 1) return true;
+      if (table_[at] == 0) return false;
+    }
   }
   // False when the place was taken already.
   bool Insert(std::uint32_t place) {
     if (list_.size() < kListed) {
       if (std::find(list_.begin(), list_.end(), place) != list_.end()) return false;
       list_.push_back(place);
-      if (list_.size() == kListed) set_.insert(list_.begin(), list_.end());
+      if (list_.size() == kListed) {
+        for (const std::uint32_t p : list_) Put(p);
+      }
       return true;
     }
-    return set_.insert(place).second;
+    return Put(place);
   }
 
  private:
   static constexpr std::size_t kListed = 64;
+  // Slots hold place + 1 (0 empty); at most half of them used.
+  bool Put(std::uint32_t place) {
+    if (2 * (used_ + 1) > table_.size()) Grow();
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = (place * 2654435761u) & mask;; at = (at + 1) & mask) {
+      if (table_[at] == place + 1) return false;
+      if (table_[at] == 0) {
+        table_[at] = place + 1;
+        ++used_;
+        return true;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(table_.size() * 2, 256), 0u);
+    old.swap(table_);
+    used_ = 0;
+    for (const std::uint32_t v : old) {
+      if (v != 0) Put(v - 1);
+    }
+  }
   std::vector<std::uint32_t> list_;
-  std::unordered_set<std::uint32_t> set_;
+  std::vector<std::uint32_t> table_;
+  std::size_t used_ = 0;
 };
 
 // The thread's set, emptied (its buffers kept between searches).
@@ -90,6 +123,17 @@ SeenPlaces& FreshSeenPlaces() {
   thread_local SeenPlaces seen;
   seen.Clear();
   return seen;
+}
+
+// The thread's lists of the entries a completion took (their buffers kept
+// between searches).
+std::vector<std::uint32_t>& TakenWhole() {
+  thread_local std::vector<std::uint32_t> taken;
+  return taken;
+}
+std::vector<std::uint32_t>& TakenRest() {
+  thread_local std::vector<std::uint32_t> taken;
+  return taken;
 }
 
 std::vector<WorldMatch> Cut(std::vector<WorldMatch> all, int limit, int* total) {
@@ -182,11 +226,8 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
   // The places taken, each through the entry that took it, in the order
   // of the answer: those whose name is the whole text, then the others.
   // Only the entries of the places given are turned into matches.
-  struct Taken {
-    long long population;
-    std::uint32_t entry;
-  };
-  thread_local std::vector<Taken> whole, rest;
+  std::vector<std::uint32_t>& whole = TakenWhole();
+  std::vector<std::uint32_t>& rest = TakenRest();
   whole.clear();
   rest.clear();
   SeenPlaces& seen = FreshSeenPlaces();
@@ -195,27 +236,41 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
   // range, and no other entry has that offset.
   const bool exact = lo < hi && index->Key(lo).size() == key.size();
   const std::uint32_t exactOffset = exact ? index->Entry(lo).keyOffset : 0;
-  auto take = [&](std::size_t i, std::vector<Taken>* into) {
+  // Takes entry i's place unless taken already (or of another country);
+  // the place itself is read only to know its country.
+  auto take = [&](std::size_t i, std::vector<std::uint32_t>* into) {
     const std::uint32_t number = index->EntryPlace(i);
-    const IndexPlace p = index->Place(number);
-    if (country >= 0 && p.country != country) return;
+    if (country >= 0 && index->Place(number).country != country) return;
     if (!seen.Insert(number)) return;
-    into->push_back(Taken{p.population, static_cast<std::uint32_t>(i)});
+    into->push_back(static_cast<std::uint32_t>(i));
   };
   // Names equal to the text come first in the range, most populous first.
   std::size_t i = lo;
   for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i, &whole);
   const std::size_t wanted = static_cast<std::size_t>(std::max(limit, 0));
-  std::size_t given = std::min(wanted, whole.size());  // of whole, then of rest
+  const std::size_t given = std::min(wanted, whole.size());  // of whole, then of rest
   if (hi - i <= kScanLimit || country >= 0) {
     for (; i < hi; ++i) take(i, &rest);
-    // By population, equal ones in the order of their keys (the order
-    // taken): only the places given need their places in that order.
+    // The first places of rest by population, equal ones in the order of
+    // their keys (the order taken). An entry's population class (one byte
+    // in order) grows with its place's population, so only the entries of
+    // the classes that reach the places given need their place's
+    // population read (a read far off in the places for each).
     const std::size_t need = std::min(rest.size(), wanted - given);
-    std::partial_sort(rest.begin(), rest.begin() + static_cast<long>(need), rest.end(),
-                      [](const Taken& a, const Taken& b) {
-                        return a.population != b.population ? a.population > b.population : a.entry < b.entry;
-                      });
+    if (need > 0) {
+      std::uint32_t counts[256] = {};
+      for (const std::uint32_t e : rest) ++counts[index->EntryClass(e)];
+      int least = 255;  // the least class the places given reach
+      for (std::size_t above = counts[255]; above < need && least > 0;) above += counts[--least];
+      thread_local std::vector<std::pair<long long, std::uint32_t>> best;  // (population, entry)
+      best.clear();
+      for (const std::uint32_t e : rest) {
+        if (index->EntryClass(e) >= least) best.emplace_back(index->Place(index->EntryPlace(e)).population, e);
+      }
+      std::partial_sort(best.begin(), best.begin() + static_cast<long>(need), best.end(),
+                        [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+      for (std::size_t k = 0; k < need; ++k) rest[k] = best[k].second;
+    }
   } else {
     // The most populous entries of a long range: chosen by the entries'
     // population classes (one byte each, read in order), a band of classes
@@ -237,7 +292,13 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
     if (whole.size() + rest.size() < wanted) {
       for (std::size_t e = from; e < hi; ++e) ++counts[index->EntryClass(e)];
     }
-    thread_local std::vector<std::pair<long long, std::uint32_t>> band;  // (population, entry)
+    // A band's entries whose places are not taken yet, each place once.
+    struct Candidate {
+      std::uint32_t entry, place;
+      int cls;
+      long long population;
+    };
+    thread_local std::vector<Candidate> band;
     int top = 255;
     while (whole.size() + rest.size() < wanted && top >= 0) {
       const std::size_t need = (wanted - whole.size() - rest.size()) * 4 + 16;
@@ -248,21 +309,46 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
       for (std::size_t e = from; e < hi; ++e) {
         const int c = index->EntryClass(e);
         if (c > low && c <= top) {
-          band.emplace_back(index->Place(index->EntryPlace(e)).population, static_cast<std::uint32_t>(e));
+          const std::uint32_t number = index->EntryPlace(e);
+          if (!seen.Contains(number)) band.push_back(Candidate{static_cast<std::uint32_t>(e), number, c, 0});
         }
       }
-      std::sort(band.begin(), band.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      // A place's entries share its population: taken by population, then
+      // entry, it comes through its first entry.
+      std::sort(band.begin(), band.end(), [](const Candidate& a, const Candidate& b) {
+        return a.place != b.place ? a.place < b.place : a.entry < b.entry;
       });
-      for (std::size_t r = 0; r < band.size() && whole.size() + rest.size() < wanted; ++r) take(band[r].second, &rest);
+      band.erase(std::unique(band.begin(), band.end(),
+                             [](const Candidate& a, const Candidate& b) { return a.place == b.place; }),
+                 band.end());
+      // The places taken are the band's most populous: the population of a
+      // place is read (far off, in the places) only in the classes they reach.
+      const std::size_t room = std::min(band.size(), wanted - whole.size() - rest.size());
+      std::uint32_t inBand[256] = {};
+      for (const Candidate& c : band) ++inBand[c.cls];
+      int least = top;
+      for (std::size_t above = inBand[top]; above < room && least > low + 1;) above += inBand[--least];
+      std::size_t kept = 0;
+      for (const Candidate& c : band) {
+        if (c.cls >= least) band[kept++] = Candidate{c.entry, c.place, c.cls, index->Place(c.place).population};
+      }
+      band.resize(kept);
+      std::partial_sort(band.begin(), band.begin() + static_cast<long>(room), band.end(),
+                        [](const Candidate& a, const Candidate& b) {
+                          return a.population != b.population ? a.population > b.population : a.entry < b.entry;
+                        });
+      for (std::size_t r = 0; r < room; ++r) {
+        seen.Insert(band[r].place);
+        rest.push_back(band[r].entry);
+      }
       top = low;
     }
   }
   if (total != nullptr) *total = static_cast<int>(whole.size() + rest.size());
   std::vector<WorldMatch> out;
   out.reserve(std::min(wanted, whole.size() + rest.size()));
-  for (std::size_t k = 0; k < given; ++k) out.push_back(MatchOf(*index, whole[k].entry, 0));
-  for (std::size_t k = 0; k < rest.size() && out.size() < wanted; ++k) out.push_back(MatchOf(*index, rest[k].entry, 0));
+  for (std::size_t k = 0; k < given; ++k) out.push_back(MatchOf(*index, whole[k], 0));
+  for (std::size_t k = 0; k < rest.size() && out.size() < wanted; ++k) out.push_back(MatchOf(*index, rest[k], 0));
   return out;
 }
 
