@@ -1,11 +1,15 @@
 #include "world/world_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
+#include "state/zezuv_state.h"
+#include "text/utf8_strings.h"
 #include "world/world_fold.h"
 #include "world/world_index.h"
+#include "xelatlas.h"
 
 namespace xel::world {
 namespace {
@@ -152,21 +156,96 @@ void Characters(std::string_view text, std::vector<std::uint32_t>* out) {
   while (at < text.size()) out->push_back(static_cast<std::uint32_t>(DecodeCharacter(text, &at)));
 }
 
-// The slip (WorldMatch::slip) that turns the key's characters into the
-// typed ones, when they are one edit apart.
-int SlipOf(const std::vector<std::uint32_t>& typed, std::string_view key) {
+// Whether two letters a-z lie next to each other on a QWERTY keyboard (in
+// one row, or in rows next to each other where the keys overlap, the
+// rows shifted as on the keyboard). Other characters have no neighbours.
+bool NeighbourKeys(std::uint32_t a, std::uint32_t b) {
+  static const char* const kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  // Each row starts a quarter, then three quarters of a key to the right of the one above.
+  static constexpr double kShift[] = {0.0, 0.25, 0.75};
+  auto where = [](std::uint32_t c, int* row, double* x) {
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; kRows[r][k] != '\0'; ++k) {
+        if (static_cast<std::uint32_t>(kRows[r][k]) == c) {
+          *row = r;
+          *x = kShift[r] + k;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  int ra = 0, rb = 0;
+  double xa = 0, xb = 0;
+  if (a == b || !where(a, &ra, &xa) || !where(b, &rb, &xb)) return false;
+  if (ra == rb) return std::abs(xa - xb) < 1.5;
+  return std::abs(ra - rb) == 1 && std::abs(xa - xb) < 1.0;
+}
+
+// How likely the one edit that turns the key's characters into the typed
+// ones is as a slip of typing, against a letter left out (1). A noisy-
+// channel view: what counts is how likely this very edit is, so a kind of
+// slip that can take many forms at a place weighs each form less.
+//   a letter left out, a letter doubled, two neighbours swapped       1
+//   a doubled letter typed once ("Goda" for "Godda")                  2
+//   a letter replaced by a key next to it (one of about 5)         1/4
+//   a letter added next to a letter whose key it neighbours        1/4
+//   any other replaced or added letter (one of about 25)          1/20
+// and half of that where the edit changes the name's first letter
+// (people seldom get a name's first letter wrong).
+double SlipOf(const std::vector<std::uint32_t>& typed, std::string_view key) {
   thread_local std::vector<std::uint32_t> c;
   Characters(key, &c);
   const std::vector<std::uint32_t>& q = typed;
   std::size_t i = 0;
   while (i < q.size() && i < c.size() && q[i] == c[i]) ++i;
-  if (q.size() + 1 == c.size()) return 0;  // a letter left out
-  if (q.size() == c.size() + 1) {           // a letter added: q[i]
+  double likelihood;
+  if (q.size() + 1 == c.size()) {  // c[i] left out
+    const bool repeated = (i > 0 && c[i] == c[i - 1]) || (i + 1 < c.size() && c[i] == c[i + 1]);
+    likelihood = repeated ? 2.0 : 1.0;
+  } else if (q.size() == c.size() + 1) {  // q[i] added
     const bool doubled = (i > 0 && q[i] == q[i - 1]) || (i + 1 < q.size() && q[i] == q[i + 1]);
-    return doubled ? 0 : 2;
+    const bool neighbour = (i > 0 && NeighbourKeys(q[i], q[i - 1])) || (i + 1 < q.size() && NeighbourKeys(q[i], q[i + 1]));
+    likelihood = doubled ? 1.0 : neighbour ? 0.25 : 0.05;
+  } else if (i + 1 < q.size() && q[i] == c[i + 1] && q[i + 1] == c[i]) {  // neighbours swapped
+    likelihood = 1.0;
+  } else {  // c[i] replaced by q[i]
+    likelihood = i < q.size() && i < c.size() && NeighbourKeys(q[i], c[i]) ? 0.25 : 0.05;
   }
-  if (i + 1 < q.size() && q[i] == c[i + 1] && q[i + 1] == c[i]) return 0;  // neighbours swapped
-  return 1;
+  return i == 0 ? likelihood / 2 : likelihood;
+}
+
+// A Latin letter in lower case, for the letters with accents of Latin-1
+// and Latin Extended-A (other characters as they are).
+std::uint32_t LowerLatin(std::uint32_t c) {
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && (c & 1) != 0) return c + 1;
+  return c;
+}
+
+// The letters with accents of a text (in lower case): the characters
+// beyond ASCII that fold to ASCII letters ("é", "ø", "ł"), into *out.
+void AccentedLetters(std::string_view text, std::vector<std::uint32_t>* out) {
+  out->clear();
+  std::string folded;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const int c = DecodeCharacter(text, &at);
+    if (c < 0x80 || at <= from) continue;
+    if (!FoldName(text.substr(from, at - from), &folded) || folded.empty()) continue;
+    const bool latin = std::all_of(folded.begin(), folded.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+    if (latin) out->push_back(LowerLatin(static_cast<std::uint32_t>(c)));
+  }
+}
+
+// Whether a name holds every one of the letters (as AccentedLetters gives them).
+bool HoldsLetters(std::string_view name, const std::vector<std::uint32_t>& letters) {
+  thread_local std::vector<std::uint32_t> own;
+  Characters(name, &own);
+  for (std::uint32_t& c : own) c = LowerLatin(c);
+  return std::all_of(letters.begin(), letters.end(),
+                     [](std::uint32_t l) { return std::find(own.begin(), own.end(), l) != own.end(); });
 }
 
 }  // namespace
@@ -406,7 +485,7 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
     const std::string_view k(reinterpret_cast<const char*>(bytes), length);
     const int d = EditDistance(key, k);
     if (d > most) return;
-    const int slip = d == 1 ? SlipOf(q, k) : 0;
+    const double slip = d == 1 ? SlipOf(q, k) : 1.0;
     auto [lo, hi] = PrefixRange(*index, k);
     for (std::size_t e = lo; e < hi && index->Key(e).size() == length; ++e) {
       WorldMatch m = MatchOf(*index, e, d);
@@ -506,21 +585,41 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
       }
     }
   }
+  // Accents as typed: folding makes them optional, so that a name is found
+  // with or without them; but a text that carries a letter with an accent
+  // says that the name has it. A name without every such letter typed is a
+  // quarter as likely (another accent is a slip as a neighbouring key is).
+  // Read only for a text with such letters: the names of the records then.
+  thread_local std::vector<std::uint32_t> accents;
+  AccentedLetters(utf8, &accents);
+  if (!accents.empty()) {
+    ZezuvState& s = State();
+    const int selected = s.currentCountry;
+    for (WorldMatch& m : all) {
+      bool holds = false;
+      if (!m.otherScriptName.empty()) {
+        holds = HoldsLetters(m.otherScriptName, accents);
+      } else {
+        char name[64];
+        holds = SetCountryByIndex(m.country) >= 0 && GetCityAtIndexA(name, m.matchedCity, "") >= 0 &&
+                HoldsLetters(answers::Utf8From1252(name), accents);
+      }
+      if (!holds) m.slip /= 4;
+    }
+    if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);
+  }
   // Ranking: names one edit away or none first, then two edits away. Within
   // each group by a weight: the place's people (1 when unknown), times 100
   // for its main name (a place reached through one of the many other names
   // GeoNames lists is seldom what was meant), a tenth for each edit (an
   // exact name outweighs a near one of up to ten times its people), and for
-  // one edit by how often typing slips that way: a letter left out, doubled
-  // or swapped with its neighbour 1, a letter replaced 1/2, a letter added
-  // that doubles neither neighbour 3/10. On the committed typo list this
-  // puts the place itself first for 87.0% of the typos (85.2% by distance,
-  // then population as in FindExact) and among the first five for 99.2%.
+  // one edit how likely that slip is (SlipOf): how likely a person typed
+  // this text for that place, the people standing for how often a place is
+  // meant.
   auto weight = [](const WorldMatch& m) {
-    static constexpr double kSlip[] = {1.0, 0.5, 0.3};
     const double people = static_cast<double>(std::max(m.population, 1LL));
     const double edits = m.distance == 0 ? 1.0 : m.distance == 1 ? 0.1 : 0.01;
-    return people * (m.kind == world_index_format::kMain ? 100.0 : 1.0) * edits * kSlip[std::clamp(m.slip, 0, 2)];
+    return people * (m.kind == world_index_format::kMain ? 100.0 : 1.0) * edits * m.slip;
   };
   std::stable_sort(all.begin(), all.end(), [&](const WorldMatch& a, const WorldMatch& b) {
     const bool nearA = a.distance <= 1, nearB = b.distance <= 1;
