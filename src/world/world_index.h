@@ -68,6 +68,12 @@ class WorldIndex {
   IndexEntry Entry(std::size_t entry) const;
   std::uint32_t EntryPlace(std::size_t entry) const;  // the place number alone
   std::uint8_t EntryClass(std::size_t entry) const;
+  // The population classes of entries [first, last) in a row (EntryClass of
+  // each, for a scan of a range), or null unless the range lies within the
+  // entries.
+  const std::uint8_t* EntryClasses(std::size_t first, std::size_t last) const {
+    return data_ != nullptr && first <= last && last <= entryCount_ ? data_ + classesAt_ + first : nullptr;
+  }
   std::uint32_t TopEntry(std::size_t i) const;
   std::string_view Key(std::size_t entry) const;
   // The UTF-8 name of a kOtherScript entry (empty for the other kinds).

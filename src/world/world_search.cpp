@@ -367,9 +367,12 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
         if (e >= from && e < hi) take(e, &rest);
       }
     }
+    // The classes of the range, read in a row (the index's sections were
+    // checked to lie within its bytes when it was opened).
+    const std::uint8_t* classes = index->EntryClasses(from, hi);
     std::uint32_t counts[256] = {};
-    if (whole.size() + rest.size() < wanted) {
-      for (std::size_t e = from; e < hi; ++e) ++counts[index->EntryClass(e)];
+    if (whole.size() + rest.size() < wanted && classes != nullptr) {
+      for (std::size_t e = 0; e < hi - from; ++e) ++counts[classes[e]];
     }
     // A band's entries whose places are not taken yet, each place once.
     struct Candidate {
@@ -379,14 +382,14 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
     };
     thread_local std::vector<Candidate> band;
     int top = 255;
-    while (whole.size() + rest.size() < wanted && top >= 0) {
+    while (whole.size() + rest.size() < wanted && top >= 0 && classes != nullptr) {
       const std::size_t need = (wanted - whole.size() - rest.size()) * 4 + 16;
       std::size_t got = 0;
       int low = top;
       while (low >= 0 && got < need) got += counts[low--];
       band.clear();
       for (std::size_t e = from; e < hi; ++e) {
-        const int c = index->EntryClass(e);
+        const int c = classes[e - from];
         if (c > low && c <= top) {
           const std::uint32_t number = index->EntryPlace(e);
           if (!seen.Contains(number)) band.push_back(Candidate{static_cast<std::uint32_t>(e), number, c, 0});
