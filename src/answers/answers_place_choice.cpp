@@ -124,10 +124,11 @@ bool WholeNameEquals(const char* typed, const char* stored) {
 // names count once). The place the data set finds without a county is not
 // always the most populous: a town keeps its own name against a city's
 // former name. 0 when the set carries no populations.
-int PopulationRank(int entry, int city, const Rank& own, const NameRun& run) {
+// cityMain is MainNameOf(entry, city), which the caller has read.
+int PopulationRank(int entry, int city, int cityMain, const Rank& own, const NameRun& run) {
   if (own.rank == 0 || own.population < 0) return 0;
-  auto placeOf = [entry](int i) {
-    const int main = MainNameOf(entry, i);
+  auto placeOf = [entry, city, cityMain](int i) {
+    const int main = i == city ? cityMain : MainNameOf(entry, i);
     return main >= 0 ? main : i;
   };
   const int self = placeOf(city);
@@ -269,11 +270,11 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut, const long l
   out->longitude = -fields[2];  // CityFields count west positive
   out->countyNumber = county;
   const Rank r = FindRank(entry, city);
-  out->populationRank = PopulationRank(entry, city, r, run);
+  out->mainCityIndex = MainNameOf(entry, city);
+  out->populationRank = PopulationRank(entry, city, out->mainCityIndex, r, run);
   out->population = r.population;
   // Places named like it, itself included, its own districts not.
   out->sameNameCount = run.first > run.last ? 1 : run.last - run.first + 1 - OwnDistrictCount(city, run.first, run.last);
-  out->mainCityIndex = MainNameOf(entry, city);
   // The ranks table holds only places that share a name; the world index
   // file of the set holds every place's population.
   if (out->population < 0) {

@@ -52,10 +52,7 @@ int Run(Search search, const char* text, const char* country, XelWorldMatch* out
       const xel::world::WorldMatch& m = found[i];
       XelWorldMatch& r = filled[i];
       r.size = sizeof r;
-      const XelPlace* kept = index != nullptr ? index->placeCache.Find(m.place) : nullptr;
-      if (kept != nullptr) {
-        r.place = *kept;
-      } else {
+      if (index == nullptr || !index->placeCache.Find(m.place, &r.place)) {
         // The place's population from the index file is the match's own
         // (FillPlace needs not find it again); an index built from the
         // records knows what the ranks table knows, given where FillPlace

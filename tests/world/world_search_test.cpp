@@ -3,6 +3,7 @@
 // small place whose main name is a large place's other name.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,29 @@ TEST_F(WorldSearch, RefusesWhatItCannotRead) {
   EXPECT_EQ(info.places, 5);
   EXPECT_EQ(info.names, 6);
   EXPECT_EQ(info.fromFile, 0);
+}
+
+// A place the C calls give again (kept for the load) is the record they
+// gave the first time, byte for byte, and the record xel_place_at gives.
+TEST_F(WorldSearch, APlaceGivenAgainIsTheSameRecord) {
+  XelWorldMatch first[4], again[4];
+  for (XelWorldMatch* m : {&first[0], &first[1], &first[2], &first[3], &again[0], &again[1], &again[2], &again[3]}) {
+    std::memset(m, 0, sizeof *m);
+    m->size = sizeof *m;
+  }
+  const int n = xel_world_complete("lon", nullptr, first, 4);
+  ASSERT_EQ(n, 3);
+  ASSERT_EQ(xel_world_complete("lon", nullptr, again, 4), n);
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(first[i].place.city);
+    EXPECT_EQ(std::memcmp(&first[i], &again[i], sizeof first[i]), 0);
+    XelPlace direct;
+    std::memset(&direct, 0, sizeof direct);
+    direct.size = sizeof direct;
+    ASSERT_EQ(xel_place_at(first[i].place.countryIndex, first[i].place.cityIndex, &direct), 0);
+    EXPECT_EQ(std::memcmp(&direct, &again[i].place, sizeof direct), 0);
+    EXPECT_GT(again[i].place.population, 0);
+  }
 }
 
 // xel_read_place without a catalogue entry in the text: the world's place
