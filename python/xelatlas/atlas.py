@@ -216,9 +216,10 @@ class Atlas:
         to 4 letters, two beyond; a swap of neighbouring letters is one),
         in one catalogue entry or worldwide: those one edit away or none
         first, then two away, each group by population weighed by a main
-        name, the edits and the kind of slip (a letter left out, doubled or
-        swapped before one replaced, before one added). At most limit (1 to
-        1000) matches."""
+        name, the edits and how likely the slip is (a letter left out,
+        doubled or swapped before one replaced or added, a key next to the
+        letter before one far from it, the first letter changed least;
+        docs/api.md gives the weights). At most limit (1 to 1000) matches."""
         return _world.search(self._session, "xel_world_suggest", text, country, limit)
 
     def _resolve_names(self, country_index: int, names: List[Tuple[str, str]]) -> List[Place]:

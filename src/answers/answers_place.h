@@ -113,8 +113,10 @@ void ForgetFoldedKeys();
 
 // Fills a XelPlace (its size field included) for city of entry (selecting
 // it); false when its record cannot be read. The run of the place's name
-// goes to *run when run is not null.
-bool FillPlace(int entry, int city, XelPlace* out, NameRun* run = nullptr);
+// goes to *run when run is not null. A caller that read the place's
+// population from the set's index file already (the world search) passes
+// it in fromIndexFile (0 unknown), and it is not looked up again.
+bool FillPlace(int entry, int city, XelPlace* out, NameRun* run = nullptr, const long long* fromIndexFile = nullptr);
 
 // The other places a person may have meant by city of entry, by rank, each
 // place once; `run`, when given, is the run FillPlace found for that place.

@@ -31,7 +31,7 @@ constexpr int kMaxAlternatives = 64;
 
 // The runs of names one reading has found, by entry and key: a reading
 // searches one name several times (the town part in FindCity for each
-// county it tries, the place's stored name in FillPlace, which is mostly
+// county it tries, then Alternatives and the reading's other forms, which are mostly
 // the same text). Kept only while a reading runs (ReadingMemo), when
 // nothing can change the records they were read from; the load generation
 // is checked as well.
@@ -79,6 +79,33 @@ void EqualRun(const char* key, int* first, int* last) {
   }
 }
 
+// The run of a record's own name around the record itself: the records
+// are sorted by that comparison, so the names equal to its own lie next to
+// it, and no search of the entry is needed. A legacy-format set compares
+// its search keys in another code page (MakeSearchKey), so there the run
+// stays the one the search for the name finds.
+NameRun RunAround(int city, const char* name) {
+  NameRun run;
+  if (!IsCurrentFormat()) {
+    EqualRun(name, &run.first, &run.last);
+    return run;
+  }
+  char other[kCityNameSize];
+  int lo = city, hi = city;
+  while (lo > 0 && ReadCityName(lo - 1, other) >= 0 && CompareNames(name, other) == 0) --lo;
+  const int count = GetCityCount();
+  while (hi + 1 < count && ReadCityName(hi + 1, other) >= 0 && CompareNames(name, other) == 0) ++hi;
+  run.first = lo;
+  run.last = hi;
+  return run;
+}
+
+// Writes 8-bit Windows-1252 text into a UTF-8 field, cut at a character
+// boundary when it does not fit (as CopyUtf8 cuts), without a string between.
+void Put1252(char* field, std::size_t size, const char* text) {
+  NarrowToUtf8(field, size, text, Utf8Overflow::kCut);
+}
+
 // Whether a's rank is better than b's: known ranks first, lower first.
 bool BetterRank(const Rank& a, const Rank& b) {
   if (a.rank == 0) return false;
@@ -123,10 +150,11 @@ bool WholeNameEquals(const char* typed, const char* stored) {
 // names count once). The place the data set finds without a county is not
 // always the most populous: a town keeps its own name against a city's
 // former name. 0 when the set carries no populations.
-int PopulationRank(int entry, int city, const Rank& own, const NameRun& run) {
+// cityMain is MainNameOf(entry, city), which the caller has read.
+int PopulationRank(int entry, int city, int cityMain, const Rank& own, const NameRun& run) {
   if (own.rank == 0 || own.population < 0) return 0;
-  auto placeOf = [entry](int i) {
-    const int main = MainNameOf(entry, i);
+  auto placeOf = [entry, city, cityMain](int i) {
+    const int main = i == city ? cityMain : MainNameOf(entry, i);
     return main >= 0 ? main : i;
   };
   const int self = placeOf(city);
@@ -259,7 +287,7 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
 
 // Fills a XelPlace for city of entry (selecting it); false when its record
 // cannot be read.
-bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
+bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut, const long long* fromIndexFile) {
   std::memset(out, 0, sizeof *out);
   out->size = sizeof *out;
   out->population = -1;
@@ -271,19 +299,18 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   if (ReadCityName(city, name) < 0) return false;
   std::int32_t fields[6];
   if (!ReadCityFields(city, fields)) return false;
-  // The run of the place's name, searched once for its rank, its count and
+  // The run of the place's name, read once for its rank, its count and
   // (through *runOut) its alternatives.
-  NameRun run;
-  EqualRun(name, &run.first, &run.last);
+  const NameRun run = RunAround(city, name);
   if (runOut != nullptr) *runOut = run;
-  CopyUtf8(out->city, sizeof out->city, Utf8From1252(name));
+  Put1252(out->city, sizeof out->city, name);
   const int county = fields[0] % 1000;
   char countyName[kCityNameSize];
   if (county > 0 && GetCountyNameForCountry(entry, county, countyName) == 1) {
-    CopyUtf8(out->county, sizeof out->county, Utf8From1252(countyName));
+    Put1252(out->county, sizeof out->county, countyName);
   }
-  CopyUtf8(out->country, sizeof out->country, Utf8From1252(s.countries[entry].name));
-  CopyUtf8(out->countryAbbreviation, sizeof out->countryAbbreviation, Utf8From1252(s.countries[entry].abbrev));
+  Put1252(out->country, sizeof out->country, s.countries[entry].name);
+  Put1252(out->countryAbbreviation, sizeof out->countryAbbreviation, s.countries[entry].abbrev);
   out->countryIndex = entry;
   out->cityIndex = city;
   for (int i = 0; i < 6; ++i) out->fields[i] = fields[i];
@@ -291,19 +318,20 @@ bool FillPlace(int entry, int city, XelPlace* out, NameRun* runOut) {
   out->longitude = -fields[2];  // CityFields count west positive
   out->countyNumber = county;
   const Rank r = FindRank(entry, city);
-  out->populationRank = PopulationRank(entry, city, r, run);
+  out->mainCityIndex = MainNameOf(entry, city);
+  out->populationRank = PopulationRank(entry, city, out->mainCityIndex, r, run);
   out->population = r.population;
   // Places named like it, itself included, its own districts not.
   out->sameNameCount = run.first > run.last ? 1 : run.last - run.first + 1 - OwnDistrictCount(city, run.first, run.last);
-  out->mainCityIndex = MainNameOf(entry, city);
   // The ranks table holds only places that share a name; the world index
   // file of the set holds every place's population.
   if (out->population < 0) {
-    out->population = world::PopulationFromIndexFile(entry, out->mainCityIndex >= 0 ? out->mainCityIndex : city);
+    out->population = fromIndexFile != nullptr ? (*fromIndexFile > 0 ? *fromIndexFile : -1)
+                                               : world::PopulationFromIndexFile(entry, out->mainCityIndex >= 0 ? out->mainCityIndex : city);
   }
   char mainName[kCityNameSize];
   if (out->mainCityIndex >= 0 && SetCountryByIndex(entry) == 1 && ReadCityName(out->mainCityIndex, mainName) >= 0) {
-    CopyUtf8(out->mainName, sizeof out->mainName, Utf8From1252(mainName));
+    Put1252(out->mainName, sizeof out->mainName, mainName);
   } else {
     out->mainCityIndex = -1;
   }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "answers/answers_place.h"
 #include "text/utf8_strings.h"
+#include "text/utf8_text.h"
 #include "c_api/struct_size.h"
 #include "cities/city_records.h"
 #include "catalogue/catalogue.h"
@@ -50,22 +52,33 @@ int Run(Search search, const char* text, const char* country, XelWorldMatch* out
       const xel::world::WorldMatch& m = found[i];
       XelWorldMatch& r = filled[i];
       r.size = sizeof r;
-      const XelPlace* kept = index != nullptr ? index->placeCache.Find(m.place) : nullptr;
-      if (kept != nullptr) {
-        r.place = *kept;
-      } else {
+      if (index == nullptr || !index->placeCache.Find(m.place, &r.place)) {
+        // The place's population from the index file is the match's own
+        // (FillPlace needs not find it again); an index built from the
+        // records knows what the ranks table knows, given where FillPlace
+        // found none.
+        const bool mapped = index != nullptr && index->fromFile;
+        if (!xel::answers::FillPlace(m.country, m.mainCity, &r.place, nullptr, mapped ? &m.population : nullptr)) {
+          std::memset(&r.place, 0, sizeof r.place);
+          r.place.population = -1;
+          r.place.mainCityIndex = -1;
+        }
         r.place.size = sizeof r.place;
-        xel_place_at(m.country, m.mainCity, &r.place);
         if (r.place.population < 0 && m.population > 0) r.place.population = m.population;
         if (index != nullptr) index->placeCache.Keep(m.place, r.place);
       }
-      // The name that matched: the record's name (the main name already in r.place.city).
+      // The name that matched: the record's name (the main name already in
+      // r.place.city), as xel_city_at gives it (empty when its UTF-8 form
+      // passes 63 bytes).
       char name[64] = "";
       if (!m.otherScriptName.empty()) {
         xel::answers::CopyUtf8(r.matchedName, sizeof r.matchedName, m.otherScriptName);
       } else {
-        if (m.matchedCity != m.mainCity && xel_select_country_by_index(m.country) >= 0) {
-          xel_city_at(m.matchedCity, "", name, sizeof name);
+        char stored[xel::kCityNameSize];
+        if (m.matchedCity != m.mainCity && SetCountryByIndex(m.country) >= 0 &&
+            xel::ReadCityName(m.matchedCity, stored) >= 0 &&
+            xel::NarrowToUtf8(name, sizeof name, stored) != xel::Utf8Result::kOk) {
+          name[0] = '\0';
         }
         xel::answers::CopyUtf8(r.matchedName, sizeof r.matchedName,
                                name[0] != '\0' ? std::string_view(name) : std::string_view(r.place.city));

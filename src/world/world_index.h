@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "world/world_index_format.h"
 #include "world/world_place_cache.h"
+#include "world/world_top_order.h"
 
 namespace xel::world {
 
@@ -55,6 +56,8 @@ class WorldIndex {
   // When the file's search sections fail their check: the index built from
   // the records, which answers the searches of this load instead.
   std::unique_ptr<WorldIndex> fromRecords;
+  // The top list by entry number, for completion (world_top_order.h).
+  TopOrder topOrder;
 
   // Takes the bytes of an index (a map of the file, valid while `file` is
   // open, or bytes built in memory, then owned); false, the index left
@@ -79,6 +82,12 @@ class WorldIndex {
   IndexEntry Entry(std::size_t entry) const;
   std::uint32_t EntryPlace(std::size_t entry) const;  // the place number alone
   std::uint8_t EntryClass(std::size_t entry) const;
+  // The population classes of entries [first, last) in a row (EntryClass of
+  // each, for a scan of a range), or null unless the range lies within the
+  // entries.
+  const std::uint8_t* EntryClasses(std::size_t first, std::size_t last) const {
+    return data_ != nullptr && first <= last && last <= entryCount_ ? data_ + classesAt_ + first : nullptr;
+  }
   std::uint32_t TopEntry(std::size_t i) const;
   std::string_view Key(std::size_t entry) const;
   // The UTF-8 name of a kOtherScript entry (empty for the other kinds).

@@ -1,12 +1,15 @@
 #include "world/world_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "state/zezuv_state.h"
+#include "text/utf8_strings.h"
 #include "world/world_fold.h"
 #include "world/world_index.h"
+#include "xelatlas.h"
 
 namespace xel::world {
 namespace {
@@ -60,29 +63,63 @@ std::pair<std::size_t, std::size_t> PrefixRange(const WorldIndex& index, std::st
   return {first, lo};
 }
 
-// The places a search has taken: a short list searched in turn, and a hash
-// set as well once it grows (a range scanned whole may take many).
+// The places a search has taken: a short list searched in turn, and a
+// table of open addressing as well once it grows (a range scanned whole
+// may take many), emptied by the next search without freeing it.
 class SeenPlaces {
  public:
   void Clear() {
     list_.clear();
-    set_.clear();
+    if (used_ > 0) std::fill(table_.begin(), table_.end(), 0u);
+    used_ = 0;
+  }
+  bool Contains(std::uint32_t place) const {
+    if (list_.size() < kListed) return std::find(list_.begin(), list_.end(), place) != list_.end();
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = (place * 2654435761u) & mask;; at = (at + 1) & mask) {
+      if (table_[at] == place + 1) return true;
+      if (table_[at] == 0) return false;
+    }
   }
   // False when the place was taken already.
   bool Insert(std::uint32_t place) {
     if (list_.size() < kListed) {
       if (std::find(list_.begin(), list_.end(), place) != list_.end()) return false;
       list_.push_back(place);
-      if (list_.size() == kListed) set_.insert(list_.begin(), list_.end());
+      if (list_.size() == kListed) {
+        for (const std::uint32_t p : list_) Put(p);
+      }
       return true;
     }
-    return set_.insert(place).second;
+    return Put(place);
   }
 
  private:
   static constexpr std::size_t kListed = 64;
+  // Slots hold place + 1 (0 empty); at most half of them used.
+  bool Put(std::uint32_t place) {
+    if (2 * (used_ + 1) > table_.size()) Grow();
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = (place * 2654435761u) & mask;; at = (at + 1) & mask) {
+      if (table_[at] == place + 1) return false;
+      if (table_[at] == 0) {
+        table_[at] = place + 1;
+        ++used_;
+        return true;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(table_.size() * 2, 256), 0u);
+    old.swap(table_);
+    used_ = 0;
+    for (const std::uint32_t v : old) {
+      if (v != 0) Put(v - 1);
+    }
+  }
   std::vector<std::uint32_t> list_;
-  std::unordered_set<std::uint32_t> set_;
+  std::vector<std::uint32_t> table_;
+  std::size_t used_ = 0;
 };
 
 // The thread's set, emptied (its buffers kept between searches).
@@ -90,6 +127,17 @@ SeenPlaces& FreshSeenPlaces() {
   thread_local SeenPlaces seen;
   seen.Clear();
   return seen;
+}
+
+// The thread's lists of the entries a completion took (their buffers kept
+// between searches).
+std::vector<std::uint32_t>& TakenWhole() {
+  thread_local std::vector<std::uint32_t> taken;
+  return taken;
+}
+std::vector<std::uint32_t>& TakenRest() {
+  thread_local std::vector<std::uint32_t> taken;
+  return taken;
 }
 
 std::vector<WorldMatch> Cut(std::vector<WorldMatch> all, int limit, int* total) {
@@ -108,21 +156,96 @@ void Characters(std::string_view text, std::vector<std::uint32_t>* out) {
   while (at < text.size()) out->push_back(static_cast<std::uint32_t>(DecodeCharacter(text, &at)));
 }
 
-// The slip (WorldMatch::slip) that turns the key's characters into the
-// typed ones, when they are one edit apart.
-int SlipOf(const std::vector<std::uint32_t>& typed, std::string_view key) {
+// Whether two letters a-z lie next to each other on a QWERTY keyboard (in
+// one row, or in rows next to each other where the keys overlap, the
+// rows shifted as on the keyboard). Other characters have no neighbours.
+bool NeighbourKeys(std::uint32_t a, std::uint32_t b) {
+  static const char* const kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  // Each row starts a quarter, then three quarters of a key to the right of the one above.
+  static constexpr double kShift[] = {0.0, 0.25, 0.75};
+  auto where = [](std::uint32_t c, int* row, double* x) {
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; kRows[r][k] != '\0'; ++k) {
+        if (static_cast<std::uint32_t>(kRows[r][k]) == c) {
+          *row = r;
+          *x = kShift[r] + k;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  int ra = 0, rb = 0;
+  double xa = 0, xb = 0;
+  if (a == b || !where(a, &ra, &xa) || !where(b, &rb, &xb)) return false;
+  if (ra == rb) return std::abs(xa - xb) < 1.5;
+  return std::abs(ra - rb) == 1 && std::abs(xa - xb) < 1.0;
+}
+
+// How likely the one edit that turns the key's characters into the typed
+// ones is as a slip of typing, against a letter left out (1). A noisy-
+// channel view: what counts is how likely this very edit is, so a kind of
+// slip that can take many forms at a place weighs each form less.
+//   a letter left out, a letter doubled, two neighbours swapped       1
+//   a doubled letter typed once ("Goda" for "Godda")                  2
+//   a letter replaced by a key next to it (one of about 5)         1/4
+//   a letter added next to a letter whose key it neighbours        1/4
+//   any other replaced or added letter (one of about 25)          1/20
+// and half of that where the edit changes the name's first letter
+// (people seldom get a name's first letter wrong).
+double SlipOf(const std::vector<std::uint32_t>& typed, std::string_view key) {
   thread_local std::vector<std::uint32_t> c;
   Characters(key, &c);
   const std::vector<std::uint32_t>& q = typed;
   std::size_t i = 0;
   while (i < q.size() && i < c.size() && q[i] == c[i]) ++i;
-  if (q.size() + 1 == c.size()) return 0;  // a letter left out
-  if (q.size() == c.size() + 1) {           // a letter added: q[i]
+  double likelihood;
+  if (q.size() + 1 == c.size()) {  // c[i] left out
+    const bool repeated = (i > 0 && c[i] == c[i - 1]) || (i + 1 < c.size() && c[i] == c[i + 1]);
+    likelihood = repeated ? 2.0 : 1.0;
+  } else if (q.size() == c.size() + 1) {  // q[i] added
     const bool doubled = (i > 0 && q[i] == q[i - 1]) || (i + 1 < q.size() && q[i] == q[i + 1]);
-    return doubled ? 0 : 2;
+    const bool neighbour = (i > 0 && NeighbourKeys(q[i], q[i - 1])) || (i + 1 < q.size() && NeighbourKeys(q[i], q[i + 1]));
+    likelihood = doubled ? 1.0 : neighbour ? 0.25 : 0.05;
+  } else if (i + 1 < q.size() && q[i] == c[i + 1] && q[i + 1] == c[i]) {  // neighbours swapped
+    likelihood = 1.0;
+  } else {  // c[i] replaced by q[i]
+    likelihood = i < q.size() && i < c.size() && NeighbourKeys(q[i], c[i]) ? 0.25 : 0.05;
   }
-  if (i + 1 < q.size() && q[i] == c[i + 1] && q[i + 1] == c[i]) return 0;  // neighbours swapped
-  return 1;
+  return i == 0 ? likelihood / 2 : likelihood;
+}
+
+// A Latin letter in lower case, for the letters with accents of Latin-1
+// and Latin Extended-A (other characters as they are).
+std::uint32_t LowerLatin(std::uint32_t c) {
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && (c & 1) != 0) return c + 1;
+  return c;
+}
+
+// The letters with accents of a text (in lower case): the characters
+// beyond ASCII that fold to ASCII letters ("é", "ø", "ł"), into *out.
+void AccentedLetters(std::string_view text, std::vector<std::uint32_t>* out) {
+  out->clear();
+  std::string folded;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const int c = DecodeCharacter(text, &at);
+    if (c < 0x80 || at <= from) continue;
+    if (!FoldName(text.substr(from, at - from), &folded) || folded.empty()) continue;
+    const bool latin = std::all_of(folded.begin(), folded.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+    if (latin) out->push_back(LowerLatin(static_cast<std::uint32_t>(c)));
+  }
+}
+
+// Whether a name holds every one of the letters (as AccentedLetters gives them).
+bool HoldsLetters(std::string_view name, const std::vector<std::uint32_t>& letters) {
+  thread_local std::vector<std::uint32_t> own;
+  Characters(name, &own);
+  for (std::uint32_t& c : own) c = LowerLatin(c);
+  return std::all_of(letters.begin(), letters.end(),
+                     [](std::uint32_t l) { return std::find(own.begin(), own.end(), l) != own.end(); });
 }
 
 }  // namespace
@@ -179,68 +302,136 @@ std::vector<WorldMatch> Complete(std::string_view utf8, int country, int limit, 
   std::string key;
   if (index == nullptr || !FoldName(utf8, &key) || key.empty()) return {};
   auto [lo, hi] = PrefixRange(*index, key);
-  std::vector<WorldMatch> whole, rest;
+  // The places taken, each through the entry that took it, in the order
+  // of the answer: those whose name is the whole text, then the others.
+  // Only the entries of the places given are turned into matches.
+  std::vector<std::uint32_t>& whole = TakenWhole();
+  std::vector<std::uint32_t>& rest = TakenRest();
+  whole.clear();
+  rest.clear();
   SeenPlaces& seen = FreshSeenPlaces();
   // Keys are pooled once: an entry's name is the whole text when its key
-  // offset is that of the text's own key.
+  // offset is that of the text's own key; those entries come first in the
+  // range, and no other entry has that offset.
   const bool exact = lo < hi && index->Key(lo).size() == key.size();
   const std::uint32_t exactOffset = exact ? index->Entry(lo).keyOffset : 0;
-  auto take = [&](std::size_t i) {
-    const IndexEntry e = index->Entry(i);
-    const IndexPlace p = index->Place(e.place);
-    if (country >= 0 && p.country != country) return;
-    if (!seen.Insert(e.place)) return;
-    (exact && e.keyOffset == exactOffset ? whole : rest).push_back(MatchOf(*index, i, 0));
+  // Takes entry i's place unless taken already (or of another country);
+  // the place itself is read only to know its country.
+  auto take = [&](std::size_t i, std::vector<std::uint32_t>* into) {
+    const std::uint32_t number = index->EntryPlace(i);
+    if (country >= 0 && index->Place(number).country != country) return;
+    if (!seen.Insert(number)) return;
+    into->push_back(static_cast<std::uint32_t>(i));
   };
   // Names equal to the text come first in the range, most populous first.
   std::size_t i = lo;
-  for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i);
+  for (; exact && i < hi && index->Entry(i).keyOffset == exactOffset; ++i) take(i, &whole);
   const std::size_t wanted = static_cast<std::size_t>(std::max(limit, 0));
+  const std::size_t given = std::min(wanted, whole.size());  // of whole, then of rest
   if (hi - i <= kScanLimit || country >= 0) {
-    for (; i < hi; ++i) take(i);
-    std::stable_sort(rest.begin(), rest.end(),
-                     [](const WorldMatch& a, const WorldMatch& b) { return a.population > b.population; });
+    for (; i < hi; ++i) take(i, &rest);
+    // The first places of rest by population, equal ones in the order of
+    // their keys (the order taken). An entry's population class (one byte
+    // in order) grows with its place's population, so only the entries of
+    // the classes that reach the places given need their place's
+    // population read (a read far off in the places for each).
+    const std::size_t need = std::min(rest.size(), wanted - given);
+    if (need > 0) {
+      std::uint32_t counts[256] = {};
+      for (const std::uint32_t e : rest) ++counts[index->EntryClass(e)];
+      int least = 255;  // the least class the places given reach
+      for (std::size_t above = counts[255]; above < need && least > 0;) above += counts[--least];
+      thread_local std::vector<std::pair<long long, std::uint32_t>> best;  // (population, entry)
+      best.clear();
+      for (const std::uint32_t e : rest) {
+        if (index->EntryClass(e) >= least) best.emplace_back(index->Place(index->EntryPlace(e)).population, e);
+      }
+      std::partial_sort(best.begin(), best.begin() + static_cast<long>(need), best.end(),
+                        [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+      for (std::size_t k = 0; k < need; ++k) rest[k] = best[k].second;
+    }
   } else {
     // The most populous entries of a long range: chosen by the entries'
     // population classes (one byte each, read in order), a band of classes
     // at a time, each band ordered by the places' populations and taken
     // best first until the limit is met (the total then counts the places
     // taken so far). A very long range (a letter or two) first takes what
-    // the list of the set's most populous entries holds of it.
+    // the list of the set's most populous entries holds of it, most
+    // populous first (that list by entry number finds them: world_top_order.h).
     const std::size_t from = i;
     if (hi - from > kSelectLimit) {
-      for (std::size_t t = 0; t < index->TopCount() && whole.size() + rest.size() < wanted; ++t) {
-        const std::uint32_t e = index->TopEntry(t);
-        if (e >= from && e < hi) take(e);
+      thread_local std::vector<std::uint32_t> positions;
+      index->topOrder.PositionsIn(*index, from, hi, &positions);
+      for (std::size_t t = 0; t < positions.size() && whole.size() + rest.size() < wanted; ++t) {
+        const std::uint32_t e = index->TopEntry(positions[t]);
+        if (e >= from && e < hi) take(e, &rest);
       }
     }
+    // The classes of the range, read in a row (the index's sections were
+    // checked to lie within its bytes when it was opened).
+    const std::uint8_t* classes = index->EntryClasses(from, hi);
     std::uint32_t counts[256] = {};
-    if (whole.size() + rest.size() < wanted) {
-      for (std::size_t e = from; e < hi; ++e) ++counts[index->EntryClass(e)];
+    if (whole.size() + rest.size() < wanted && classes != nullptr) {
+      for (std::size_t e = 0; e < hi - from; ++e) ++counts[classes[e]];
     }
-    thread_local std::vector<std::pair<long long, std::uint32_t>> band;  // (population, entry)
+    // A band's entries whose places are not taken yet, each place once.
+    struct Candidate {
+      std::uint32_t entry, place;
+      int cls;
+      long long population;
+    };
+    thread_local std::vector<Candidate> band;
     int top = 255;
-    while (whole.size() + rest.size() < wanted && top >= 0) {
+    while (whole.size() + rest.size() < wanted && top >= 0 && classes != nullptr) {
       const std::size_t need = (wanted - whole.size() - rest.size()) * 4 + 16;
       std::size_t got = 0;
       int low = top;
       while (low >= 0 && got < need) got += counts[low--];
       band.clear();
       for (std::size_t e = from; e < hi; ++e) {
-        const int c = index->EntryClass(e);
+        const int c = classes[e - from];
         if (c > low && c <= top) {
-          band.emplace_back(index->Place(index->EntryPlace(e)).population, static_cast<std::uint32_t>(e));
+          const std::uint32_t number = index->EntryPlace(e);
+          if (!seen.Contains(number)) band.push_back(Candidate{static_cast<std::uint32_t>(e), number, c, 0});
         }
       }
-      std::sort(band.begin(), band.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      // A place's entries share its population: taken by population, then
+      // entry, it comes through its first entry.
+      std::sort(band.begin(), band.end(), [](const Candidate& a, const Candidate& b) {
+        return a.place != b.place ? a.place < b.place : a.entry < b.entry;
       });
-      for (std::size_t r = 0; r < band.size() && whole.size() + rest.size() < wanted; ++r) take(band[r].second);
+      band.erase(std::unique(band.begin(), band.end(),
+                             [](const Candidate& a, const Candidate& b) { return a.place == b.place; }),
+                 band.end());
+      // The places taken are the band's most populous: the population of a
+      // place is read (far off, in the places) only in the classes they reach.
+      const std::size_t room = std::min(band.size(), wanted - whole.size() - rest.size());
+      std::uint32_t inBand[256] = {};
+      for (const Candidate& c : band) ++inBand[c.cls];
+      int least = top;
+      for (std::size_t above = inBand[top]; above < room && least > low + 1;) above += inBand[--least];
+      std::size_t kept = 0;
+      for (const Candidate& c : band) {
+        if (c.cls >= least) band[kept++] = Candidate{c.entry, c.place, c.cls, index->Place(c.place).population};
+      }
+      band.resize(kept);
+      std::partial_sort(band.begin(), band.begin() + static_cast<long>(room), band.end(),
+                        [](const Candidate& a, const Candidate& b) {
+                          return a.population != b.population ? a.population > b.population : a.entry < b.entry;
+                        });
+      for (std::size_t r = 0; r < room; ++r) {
+        seen.Insert(band[r].place);
+        rest.push_back(band[r].entry);
+      }
       top = low;
     }
   }
-  whole.insert(whole.end(), rest.begin(), rest.end());
-  return Cut(std::move(whole), limit, total);
+  if (total != nullptr) *total = static_cast<int>(whole.size() + rest.size());
+  std::vector<WorldMatch> out;
+  out.reserve(std::min(wanted, whole.size() + rest.size()));
+  for (std::size_t k = 0; k < given; ++k) out.push_back(MatchOf(*index, whole[k], 0));
+  for (std::size_t k = 0; k < rest.size() && out.size() < wanted; ++k) out.push_back(MatchOf(*index, rest[k], 0));
+  return out;
 }
 
 std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, int* total) {
@@ -297,7 +488,7 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
     const std::string_view k(reinterpret_cast<const char*>(bytes), length);
     const int d = EditDistance(key, k);
     if (d > most) return;
-    const int slip = d == 1 ? SlipOf(q, k) : 0;
+    const double slip = d == 1 ? SlipOf(q, k) : 1.0;
     auto [lo, hi] = PrefixRange(*index, k);
     for (std::size_t e = lo; e < hi && index->Key(e).size() == length; ++e) {
       WorldMatch m = MatchOf(*index, e, d);
@@ -397,21 +588,41 @@ std::vector<WorldMatch> Suggest(std::string_view utf8, int country, int limit, i
       }
     }
   }
+  // Accents as typed: folding makes them optional, so that a name is found
+  // with or without them; but a text that carries a letter with an accent
+  // says that the name has it. A name without every such letter typed is a
+  // quarter as likely (another accent is a slip as a neighbouring key is).
+  // Read only for a text with such letters: the names of the records then.
+  thread_local std::vector<std::uint32_t> accents;
+  AccentedLetters(utf8, &accents);
+  if (!accents.empty()) {
+    ZezuvState& s = State();
+    const int selected = s.currentCountry;
+    for (WorldMatch& m : all) {
+      bool holds = false;
+      if (!m.otherScriptName.empty()) {
+        holds = HoldsLetters(m.otherScriptName, accents);
+      } else {
+        char name[64];
+        holds = SetCountryByIndex(m.country) >= 0 && GetCityAtIndexA(name, m.matchedCity, "") >= 0 &&
+                HoldsLetters(answers::Utf8From1252(name), accents);
+      }
+      if (!holds) m.slip /= 4;
+    }
+    if (selected >= 0 && selected < s.countryCount) SetCountryByIndex(selected);
+  }
   // Ranking: names one edit away or none first, then two edits away. Within
   // each group by a weight: the place's people (1 when unknown), times 100
   // for its main name (a place reached through one of the many other names
   // GeoNames lists is seldom what was meant), a tenth for each edit (an
   // exact name outweighs a near one of up to ten times its people), and for
-  // one edit by how often typing slips that way: a letter left out, doubled
-  // or swapped with its neighbour 1, a letter replaced 1/2, a letter added
-  // that doubles neither neighbour 3/10. On the committed typo list this
-  // puts the place itself first for 87.0% of the typos (85.2% by distance,
-  // then population as in FindExact) and among the first five for 99.2%.
+  // one edit how likely that slip is (SlipOf): how likely a person typed
+  // this text for that place, the people standing for how often a place is
+  // meant.
   auto weight = [](const WorldMatch& m) {
-    static constexpr double kSlip[] = {1.0, 0.5, 0.3};
     const double people = static_cast<double>(std::max(m.population, 1LL));
     const double edits = m.distance == 0 ? 1.0 : m.distance == 1 ? 0.1 : 0.01;
-    return people * (m.kind == world_index_format::kMain ? 100.0 : 1.0) * edits * kSlip[std::clamp(m.slip, 0, 2)];
+    return people * (m.kind == world_index_format::kMain ? 100.0 : 1.0) * edits * m.slip;
   };
   std::stable_sort(all.begin(), all.end(), [&](const WorldMatch& a, const WorldMatch& b) {
     const bool nearA = a.distance <= 1, nearB = b.distance <= 1;

@@ -16,11 +16,10 @@ struct WorldMatch {
   int kind = 0;              // world_index_format::NameKind of that name
   int distance = 0;          // edits between the folded texts (0 unless a suggestion)
   long long population = 0;  // 0 unknown
-  // For a suggestion one edit away, how unlikely that edit is as a slip of
-  // typing (Suggest): 0 a letter left out, a letter doubled or two
-  // neighbours swapped, 1 a letter replaced, 2 a letter added that doubles
-  // neither neighbour; 0 otherwise.
-  int slip = 0;
+  // For a suggestion one edit away, how likely that edit is as a slip of
+  // typing, against a letter left out (Suggest states the rules); 1
+  // otherwise.
+  double slip = 1.0;
   // For a name only the world index holds (kOtherScript, matchedCity then
   // the main record): the name, valid until the next load; else empty.
   std::string_view otherScriptName;

@@ -115,7 +115,7 @@ int Write(const std::string& file) {
 int Check(const std::string& file) {
   std::ifstream in(file);
   std::string line;
-  int cases = 0, first = 0, five = 0, placeFirst = 0, placeFive = 0, stale = 0;
+  int cases = 0, first = 0, five = 0, placeFirst = 0, placeFive = 0, stale = 0, sameNameFirst = 0, otherNameFirst = 0;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
@@ -157,8 +157,15 @@ int Check(const std::string& file) {
     placeFirst += placeRank == 1 ? 1 : 0;
     placeFive += placeRank >= 1 ? 1 : 0;
     if (placeRank != 1) {
-      std::printf("%-8s %-28s for %-28s %s: %s\n", c.kind.c_str(), c.typo.c_str(), c.name.c_str(), place.country,
-                  placeRank == 0 ? "not among the first five" : ("at " + std::to_string(placeRank)).c_str());
+      // What came first instead: a more populous place of the same name
+      // (which no typo tells apart), or another name.
+      const bool sameName = rank == 1;
+      (sameName ? sameNameFirst : otherNameFirst) += 1;
+      const std::string firstShown =
+          n > 0 ? std::string(out[0].place.city) + ", " + out[0].place.country : std::string("nothing");
+      std::printf("%-8s %-28s for %-28s %s: %s; first %s (%s)\n", c.kind.c_str(), c.typo.c_str(), c.name.c_str(),
+                  place.country, placeRank == 0 ? "not among the first five" : ("at " + std::to_string(placeRank)).c_str(),
+                  firstShown.c_str(), sameName ? "its name" : "another name");
     }
   }
   auto share = [cases](int n) { return cases > 0 ? 100.0 * n / cases : 0.0; };
@@ -166,6 +173,8 @@ int Check(const std::string& file) {
               "place's name first for %d (%.1f%%), among the first five for %d (%.1f%%)\n",
               cases, placeFirst, share(placeFirst), placeFive, share(placeFive), first, share(first), five,
               share(five));
+  std::printf("of the %d whose place is not first: a place of the same name first for %d, another name for %d\n",
+              sameNameFirst + otherNameFirst, sameNameFirst, otherNameFirst);
   if (cases != kCases || stale > 0) return 1;
   return share(placeFive) >= 98.0 && share(first) >= 90.0 ? 0 : 1;
 }

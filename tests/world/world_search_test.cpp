@@ -3,6 +3,7 @@
 // small place whose main name is a large place's other name.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,29 @@ TEST_F(WorldSearch, RefusesWhatItCannotRead) {
   EXPECT_EQ(info.fromFile, 0);
 }
 
+// A place the C calls give again (kept for the load) is the record they
+// gave the first time, byte for byte, and the record xel_place_at gives.
+TEST_F(WorldSearch, APlaceGivenAgainIsTheSameRecord) {
+  XelWorldMatch first[4], again[4];
+  for (XelWorldMatch* m : {&first[0], &first[1], &first[2], &first[3], &again[0], &again[1], &again[2], &again[3]}) {
+    std::memset(m, 0, sizeof *m);
+    m->size = sizeof *m;
+  }
+  const int n = xel_world_complete("lon", nullptr, first, 4);
+  ASSERT_EQ(n, 3);
+  ASSERT_EQ(xel_world_complete("lon", nullptr, again, 4), n);
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(first[i].place.city);
+    EXPECT_EQ(std::memcmp(&first[i], &again[i], sizeof first[i]), 0);
+    XelPlace direct;
+    std::memset(&direct, 0, sizeof direct);
+    direct.size = sizeof direct;
+    ASSERT_EQ(xel_place_at(first[i].place.countryIndex, first[i].place.cityIndex, &direct), 0);
+    EXPECT_EQ(std::memcmp(&direct, &again[i].place, sizeof direct), 0);
+    EXPECT_GT(again[i].place.population, 0);
+  }
+}
+
 // xel_read_place without a catalogue entry in the text: the world's place
 // of that name, and the part that named no entry kept as a hint.
 TEST_F(WorldSearch, ReadsATextThatNamesNoEntryWorldwide) {
@@ -169,6 +193,65 @@ TEST_F(WorldSearch, ReadsATextThatNamesNoEntryWorldwide) {
   ASSERT_EQ(xel_read_place("Bombay", &r), 0);
   EXPECT_STREQ(r.place.mainName, "Mumbai");
   EXPECT_NE(std::string(r.message).find("another name of Mumbai"), std::string::npos) << r.message;
+}
+
+// The order of typo suggestions among names one edit away: how likely each
+// slip is, weighed with the places' people. Catalogue: 0 Hungary, 1
+// Netherlands, 2 Peru.
+class TypoRanking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xelw::DataSet set;
+    set.timeTables = xeltest::SmallTimeTables();
+    set.keepCityOrder = true;
+    set.countries.push_back(MakeCountry("Hungary", "HUN", xelw::Source::International, {},
+                                        {MakeCity("Amora", 0, 0, 0, 0, 51, 4500), MakeCity("Beckley", 0, 0, 0, 0, 51, 4500),
+                                         MakeCity("Godda", 0, 0, 0, 0, 51, 4500), MakeCity("Paks", 0, 0, 0, 0, 51, 4500)}));
+    set.countries.push_back(MakeCountry("Netherlands", "NLD", xelw::Source::International, {},
+                                        {MakeCity("Buckley", 0, 0, 0, 0, 51, 4500), MakeCity("Gouda", 0, 0, 0, 0, 51, 4500),
+                                         MakeCity("Morat", 0, 0, 0, 0, 51, 4500), MakeCity("Pau", 0, 0, 0, 0, 51, 4500),
+                                         MakeCity("San Ramon", 0, 0, 0, 0, 51, 4500)}));
+    set.countries.push_back(MakeCountry("Peru", "PER", xelw::Source::International, {},
+                                        {MakeCity("San Ram\xF3n", 0, 0, 0, 0, 51, 4500)}));
+    std::string error;
+    ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir_.path(), &error)) << error;
+    xelw::SideTableWriter ranks(dir_.path(), xel::side_table_format::kRanks, "20261216");
+    const long long people[3][5] = {{30000, 17000, 40000, 20000}, {60000, 70000, 20000, 80000, 50000}, {15000}};
+    const int cities[3] = {4, 5, 1};
+    for (int entry = 0; entry < 3; ++entry) {
+      for (int city = 0; city < cities[entry]; ++city) ranks.Row(entry, city, 1, people[entry][city]);
+    }
+    ASSERT_TRUE(ranks.ok());
+    ASSERT_GE(xel_set_paths((dir_.path() + "/").c_str(), ""), 0);
+  }
+  xeltest::TempDir dir_;
+};
+
+TEST_F(TypoRanking, WeighsEachSlipByHowOftenPeopleMakeIt) {
+  struct Case {
+    const char* typed;
+    V expected;  // the first two suggestions
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Pas", {"Paks (HUN)", "Pau (NLD)"}, "a letter left out before one of the 25 letters that may replace one"},
+      {"Goda", {"Godda (HUN)", "Gouda (NLD)"}, "a doubled letter typed once before another letter left out"},
+      {"Bsckley", {"Beckley (HUN)", "Buckley (NLD)"}, "the key next to the letter before a key far from it"},
+      {"Mora", {"Morat (NLD)", "Amora (HUN)"}, "the first letter is seldom the one missed"},
+      {"San Rma\xC3\xB3n", {"San Ram\xC3\xB3n (PER)", "San Ramon (NLD)"}, "an accent typed says the name has it"},
+      {"San Rmaon", {"San Ramon (NLD)", "San Ram\xC3\xB3n (PER)"}, "an accent left out says nothing"},
+  };
+  for (const Case& c : cases) {
+    XelWorldMatch out[2];
+    for (auto& m : out) m.size = sizeof m;
+    const int n = xel_world_suggest(c.typed, nullptr, out, 2);
+    V shown;
+    for (int i = 0; i < n && i < 2; ++i) {
+      shown.push_back(std::string(out[i].place.city) + " (" + out[i].place.countryAbbreviation + ")");
+      EXPECT_EQ(out[i].distance, 1) << c.typed;
+    }
+    EXPECT_EQ(shown, c.expected) << c.typed << ": " << c.why;
+  }
 }
 
 }  // namespace
