@@ -223,20 +223,21 @@ int PreparedKey::Compare(const char* stored) const {
 // ignored characters left out, an expanding letter read as its fold and an
 // E, a terminator read as the end, and the end as the fold of NUL for as
 // long as the other text goes on; its answer is the difference of the first
-// bytes that differ. So the first four bytes of each, offset to unsigned and
+// bytes that differ. So the first eight bytes of each, offset to unsigned and
 // put in order in one number, compare as the texts do wherever they differ.
-std::uint32_t CollationPrefix(CodePage codePage, const char* text) {
+std::uint64_t CollationPrefix(CodePage codePage, const char* text) {
   static constexpr unsigned char kEmpty[1] = {0};
   const unsigned char* fold = codePage == CodePage::Oem ? oemFoldTable : ansiFoldTable;
   const unsigned char* cls = codePage == CodePage::Oem ? oemClassTable : ansiClassTable;
   const unsigned char* p = text != nullptr ? reinterpret_cast<const unsigned char*>(text) : kEmpty;
-  std::uint32_t prefix = 0;
+  constexpr int kUnits = 8;
+  std::uint64_t prefix = 0;
   int units = 0;
   auto add = [&](int folded) {
-    if (units < 4) prefix = prefix << 8 | static_cast<std::uint32_t>(folded + 128);
+    if (units < kUnits) prefix = prefix << 8 | static_cast<std::uint64_t>(folded + 128);
     ++units;
   };
-  while (units < 4) {
+  while (units < kUnits) {
     p = NextCompared(cls, p);
     add(static_cast<signed char>(fold[*p]));
     if (*p == 0) continue;  // the end repeats
