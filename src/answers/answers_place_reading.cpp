@@ -654,8 +654,10 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       }
       out->alternativeCount = static_cast<int>(Alternatives(candidate.entry, a.city, &run).size());
       SetCountryByIndex(candidate.entry);
-      std::string message;
-      message.reserve(256);  // most messages fit: one allocation
+      // One string kept from reading to reading: most messages fit in what
+      // it holds, and none is allocated for them.
+      static std::string message;
+      message.reserve(256);
       message = "taken: ";
       if (a.countyAnswer) {
         message += "the county " + std::string(out->place.county) + ", " + EntryLabel(candidate.entry) +
@@ -687,7 +689,8 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       std::size_t size = countryNote.size();
       for (const std::string& note : request.notes) size += note.size() + 2;
       for (const std::string& note : a.notes) size += note.size() + 2;
-      std::string reading;
+      static std::string reading;  // kept from reading to reading, as the message
+      reading.clear();
       reading.reserve(size);
       for (const std::vector<std::string>* list : {&request.notes, &a.notes}) {
         for (const std::string& note : *list) {
