@@ -231,19 +231,29 @@ std::uint64_t CollationPrefix(CodePage codePage, const char* text) {
   const unsigned char* cls = codePage == CodePage::Oem ? oemClassTable : ansiClassTable;
   const unsigned char* p = text != nullptr ? reinterpret_cast<const unsigned char*>(text) : kEmpty;
   constexpr int kUnits = 8;
+  // A folded byte as a signed value plus 128 is the byte with its top bit
+  // turned over.
   std::uint64_t prefix = 0;
   int units = 0;
-  auto add = [&](int folded) {
-    if (units < kUnits) prefix = prefix << 8 | static_cast<std::uint64_t>(folded + 128);
-    ++units;
-  };
-  while (units < kUnits) {
-    p = NextCompared(cls, p);
-    add(static_cast<signed char>(fold[*p]));
-    if (*p == 0) continue;  // the end repeats
-    if (cls[*p] == kExpanding) add(kLetterE);
+  for (;;) {
+    const unsigned char b = *p;
+    const unsigned char kind = cls[b];
+    if (kind == kIgnored) {
+      ++p;
+      continue;
+    }
+    if (b == 0 || kind == kTerminator) break;
+    prefix = prefix << 8 | (fold[b] ^ 0x80u);
+    if (++units == kUnits) return prefix;
+    if (kind == kExpanding) {
+      prefix = prefix << 8 | (static_cast<unsigned>(kLetterE) ^ 0x80u);
+      if (++units == kUnits) return prefix;
+    }
     ++p;
   }
+  // The end, and what follows it, as the fold of NUL.
+  const std::uint64_t end = fold[0] ^ 0x80u;
+  for (; units < kUnits; ++units) prefix = prefix << 8 | end;
   return prefix;
 }
 
