@@ -65,8 +65,13 @@ constexpr std::size_t kFirstReadSize = 64;
 // raw (kRecordBufferSize bytes) with one positioned read for most records;
 // null when the file does not hold that much.
 const unsigned char* CurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* raw) {
-  if (const unsigned char* head = platform::Lend(place.file, place.offset, 1)) {
-    if (const unsigned char* lent = platform::Lend(place.file, place.offset, 2 + head[0] + tail)) return lent;
+  // The map asked for once: its length byte, then the record through tail
+  // (as two Lend calls would lend them).
+  std::size_t mapped = 0;
+  if (const unsigned char* map = platform::MappedBytes(place.file, &mapped);
+      map != nullptr && place.offset >= 0 && static_cast<std::uint64_t>(place.offset) < mapped) {
+    const auto at = static_cast<std::size_t>(place.offset);
+    if (2 + map[at] + tail <= mapped - at) return map + at;
   }
   std::size_t got = platform::ReadAt(place.file, place.offset, raw, kFirstReadSize);
   if (got < 1) return nullptr;
