@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ std::string Trim(std::string_view s);
 // The comma-separated parts of a text, trimmed, empty parts left out.
 std::vector<std::string> SplitParts(std::string_view text);
 // parts[from, to) joined with ", ".
-std::string Join(const std::vector<std::string>& parts, std::size_t from, std::size_t to);
+std::string Join(std::span<const std::string> parts, std::size_t from, std::size_t to);
 // Whether a folded key names the United States as a whole ("usa", "u s").
 bool IsUnitedStatesForm(const std::string& key);
 // "Georgia (GA)": a catalogue entry's name and abbreviation in UTF-8.

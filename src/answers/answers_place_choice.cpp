@@ -255,21 +255,24 @@ CityOutcome FindCity(int entry, const std::string& cityUtf8, int county) {
   EqualRun(key, &first, &last);
   if (first > last) return out;
   out.sameName = last - first + 1;
+  // The counties of the run read through one probe of the entry (its
+  // county() is ReadCountyAndFlag's county).
+  CityProbe probe;
+  auto countyOf = [&probe](int i) {
+    probe.Read(i);
+    return probe.county();
+  };
   if (first == last) {
     // One place of the name: it, when it lies in the county asked for (the
     // choice below, and a qualifier's, leave one place as it is).
-    int c = 0, flag = 0;
-    if (county > 0) ReadCountyAndFlag(first, &c, &flag);
-    if (county <= 0 || c == county) out.city = first;
+    if (county <= 0 || countyOf(first) == county) out.city = first;
     return out;
   }
   std::vector<int> candidates;
   candidates.reserve(static_cast<std::size_t>(last - first + 1));
   for (int i = first; i <= last; ++i) {
     // Without a county every place of the run is one: no record is read.
-    int c = 0, flag = 0;
-    if (county > 0) ReadCountyAndFlag(i, &c, &flag);
-    if (county <= 0 || c == county) candidates.push_back(i);
+    if (county <= 0 || countyOf(i) == county) candidates.push_back(i);
   }
   // A typed qualifier ("Frankfurt (Oder)") picks the places whose stored
   // name carries it, where any does.

@@ -72,8 +72,11 @@ std::vector<std::string> SplitParts(std::string_view text) {
   return parts;
 }
 
-std::string Join(const std::vector<std::string>& parts, std::size_t from, std::size_t to) {
+std::string Join(std::span<const std::string> parts, std::size_t from, std::size_t to) {
+  std::size_t size = 0;
+  for (std::size_t k = from; k < to; ++k) size += parts[k].size() + 2;
   std::string s;
+  s.reserve(size);
   for (std::size_t k = from; k < to; ++k) {
     if (!s.empty()) s += ", ";
     s += parts[k];

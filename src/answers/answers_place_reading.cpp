@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,17 @@ void SetMiss(XelPlaceReading* out, int part, const std::string& text, const std:
   CopyUtf8(out->message, sizeof out->message, message);
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// "\"s\"" followed by the texts of more, made in one allocation.
+template <typename... More>
+std::string Quoted(const std::string& s, const More&... more) {
+  std::string q;
+  q.reserve(s.size() + 2 + (std::string_view(more).size() + ... + 0));
+  q += '"';
+  q += s;
+  q += '"';
+  ((q += std::string_view(more)), ...);
+  return q;
+}
 
 std::string JoinNotes(const std::vector<std::string>& notes) {
   std::size_t size = 0;
@@ -97,9 +108,9 @@ struct Candidate {
 std::string NoteOf(const Candidate& c) {
   if (c.typed.empty()) return c.note;
   if (c.county > 0) {
-    return "\"" + c.typed + "\" as the division " + CountyName(c.entry, c.county) + " of " + EntryLabel(c.entry);
+    return Quoted(c.typed, " as the division ", CountyName(c.entry, c.county), " of ", EntryLabel(c.entry));
   }
-  return "\"" + c.typed + "\" as " + EntryLabel(c.entry);
+  return Quoted(c.typed, " as ", EntryLabel(c.entry));
 }
 
 // What the text says its parts are, beyond their order.
@@ -152,7 +163,7 @@ Attempt CountyAnswer(int entry, int county, const std::string& typed, Attempt a)
 // Reads the parts before the country part in one entry. `strict`: a county
 // part read must hold the place; otherwise the place is taken without it
 // and the county said to be overruled.
-Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& candidate, const Request& request,
+Attempt TryEntry(int entry, std::span<const std::string> rest, const Candidate& candidate, const Request& request,
                  bool strict) {
   Attempt a;
   if (rest.empty()) {
@@ -179,8 +190,8 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
       a.result = 0;
       a.city = found.city;
       a.countyGiven = true;
-      a.notes.push_back(Quoted(joined) + " as the place");
-      a.notes.push_back(Quoted(rest.back()) + " as the county " + CountyLabel(entry, county));
+      a.notes.push_back(Quoted(joined, " as the place"));
+      a.notes.push_back(Quoted(rest.back(), " as the county ", CountyLabel(entry, county)));
       return a;
     }
   }
@@ -195,7 +206,7 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
   };
   while (building()) {
     a.notes.push_back(Quoted(rest[0]) + " left out (a building, street or burial ground, not a town)");
-    rest.erase(rest.begin());
+    rest = rest.subspan(1);
   }
   struct Filter {
     std::string text;
@@ -230,7 +241,7 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
     if (found.city >= 0) {
       a.result = 0;
       a.city = found.city;
-      a.notes.push_back(Quoted(whole) + " as the place");
+      a.notes.push_back(Quoted(whole, " as the place"));
       return a;
     }
   }
@@ -268,8 +279,11 @@ Attempt TryEntry(int entry, std::vector<std::string> rest, const Candidate& cand
       a.result = 0;
       a.city = city;
       a.countyGiven = used != nullptr;
-      a.notes.push_back(Quoted(town) + " as the place" +
-                        (formNote.empty() ? std::string() : " " + name + " (" + formNote + ")"));
+      if (formNote.empty()) {
+        a.notes.push_back(Quoted(town, " as the place"));
+      } else {
+        a.notes.push_back(Quoted(town, " as the place ", name, " (", formNote, ")"));
+      }
       // One note per part: a historic division may lie in several counties.
       for (std::size_t i = 0; i < filters.size(); ++i) {
         const Filter& filter = filters[i];
@@ -607,10 +621,10 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& candidate = candidates[k];
       if (!strict && request.countyFirst) continue;
-      // The parts before the country part (TryEntry's own copy of them).
+      // The parts before the country part.
       const std::size_t restSize = n - candidate.consumed;
-      Attempt a = TryEntry(candidate.entry, std::vector<std::string>(parts.begin(), parts.begin() + static_cast<long>(restSize)),
-                           candidate, request, strict);
+      Attempt a = TryEntry(candidate.entry, std::span<const std::string>(parts.data(), restSize), candidate, request,
+                           strict);
       if (a.result != 0) {
         // A miss names the entries the text named, not those of its regions.
         if (strict && round == 0) attempts.push_back(a);
@@ -640,8 +654,10 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       }
       out->alternativeCount = static_cast<int>(Alternatives(candidate.entry, a.city, &run).size());
       SetCountryByIndex(candidate.entry);
-      std::string message;
-      message.reserve(256);  // most messages fit: one allocation
+      // One string kept from reading to reading: most messages fit in what
+      // it holds, and none is allocated for them.
+      static std::string message;
+      message.reserve(256);
       message = "taken: ";
       if (a.countyAnswer) {
         message += "the county " + std::string(out->place.county) + ", " + EntryLabel(candidate.entry) +
@@ -667,12 +683,24 @@ int ReadParts(Request request, XelPlaceReading* out, bool comma) {
       }
       if (a.guess) message += "; a guess: see the reading";
       CopyUtf8(out->message, sizeof out->message, message);
-      std::vector<std::string> notes;
-      notes.reserve(request.notes.size() + a.notes.size() + 1);
-      notes = request.notes;
-      for (std::string& note : a.notes) notes.push_back(std::move(note));
-      notes.push_back(NoteOf(candidate));
-      CopyUtf8(out->reading, sizeof out->reading, JoinNotes(notes));
+      // The notes of the cleaning, of the parts before the country and of
+      // the country part, joined by "; " (JoinNotes) into one string.
+      const std::string countryNote = NoteOf(candidate);
+      std::size_t size = countryNote.size();
+      for (const std::string& note : request.notes) size += note.size() + 2;
+      for (const std::string& note : a.notes) size += note.size() + 2;
+      static std::string reading;  // kept from reading to reading, as the message
+      reading.clear();
+      reading.reserve(size);
+      for (const std::vector<std::string>* list : {&request.notes, &a.notes}) {
+        for (const std::string& note : *list) {
+          if (!reading.empty()) reading += "; ";
+          reading += note;
+        }
+      }
+      if (!reading.empty()) reading += "; ";
+      reading += countryNote;
+      CopyUtf8(out->reading, sizeof out->reading, reading);
       return 0;
     }
   }

@@ -65,8 +65,13 @@ constexpr std::size_t kFirstReadSize = 64;
 // raw (kRecordBufferSize bytes) with one positioned read for most records;
 // null when the file does not hold that much.
 const unsigned char* CurrentRecord(const CityPlace& place, std::size_t tail, unsigned char* raw) {
-  if (const unsigned char* head = platform::Lend(place.file, place.offset, 1)) {
-    if (const unsigned char* lent = platform::Lend(place.file, place.offset, 2 + head[0] + tail)) return lent;
+  // The map asked for once: its length byte, then the record through tail
+  // (as two Lend calls would lend them).
+  std::size_t mapped = 0;
+  if (const unsigned char* map = platform::MappedBytes(place.file, &mapped);
+      map != nullptr && place.offset >= 0 && static_cast<std::uint64_t>(place.offset) < mapped) {
+    const auto at = static_cast<std::size_t>(place.offset);
+    if (2 + map[at] + tail <= mapped - at) return map + at;
   }
   std::size_t got = platform::ReadAt(place.file, place.offset, raw, kFirstReadSize);
   if (got < 1) return nullptr;
@@ -276,6 +281,7 @@ CityProbe::CityProbe() {
   direct_ = true;
   limit_ = entry->cityCount < s.cityOffsetTableLength ? entry->cityCount : s.cityOffsetTableLength;
   file_ = s.files[entry->fileKind].get();
+  map_ = platform::MappedBytes(file_, &mapSize_);
   listOffset_ = entry->cityTableOffset;
   // The held offsets; a table not yet copied is left so when the whole list
   // lies in the file's map (CurrentOffset reads each from there).
@@ -290,7 +296,7 @@ std::int32_t CityProbe::CurrentOffset(int index) const {
   if (table_ != nullptr) return table_[index];
   if (listOffset_ < 0) return 0;
   const std::int64_t at = listOffset_ + 4 * static_cast<std::int64_t>(index);
-  if (const unsigned char* lent = platform::Lend(file_, at, 4)) return LoadI32(lent);
+  if (const unsigned char* lent = Lent(at, 4)) return LoadI32(lent);
   unsigned char bytes[4];
   if (platform::ReadAt(file_, listOffset_ + 4 * static_cast<std::int64_t>(index), bytes, sizeof bytes) != sizeof bytes) {
     return 0;
@@ -332,10 +338,17 @@ int CityProbe::Read(int index) {
 int CityProbe::ReadCurrent(platform::File* file, std::int64_t offset) {
   // The record where the file's map lends it (its length byte first, then
   // the whole of it through the county), else a copy in raw_.
-  CityPlace place;
-  place.file = file;
-  place.offset = offset;
-  const unsigned char* raw = CurrentRecord(place, 3, raw_);
+  const unsigned char* raw = nullptr;
+  if (direct_ && file == file_) {
+    // The probe's own map: the length byte, then the record through the county.
+    if (const unsigned char* head = Lent(offset, 1)) raw = Lent(offset, 2 + head[0] + 3);
+  }
+  if (raw == nullptr) {
+    CityPlace place;
+    place.file = file;
+    place.offset = offset;
+    raw = CurrentRecord(place, 3, raw_);
+  }
   if (raw == nullptr) return Unreadable();
   const std::size_t length = raw[0];
   if (length < kCityNameSize && raw[1 + length] == 0) {

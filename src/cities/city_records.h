@@ -86,6 +86,15 @@ class CityProbe {
   // The current-format record offset of index (0 <= index < limit_), as
   // CityRecordOffset gives it.
   std::int32_t CurrentOffset(int index) const;
+  // Bytes [at, at + n) of the entry's file from its map, as platform::Lend
+  // gives them, or null.
+  const unsigned char* Lent(std::int64_t at, std::size_t n) const {
+    if (map_ == nullptr || n == 0 || at < 0 || static_cast<std::uint64_t>(at) > mapSize_ ||
+        n > mapSize_ - static_cast<std::size_t>(at)) {
+      return nullptr;
+    }
+    return map_ + static_cast<std::size_t>(at);
+  }
 
   // Reads of the file entry go straight to its file; anything else (no
   // selection, the personal atlas, a closed file, a legacy set) takes the
@@ -95,6 +104,10 @@ class CityProbe {
   const std::int32_t* table_ = nullptr;  // the held offsets, or null: from the file
   std::int64_t listOffset_ = -1;         // the entry's offset list in the file
   platform::File* file_ = nullptr;
+  // The map of file_ for a direct probe (the probe lives within one search,
+  // while the file stays open), taken once instead of at every read.
+  const unsigned char* map_ = nullptr;
+  std::size_t mapSize_ = 0;
   std::int32_t offset_ = 0;
   const char* name_ = "";
   int county_ = 0;

@@ -223,26 +223,37 @@ int PreparedKey::Compare(const char* stored) const {
 // ignored characters left out, an expanding letter read as its fold and an
 // E, a terminator read as the end, and the end as the fold of NUL for as
 // long as the other text goes on; its answer is the difference of the first
-// bytes that differ. So the first four bytes of each, offset to unsigned and
+// bytes that differ. So the first eight bytes of each, offset to unsigned and
 // put in order in one number, compare as the texts do wherever they differ.
-std::uint32_t CollationPrefix(CodePage codePage, const char* text) {
+std::uint64_t CollationPrefix(CodePage codePage, const char* text) {
   static constexpr unsigned char kEmpty[1] = {0};
   const unsigned char* fold = codePage == CodePage::Oem ? oemFoldTable : ansiFoldTable;
   const unsigned char* cls = codePage == CodePage::Oem ? oemClassTable : ansiClassTable;
   const unsigned char* p = text != nullptr ? reinterpret_cast<const unsigned char*>(text) : kEmpty;
-  std::uint32_t prefix = 0;
+  constexpr int kUnits = 8;
+  // A folded byte as a signed value plus 128 is the byte with its top bit
+  // turned over.
+  std::uint64_t prefix = 0;
   int units = 0;
-  auto add = [&](int folded) {
-    if (units < 4) prefix = prefix << 8 | static_cast<std::uint32_t>(folded + 128);
-    ++units;
-  };
-  while (units < 4) {
-    p = NextCompared(cls, p);
-    add(static_cast<signed char>(fold[*p]));
-    if (*p == 0) continue;  // the end repeats
-    if (cls[*p] == kExpanding) add(kLetterE);
+  for (;;) {
+    const unsigned char b = *p;
+    const unsigned char kind = cls[b];
+    if (kind == kIgnored) {
+      ++p;
+      continue;
+    }
+    if (b == 0 || kind == kTerminator) break;
+    prefix = prefix << 8 | (fold[b] ^ 0x80u);
+    if (++units == kUnits) return prefix;
+    if (kind == kExpanding) {
+      prefix = prefix << 8 | (static_cast<unsigned>(kLetterE) ^ 0x80u);
+      if (++units == kUnits) return prefix;
+    }
     ++p;
   }
+  // The end, and what follows it, as the fold of NUL.
+  const std::uint64_t end = fold[0] ^ 0x80u;
+  for (; units < kUnits; ++units) prefix = prefix << 8 | end;
   return prefix;
 }
 

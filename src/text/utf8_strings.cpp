@@ -1,6 +1,7 @@
 #include "text/utf8_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -214,8 +215,53 @@ bool CopyUtf8(char* out, std::size_t size, std::string_view text) {
   return fits;
 }
 
+namespace {
+
+// How FoldChar folds each ASCII character, as one byte: the lower-case
+// letter or digit, kAsciiDrop (apostrophe, period, grave accent: dropped)
+// or kAsciiSeparator (every other: a separator).
+constexpr char kAsciiSeparator = 0;
+constexpr char kAsciiDrop = 1;
+constexpr std::array<char, 128> kAsciiFold = [] {
+  std::array<char, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      t[c] = static_cast<char>(c);
+    } else if (c >= 'A' && c <= 'Z') {
+      t[c] = static_cast<char>(c - 'A' + 'a');
+    } else if (c == '\'' || c == '.' || c == '`') {
+      t[c] = kAsciiDrop;
+    } else {
+      t[c] = kAsciiSeparator;
+    }
+  }
+  return t;
+}();
+
+}  // namespace
+
 std::string FoldKey(std::string_view utf8) {
   const std::string_view text = utf8.substr(0, utf8.find('\0'));
+  // An ASCII text of a place part's length: Fold's rule by the table, one
+  // byte at a time into a key on the stack (never longer than the text).
+  constexpr std::size_t kAsciiOnStack = 256;
+  if (text.size() <= kAsciiOnStack &&
+      std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    char key[kAsciiOnStack];
+    std::size_t n = 0;
+    bool pendingBlank = false;
+    for (const char ch : text) {
+      const char f = kAsciiFold[static_cast<unsigned char>(ch)];
+      if (f == kAsciiSeparator) {
+        pendingBlank = n > 0;
+      } else if (f != kAsciiDrop) {
+        if (pendingBlank) key[n++] = ' ';
+        pendingBlank = false;
+        key[n++] = f;
+      }
+    }
+    return std::string(key, n);
+  }
   std::size_t at = 0;
   return Fold(text.size(), [&](char32_t* c) {
     if (at >= text.size()) return false;

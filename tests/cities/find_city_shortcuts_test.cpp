@@ -397,6 +397,8 @@ TEST_P(SearchTopNames, SameAnswersAsThePlainSearch) {
 // texts shorter than a prefix).
 TEST(NamePrefixes, OrderAsTheNamesDo) {
   const std::vector<std::string> fixed = {"", "A", "AB", "ABC", "ABCD", "ABCDE", "abcd", "A.B", "A-B-C-D-E",
+                                          "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "abcdefgh", "ABCDEFG\xC6",
+                                          "ABCDEFGAE", "ABCDEFG(H", "A.B.C.D.E.F.G.H.I", "Saint-Jean", "Saint Jean",
                                           "AE", "\xC6", "\xC6Z", "AEZ", "\xE6", "O\x9C", "OE", "\x8C", "\x8Cuvre",
                                           "\xDF", "S\xDF", "SS", "S", "S (A)", "S(", "S>B", "1", "10", "A1",
                                           "\xD7", "\xFE", "\xDE", "Z", "zz", "\xFF", "St. Ab", "Saint", "A,B"};
@@ -406,16 +408,17 @@ TEST(NamePrefixes, OrderAsTheNamesDo) {
   const char alphabet[] = "AaEeOoSsZ .-,(>19\xC6\xE6\x8C\x9C\xDF\xD7\xFE\x80\x85";
   for (int i = 0; i < 600; ++i) {
     std::string t;
-    const int n = static_cast<int>(next() % 7);
+    // Up to eleven bytes: past the eight characters a prefix holds.
+    const int n = static_cast<int>(next() % 12);
     for (int j = 0; j < n; ++j) t += alphabet[next() % (sizeof alphabet - 1)];
     texts.push_back(t);
   }
   long disagreements = 0;
   for (xel::CodePage page : {xel::CodePage::Ansi, xel::CodePage::Oem}) {
     for (const std::string& a : texts) {
-      const std::uint32_t pa = xel::CollationPrefix(page, a.c_str());
+      const std::uint64_t pa = xel::CollationPrefix(page, a.c_str());
       for (const std::string& b : texts) {
-        const std::uint32_t pb = xel::CollationPrefix(page, b.c_str());
+        const std::uint64_t pb = xel::CollationPrefix(page, b.c_str());
         const int c = xel::CompareNamesIn(page, a.c_str(), b.c_str());
         const bool agrees = pa == pb ? true : (pa < pb ? c < 0 : c > 0);
         if ((!agrees || (c == 0 && pa != pb)) && ++disagreements <= 10) {

@@ -51,6 +51,17 @@ TEST(FoldedKeys, FoldEveryKindOfCharacter) {
   for (const FoldCase& c : kFolds) EXPECT_EQ(FoldKey(c.utf8), c.key) << c.name;
 }
 
+TEST(FoldedKeys, AsciiTextsOfEveryLengthFoldAsTheirWindows1252Form) {
+  // ASCII texts are folded by a table of their own, short ones on the
+  // stack: every length up to past that buffer, with letters, a dropped
+  // period and separators in each.
+  std::string text;
+  for (int length = 0; length < 300; ++length) {
+    EXPECT_EQ(FoldKey(text), FoldKey1252(text)) << length;
+    text += "Ab. -'9,`"[length % 9];
+  }
+}
+
 TEST(FoldedKeys, ReadOnlyTheViewTheyAreGiven) {
   // A view into a longer text: the bytes after it are no part of the key,
   // even in the middle of a character.
