@@ -1,5 +1,6 @@
 #include "cli/batch_formats.h"
 
+#include <array>
 #include <filesystem>
 
 #include "cli/csv_field.h"
@@ -8,22 +9,33 @@
 namespace xelcli::batch {
 namespace {
 
-// True when a CSV field needs AppendCsvField's quotes, looked for in one
-// pass: most cells need none and are appended whole.
-bool NeedsQuotes(const std::string& f) {
-  for (const char c : f) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
-}
+// Per byte: kQuoted where a CSV field holding it needs AppendCsvField's
+// quotes, kBlanked where a TSV field writes it as a space; one look-up a
+// byte finds whether a cell can be appended whole, as most are.
+constexpr unsigned char kQuoted = 1, kBlanked = 2;
+constexpr std::array<unsigned char, 256> kSpecialBytes = [] {
+  std::array<unsigned char, 256> t{};
+  t[static_cast<unsigned char>(',')] = kQuoted;
+  t[static_cast<unsigned char>('"')] = kQuoted;
+  t[static_cast<unsigned char>('\r')] = kQuoted | kBlanked;
+  t[static_cast<unsigned char>('\n')] = kQuoted | kBlanked;
+  t[static_cast<unsigned char>('\t')] = kBlanked;
+  return t;
+}();
 
 void AppendField(std::string& out, const std::string& f, Format format) {
-  if (format == Format::kTsv) {
-    for (char c : f) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+  const unsigned char special = format == Format::kTsv ? kBlanked : kQuoted;
+  const char* const p = f.data();
+  const std::size_t n = f.size();
+  std::size_t i = 0;
+  while (i < n && (kSpecialBytes[static_cast<unsigned char>(p[i])] & special) == 0) ++i;
+  if (i == n) {
+    out.append(p, n);
     return;
   }
-  if (!NeedsQuotes(f)) {
-    out += f;
+  if (format == Format::kTsv) {
+    out.append(p, i);
+    for (; i < n; ++i) out.push_back((kSpecialBytes[static_cast<unsigned char>(p[i])] & kBlanked) != 0 ? ' ' : p[i]);
     return;
   }
   AppendCsvField(out, f);
