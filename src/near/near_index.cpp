@@ -149,20 +149,32 @@ std::uint64_t TableKey(std::int32_t zone, std::int32_t code) {
 const NearGrid& Grid(NearIndex& index) {
   if (!index.gridMade) {
     NearGrid& g = index.grid;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(index.places.size());  // cell, id
-    for (std::size_t i = 0; i < index.places.size(); ++i) {
+    const std::size_t n = index.places.size();
+    std::vector<std::uint32_t> cellOf(n);
+    for (std::size_t i = 0; i < n; ++i) {
       const NearPlace& p = index.places[i];
-      order[i] = {CellOf(RowOf(LatitudeOf(p)), ColumnOf(LongitudeOf(p))), static_cast<std::uint32_t>(i)};
+      cellOf[i] = CellOf(RowOf(LatitudeOf(p)), ColumnOf(LongitudeOf(p)));
     }
-    std::sort(order.begin(), order.end());
-    g.cells.resize(order.size());
-    g.points.resize(order.size());
-    g.tables.resize(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const NearPlace& p = index.places[order[i].second];
-      g.cells[i] = order[i].first;
+    // The ids by cell, rising within a cell: two stable counting passes, by
+    // the low and then the high 12 bits of the cell (every cell is below 2^24).
+    static_assert(static_cast<std::uint64_t>(NearGrid::kRows) * NearGrid::kColumns <= (1u << 24));
+    constexpr std::uint32_t kDigits = 1u << 12;
+    std::vector<std::uint32_t> byLow(n), order(n), count(kDigits + 1);
+    for (std::size_t i = 0; i < n; ++i) ++count[(cellOf[i] & (kDigits - 1)) + 1];
+    for (std::size_t d = 1; d <= kDigits; ++d) count[d] += count[d - 1];
+    for (std::size_t i = 0; i < n; ++i) byLow[count[cellOf[i] & (kDigits - 1)]++] = static_cast<std::uint32_t>(i);
+    std::fill(count.begin(), count.end(), 0);
+    for (std::size_t i = 0; i < n; ++i) ++count[(cellOf[i] >> 12) + 1];
+    for (std::size_t d = 1; d <= kDigits; ++d) count[d] += count[d - 1];
+    for (const std::uint32_t id : byLow) order[count[cellOf[id] >> 12]++] = id;
+    g.cells.resize(n);
+    g.points.resize(n);
+    g.tables.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const NearPlace& p = index.places[order[i]];
+      g.cells[i] = cellOf[order[i]];
       UnitVector(LatitudeOf(p), LongitudeOf(p), g.points[i].v);
-      g.points[i].id = order[i].second;
+      g.points[i].id = order[i];
       g.tables[i] = TableKey(p.zone, p.code);
     }
     g.rowFirst.assign(NearGrid::kRows + 1, 0);
