@@ -167,6 +167,30 @@ TEST_F(ClockNotesTest, EachLoadJudgesByItsOwnNearbyClocks) {
   }
 }
 
+// A position judged before for a place whose neighbours all keep its
+// table, asked again for a place there on another table: the neighbours'
+// clock is then another one.
+TEST_F(ClockNotesTest, APositionMetAgainOnAnotherTableFindsTheOtherClock) {
+  ASSERT_NO_FATAL_FAILURE(Load({kBoundary}, {}));
+  XelPlace p = Place("Champaign, IL");
+  const struct {
+    int zone;
+    int certainty;
+    const char* reason;  // its beginning
+  } cases[] = {{5400, XEL_CERTAINTY_RECORDED, ""},
+               {4500, XEL_CERTAINTY_UNCERTAIN, "another clock nearby (America/Chicago, 0 km)"},
+               {5400, XEL_CERTAINTY_RECORDED, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    p.fields[4] = c.zone;
+    XelLocalTime t{};
+    t.size = sizeof t;
+    ASSERT_EQ(xel_place_time(&p, 1936, 3, 15, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
+    EXPECT_EQ(t.certainty, c.certainty);
+    EXPECT_EQ(std::string(t.certaintyReason).rfind(c.reason, 0), 0u) << t.certaintyReason;
+  }
+}
+
 TEST_F(ClockNotesTest, WithoutTheLatitudeOnlyRulesWithoutAPositionJudge) {
   ASSERT_NO_FATAL_FAILURE(Load({kChicagoCircle, kEasternEverywhere}, {}));
   struct Case {
