@@ -1,6 +1,7 @@
 #include "cli/batch_formats.h"
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/csv_field.h"
@@ -96,6 +97,57 @@ bool CarriesOutsideText(std::size_t column) {
   return column == kCity || column == kCounty || column == kCountry || column == kError || column == kDateWarning;
 }
 
+// A row's cells written through a cursor into room made once for the row
+// (at most twice a cell's bytes and four more: its quotes doubled, the
+// quotes around it, the protecting mark, the separator), the buffer cut to
+// what was written at the end. A cell is copied byte by byte while none
+// needs quotes or blanks; one that does, or that needs the mark, is written
+// by AppendCell and copied over.
+class RowWriter {
+ public:
+  RowWriter(std::string& out, Format format, bool protect) : out_(out), format_(format), protect_(protect) {
+    special_ = format == Format::kTsv ? kBlanked : kQuoted;
+  }
+
+  void Begin(std::size_t cellBytes, std::size_t cells) {
+    start_ = out_.size();
+    out_.resize(start_ + 2 * cellBytes + 4 * cells);
+    at_ = out_.data() + start_;
+  }
+
+  void Cell(const std::string& cell, bool protect, char after) {
+    const char* const p = cell.data();
+    const std::size_t n = cell.size();
+    const bool marked = protect && protect_ && NeedsProtection(cell);
+    std::size_t i = 0;
+    if (!marked) {
+      while (i < n && (kSpecialBytes[static_cast<unsigned char>(p[i])] & special_) == 0) {
+        at_[i] = p[i];
+        ++i;
+      }
+    }
+    if (marked || i < n) {
+      scratch_.clear();
+      AppendCell(scratch_, cell, marked, format_);
+      std::memcpy(at_, scratch_.data(), scratch_.size());
+      i = scratch_.size();
+    }
+    at_[i] = after;
+    at_ += i + 1;
+  }
+
+  void End() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+ private:
+  std::string& out_;
+  Format format_;
+  bool protect_;
+  unsigned char special_ = 0;
+  std::size_t start_ = 0;
+  char* at_ = nullptr;
+  std::string scratch_;
+};
+
 std::string JsonText(const Json& v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); }
 
 }  // namespace
@@ -152,6 +204,7 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     o.push_back(i + 1 < kResultCount ? sep : '\n');
   }
   std::string results[kResultCount];
+  RowWriter row(o, format, out.protectCells);
   RowInput in;
   auto field = [&fields](int i) -> const std::string& {
     static const std::string kEmpty;
@@ -183,15 +236,15 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     results[kError] = EscapeControls(results[kError]);
     results[kDateWarning] = EscapeControls(results[kDateWarning]);
     // The input's columns as they came (padded to the header's width).
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      const std::string& cell = i < fields.size() ? fields[i] : kNoCell;
-      AppendCell(o, cell, out.protectCells, format);
-      o.push_back(sep);
-    }
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) bytes += fields[i].size();
+    for (const std::string& r : results) bytes += r.size();
+    row.Begin(bytes, header.size() + kResultCount);
+    for (std::size_t i = 0; i < header.size(); ++i) row.Cell(i < fields.size() ? fields[i] : kNoCell, true, sep);
     for (std::size_t i = 0; i < kResultCount; ++i) {
-      AppendCell(o, results[i], out.protectCells && CarriesOutsideText(i), format);
-      o.push_back(i + 1 < kResultCount ? sep : '\n');
+      row.Cell(results[i], CarriesOutsideText(i), i + 1 < kResultCount ? sep : '\n');
     }
+    row.End();
     out.MaybeFlush();
     progress.Update(reader.Consumed(), sum.rows);
   }
