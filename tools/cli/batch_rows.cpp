@@ -112,21 +112,20 @@ std::string FixedFive(int arcSeconds) {
 }  // namespace
 
 const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
-  const std::string place = Trim(in.place);
-  const bool byText = !place.empty();
+  const bool byText = !TrimmedView(in.place).empty();
   key_.assign(byText ? "p" : "c");
   if (byText) {
     key_ += in.place;
   } else {
-    key_ += Trim(in.latitude);
+    key_ += TrimmedView(in.latitude);
     key_ += ',';
-    key_ += Trim(in.longitude);
+    key_ += TrimmedView(in.longitude);
   }
   if (KnownPlace* known = cache_.Find(key_)) return *known;
   KnownPlace k;
   try {
     if (byText) {
-      k.place = FindPlace(place, PlaceDetail::kPlaceOnly);
+      k.place = FindPlace(Trim(in.place), PlaceDetail::kPlaceOnly);
     } else {
       if (Trim(in.latitude).empty() || Trim(in.longitude).empty()) throw UsageError("no place and no coordinates");
       double lat = ParseDecimal(Trim(in.latitude), "latitude", -90, 90);
