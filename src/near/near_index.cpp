@@ -177,6 +177,11 @@ const NearGrid& Grid(NearIndex& index) {
       g.points[i].id = order[i];
       g.tables[i] = TableKey(p.zone, p.code);
     }
+    g.tableRunEnd.resize(n);
+    for (std::size_t i = n; i-- > 0;) {
+      g.tableRunEnd[i] = i + 1 < n && g.tables[i + 1] == g.tables[i] ? g.tableRunEnd[i + 1]
+                                                                      : static_cast<std::uint32_t>(i + 1);
+    }
     g.rowFirst.assign(NearGrid::kRows + 1, 0);
     for (const std::uint32_t cell : g.cells) ++g.rowFirst[cell / NearGrid::kColumns + 1];
     for (std::size_t r = 1; r < g.rowFirst.size(); ++r) g.rowFirst[r] += g.rowFirst[r - 1];
@@ -395,11 +400,15 @@ bool OtherTableWithin(NearIndex& index, double latitude, double longitude, doubl
       const std::uint32_t from = CellOf(row, w.stretches[i][0]), to = CellOf(row, w.stretches[i][1]);
       auto at = static_cast<std::size_t>(std::lower_bound(g.cells.begin() + rowBegin, g.cells.begin() + rowEnd, from) -
                                          g.cells.begin());
-      for (; at < rowEnd && g.cells[at] <= to; ++at) {
-        if (g.tables[at] == own) continue;
+      while (at < rowEnd && g.cells[at] <= to) {
+        if (g.tables[at] == own) {
+          at = g.tableRunEnd[at];  // the run of the place's own table, passed over whole
+          continue;
+        }
+        const std::size_t other = at++;
         // Only a place of another table needs its distance.
         if (!unit) UnitVector(latitude, longitude, q), unit = true;
-        if (Chord2(q, g.points[at].v) <= limit2) return true;
+        if (Chord2(q, g.points[other].v) <= limit2) return true;
       }
     }
   }

@@ -36,6 +36,9 @@ struct NearGrid {
   std::vector<std::uint32_t> cells;
   std::vector<NearNode> points;
   std::vector<std::uint64_t> tables;  // per point, its place's (zone, code): TableKey
+  // Per point, the first point after it of another table (a search for
+  // places of other tables passes over a run of one table at once).
+  std::vector<std::uint32_t> tableRunEnd;
   std::vector<std::uint32_t> rowFirst;  // per row, its first place; kRows + 1 entries
 };
 
