@@ -35,40 +35,64 @@ double Degrees(int seconds) { return seconds / 3600.0; }
 constexpr std::size_t kMostCachedPositions = 100000;
 
 // The time tables of the places among the kBoundaryNeighbours nearest to
-// the place within radius km, each with its nearest place, nearest first;
-// found once per position and radius for the loaded set.
+// (latitude, longitude) within radius km, each with its nearest place,
+// nearest first.
+std::vector<NearbyTable> ListTables(NearIndex& index, double latitude, double longitude, int radiusKm) {
+  std::vector<NearbyTable> tables;
+  std::vector<nearest::Hit> hits;
+  std::vector<std::uint32_t> tied;
+  // Where places at the last distance kept were left out, which of them
+  // are kept changes no table when they all keep one clock at one
+  // longitude in one entry; otherwise the tree's choice is taken.
+  bool alike = nearest::NearestWithinByGrid(index, latitude, longitude, kBoundaryNeighbours, radiusKm, &hits, &tied);
+  for (std::size_t i = 1; alike && i < tied.size(); ++i) {
+    const NearPlace &a = index.places[tied[0]], &b = index.places[tied[i]];
+    alike = a.zone == b.zone && a.code == b.code && a.country == b.country && a.longitude == b.longitude;
+  }
+  if (!alike) hits = nearest::NearestWithinByTree(index, latitude, longitude, kBoundaryNeighbours, radiusKm);
+  for (const nearest::Hit& h : hits) {
+    const NearPlace& p = index.places[h.id];
+    bool known = false;
+    for (const NearbyTable& t : tables) known = known || (t.zone == p.zone && t.code == p.code);
+    if (!known) tables.push_back(NearbyTable{p.zone, p.code, p.country, p.longitude, h.kilometres});
+  }
+  return tables;
+}
+
+// ListTables for the place, found once per position and radius for the
+// loaded set; none (the list not made) where every place within the radius
+// keeps the place's own table, as most places away from a zone's edge: the
+// one caller passes over the place's own table.
 const std::vector<NearbyTable>& TablesNear(const CertaintyPlace& place, int radiusKm) {
   static const std::vector<NearbyTable> kNone;
   auto* cache = NearbyTables();
-  if (cache == nullptr) return kNone;
+  NearIndex* index = nearest::CurrentNearIndex();
+  if (cache == nullptr || index == nullptr) return kNone;
+  const double latitude = Degrees(place.latitude), longitude = Degrees(place.longitude);
   const std::uint64_t key = (static_cast<std::uint64_t>(place.latitude + 90 * 3600) << 40) |
                             (static_cast<std::uint64_t>(place.longitude + 180 * 3600) << 16) |
                             static_cast<std::uint64_t>(radiusKm);
   const auto found = cache->find(key);
-  if (found != cache->end()) return found->second;
-  if (cache->size() >= kMostCachedPositions) cache->clear();
-  std::vector<NearbyTable> tables;
-  if (NearIndex* index = nearest::CurrentNearIndex()) {
-    const double latitude = Degrees(place.latitude), longitude = Degrees(place.longitude);
-    std::vector<nearest::Hit> hits;
-    std::vector<std::uint32_t> tied;
-    // Where places at the last distance kept were left out, which of them
-    // are kept changes no table when they all keep one clock at one
-    // longitude in one entry; otherwise the tree's choice is taken.
-    bool alike = nearest::NearestWithinByGrid(*index, latitude, longitude, kBoundaryNeighbours, radiusKm, &hits, &tied);
-    for (std::size_t i = 1; alike && i < tied.size(); ++i) {
-      const NearPlace &a = index->places[tied[0]], &b = index->places[tied[i]];
-      alike = a.zone == b.zone && a.code == b.code && a.country == b.country && a.longitude == b.longitude;
-    }
-    if (!alike) hits = nearest::NearestWithinByTree(*index, latitude, longitude, kBoundaryNeighbours, radiusKm);
-    for (const nearest::Hit& h : hits) {
-      const NearPlace& p = index->places[h.id];
-      bool known = false;
-      for (const NearbyTable& t : tables) known = known || (t.zone == p.zone && t.code == p.code);
-      if (!known) tables.push_back(NearbyTable{p.zone, p.code, p.country, p.longitude, h.kilometres});
-    }
+  if (found != cache->end()) {
+    TablesNearby& near = found->second;
+    if (near.listed) return near.tables;
+    if (near.soleZone == place.zone && near.soleCode == place.code) return kNone;
+    // A place of another table at the position: the list is needed now.
+    near.tables = ListTables(*index, latitude, longitude, radiusKm);
+    near.listed = true;
+    return near.tables;
   }
-  return cache->emplace(key, std::move(tables)).first->second;
+  if (cache->size() >= kMostCachedPositions) cache->clear();
+  TablesNearby near;
+  if (nearest::OtherTableWithin(*index, latitude, longitude, radiusKm, place.zone, place.code)) {
+    near.listed = true;
+    near.tables = ListTables(*index, latitude, longitude, radiusKm);
+  } else {
+    near.soleZone = place.zone;
+    near.soleCode = place.code;
+  }
+  TablesNearby& kept = cache->emplace(key, std::move(near)).first->second;
+  return kept.listed ? kept.tables : kNone;
 }
 
 // A place on another clock than `offset` within the rule's radius: its IANA

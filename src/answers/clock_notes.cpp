@@ -262,7 +262,7 @@ int FractionalSave(const std::vector<ClockEra>* eras, long long utc) {
   return 0;
 }
 
-std::unordered_map<std::uint64_t, std::vector<NearbyTable>>* NearbyTables() {
+std::unordered_map<std::uint64_t, TablesNearby>* NearbyTables() {
   // The cache belongs to the loaded set's tables, as the rules do.
   const ClockNotes* n = Notes();
   return n != nullptr ? &const_cast<ClockNotes*>(n)->nearby : nullptr;

@@ -37,7 +37,7 @@ const ClockNotes::ZoneNotes* NotesOfZone(const ZoneName& zone);
 
 // The loaded set's cache of time tables near a position (ClockNotes::nearby);
 // null without the tables.
-std::unordered_map<std::uint64_t, std::vector<NearbyTable>>* NearbyTables();
+std::unordered_map<std::uint64_t, TablesNearby>* NearbyTables();
 
 // Seconds to add to the local mean time offset (lmtOffset, seconds east) of
 // a place of canonical zone at local second localSecond (since 1970, as if

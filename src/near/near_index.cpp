@@ -142,22 +142,45 @@ std::uint32_t CellOf(int row, int column) {
   return static_cast<std::uint32_t>(row) * NearGrid::kColumns + static_cast<std::uint32_t>(column);
 }
 
+std::uint64_t TableKey(std::int32_t zone, std::int32_t code) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(zone)) << 32) | static_cast<std::uint32_t>(code);
+}
+
 const NearGrid& Grid(NearIndex& index) {
   if (!index.gridMade) {
     NearGrid& g = index.grid;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(index.places.size());  // cell, id
-    for (std::size_t i = 0; i < index.places.size(); ++i) {
+    const std::size_t n = index.places.size();
+    std::vector<std::uint32_t> cellOf(n);
+    for (std::size_t i = 0; i < n; ++i) {
       const NearPlace& p = index.places[i];
-      order[i] = {CellOf(RowOf(LatitudeOf(p)), ColumnOf(LongitudeOf(p))), static_cast<std::uint32_t>(i)};
+      cellOf[i] = CellOf(RowOf(LatitudeOf(p)), ColumnOf(LongitudeOf(p)));
     }
-    std::sort(order.begin(), order.end());
-    g.cells.resize(order.size());
-    g.points.resize(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const NearPlace& p = index.places[order[i].second];
-      g.cells[i] = order[i].first;
+    // The ids by cell, rising within a cell: two stable counting passes, by
+    // the low and then the high 12 bits of the cell (every cell is below 2^24).
+    static_assert(static_cast<std::uint64_t>(NearGrid::kRows) * NearGrid::kColumns <= (1u << 24));
+    constexpr std::uint32_t kDigits = 1u << 12;
+    std::vector<std::uint32_t> byLow(n), order(n), count(kDigits + 1);
+    for (std::size_t i = 0; i < n; ++i) ++count[(cellOf[i] & (kDigits - 1)) + 1];
+    for (std::size_t d = 1; d <= kDigits; ++d) count[d] += count[d - 1];
+    for (std::size_t i = 0; i < n; ++i) byLow[count[cellOf[i] & (kDigits - 1)]++] = static_cast<std::uint32_t>(i);
+    std::fill(count.begin(), count.end(), 0);
+    for (std::size_t i = 0; i < n; ++i) ++count[(cellOf[i] >> 12) + 1];
+    for (std::size_t d = 1; d <= kDigits; ++d) count[d] += count[d - 1];
+    for (const std::uint32_t id : byLow) order[count[cellOf[id] >> 12]++] = id;
+    g.cells.resize(n);
+    g.points.resize(n);
+    g.tables.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const NearPlace& p = index.places[order[i]];
+      g.cells[i] = cellOf[order[i]];
       UnitVector(LatitudeOf(p), LongitudeOf(p), g.points[i].v);
-      g.points[i].id = order[i].second;
+      g.points[i].id = order[i];
+      g.tables[i] = TableKey(p.zone, p.code);
+    }
+    g.tableRunEnd.resize(n);
+    for (std::size_t i = n; i-- > 0;) {
+      g.tableRunEnd[i] = i + 1 < n && g.tables[i + 1] == g.tables[i] ? g.tableRunEnd[i + 1]
+                                                                      : static_cast<std::uint32_t>(i + 1);
     }
     g.rowFirst.assign(NearGrid::kRows + 1, 0);
     for (const std::uint32_t cell : g.cells) ++g.rowFirst[cell / NearGrid::kColumns + 1];
@@ -210,28 +233,30 @@ void DropBeyond(std::vector<Hit>* hits, double kilometres) {
 // The grid answers searches within this arc (degrees); the tree beyond.
 constexpr double kGridMostDegrees = 5.0;
 
-// The places of the grid whose squared chord to q is at most limit2, by
-// (squared chord, id), the first k of them into *out; false for a search
-// too wide for the grid. Where places at the k-th distance were left out,
-// *tied (empty otherwise) names every place at that distance, kept or not:
-// the tree would keep those of them it meets first.
-bool WithinByGrid(NearIndex& index, double latitude, double longitude, const double q[3], std::size_t k,
-                  double limit2, std::vector<Candidate>* out, std::vector<std::uint32_t>* tied) {
-  tied->clear();
+// The cells of the grid that hold every place within the squared chord
+// limit2 of (latitude, longitude): rows firstRow..lastRow, and in each the
+// columns of one stretch, or of two where it crosses 180 degrees. False for
+// a search too wide for the grid.
+struct GridWindow {
+  int firstRow = 0, lastRow = -1;
+  int stretches[2][2] = {};
+  int count = 0;
+};
+
+bool WindowOf(double latitude, double longitude, double limit2, GridWindow* w) {
   if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
   // The arc of the limit, widened for rounding: every place within it lies
   // within `arc` degrees of latitude, and of longitude within `span`.
   const double arc = 2.0 * std::asin(std::min(1.0, std::sqrt(limit2) / 2.0)) / kRadians * (1.0 + 1e-9) + 1e-6;
   if (!(arc < kGridMostDegrees)) return false;
-  const NearGrid& g = Grid(index);
   double span = 180.0;
   if (std::abs(latitude) + arc < 89.0) {
     const double s = std::sin(arc * kRadians) / std::cos(latitude * kRadians);
     if (s < 1.0) span = std::asin(s) / kRadians * (1.0 + 1e-9) + 1e-6;
   }
   // The columns to look at: one stretch, or two where it crosses 180 degrees.
-  int stretches[2][2];
-  int count = 0;
+  auto& stretches = w->stretches;
+  int& count = w->count;
   if (span >= 180.0) {
     stretches[count][0] = 0, stretches[count++][1] = NearGrid::kColumns - 1;
   } else {
@@ -246,13 +271,31 @@ bool WithinByGrid(NearIndex& index, double latitude, double longitude, const dou
       stretches[count][0] = ColumnOf(west), stretches[count++][1] = ColumnOf(east);
     }
   }
+  w->firstRow = RowOf(latitude - arc);
+  w->lastRow = RowOf(latitude + arc);
+  return true;
+}
+
+// The places of the grid whose squared chord to q is at most limit2, by
+// (squared chord, id), the first k of them into *out; false for a search
+// too wide for the grid. Where places at the k-th distance were left out,
+// *tied (empty otherwise) names every place at that distance, kept or not:
+// the tree would keep those of them it meets first.
+bool WithinByGrid(NearIndex& index, double latitude, double longitude, const double q[3], std::size_t k,
+                  double limit2, std::vector<Candidate>* out, std::vector<std::uint32_t>* tied) {
+  tied->clear();
+  GridWindow w;
+  if (!WindowOf(latitude, longitude, limit2, &w)) return false;
+  const NearGrid& g = Grid(index);
+  const int count = w.count;
+  const auto& stretches = w.stretches;
   // As the tree does: a max-heap of the k nearest so far by (squared chord,
   // id), a place replacing the farthest only when nearer; the nearest place
   // left out says whether places at the last distance kept were left out.
   out->clear();
   double bound = limit2;  // farther places are neither kept nor left out at the cut
   double nearestLeftOut = std::numeric_limits<double>::infinity();
-  const int firstRow = RowOf(latitude - arc), lastRow = RowOf(latitude + arc);
+  const int firstRow = w.firstRow, lastRow = w.lastRow;
   for (int row = firstRow; row <= lastRow; ++row) {
     const std::uint32_t rowBegin = g.rowFirst[static_cast<std::size_t>(row)];
     const std::uint32_t rowEnd = g.rowFirst[static_cast<std::size_t>(row) + 1];
@@ -336,6 +379,40 @@ bool NearestWithinByGrid(NearIndex& index, double latitude, double longitude, st
   // Places at the last distance beyond the arc asked for are not named.
   if (!tied->empty() && (hits->size() < found.size() || hits->empty())) tied->clear();
   return true;
+}
+
+bool OtherTableWithin(NearIndex& index, double latitude, double longitude, double kilometres, int zone, int code) {
+  if (!(kilometres >= 0)) return true;
+  if (index.places.empty()) return false;
+  // LimitOf is a little wider than the arc: a place it admits beyond the
+  // arc only makes the answer "maybe", never hides one within it.
+  const double limit2 = LimitOf(kilometres);
+  GridWindow w;
+  if (!WindowOf(latitude, longitude, limit2, &w)) return true;
+  const NearGrid& g = Grid(index);
+  const std::uint64_t own = TableKey(zone, code);
+  double q[3];
+  bool unit = false;
+  for (int row = w.firstRow; row <= w.lastRow; ++row) {
+    const std::uint32_t rowBegin = g.rowFirst[static_cast<std::size_t>(row)];
+    const std::uint32_t rowEnd = g.rowFirst[static_cast<std::size_t>(row) + 1];
+    for (int i = 0; i < w.count; ++i) {
+      const std::uint32_t from = CellOf(row, w.stretches[i][0]), to = CellOf(row, w.stretches[i][1]);
+      auto at = static_cast<std::size_t>(std::lower_bound(g.cells.begin() + rowBegin, g.cells.begin() + rowEnd, from) -
+                                         g.cells.begin());
+      while (at < rowEnd && g.cells[at] <= to) {
+        if (g.tables[at] == own) {
+          at = g.tableRunEnd[at];  // the run of the place's own table, passed over whole
+          continue;
+        }
+        const std::size_t other = at++;
+        // Only a place of another table needs its distance.
+        if (!unit) UnitVector(latitude, longitude, q), unit = true;
+        if (Chord2(q, g.points[other].v) <= limit2) return true;
+      }
+    }
+  }
+  return false;
 }
 
 std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitude, std::size_t k,

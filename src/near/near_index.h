@@ -35,6 +35,10 @@ struct NearGrid {
   static constexpr int kRows = 180 * kCellsPerDegree, kColumns = 360 * kCellsPerDegree;
   std::vector<std::uint32_t> cells;
   std::vector<NearNode> points;
+  std::vector<std::uint64_t> tables;  // per point, its place's (zone, code): TableKey
+  // Per point, the first point after it of another table (a search for
+  // places of other tables passes over a run of one table at once).
+  std::vector<std::uint32_t> tableRunEnd;
   std::vector<std::uint32_t> rowFirst;  // per row, its first place; kRows + 1 entries
 };
 
@@ -76,6 +80,11 @@ std::vector<Hit> NearestWithin(NearIndex& index, double latitude, double longitu
 // *tied is empty otherwise, and *hits is NearestWithin's answer.
 bool NearestWithinByGrid(NearIndex& index, double latitude, double longitude, std::size_t k, double kilometres,
                          std::vector<Hit>* hits, std::vector<std::uint32_t>* tied);
+// Whether a place whose (zone, code) is not (zone, code) lies within
+// `kilometres` of (latitude, longitude east) in degrees, by the grid; true
+// also where the grid cannot say (a search too wide for it), so false
+// means none of NearestWithin's hits keeps another table.
+bool OtherTableWithin(NearIndex& index, double latitude, double longitude, double kilometres, int zone, int code);
 // The same by the tree alone (the reference of the grid's answers).
 std::vector<Hit> NearestWithinByTree(NearIndex& index, double latitude, double longitude, std::size_t k,
                                      double kilometres);

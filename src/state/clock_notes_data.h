@@ -38,6 +38,16 @@ struct NearbyTable {
   double kilometres = 0;
 };
 
+// What a boundary rule found around a position: the time tables of the
+// places among the nearest within its radius (listed), or, for a place
+// whose neighbours within it all keep its own table, only that table
+// (soleZone, soleCode), the list not made.
+struct TablesNearby {
+  bool listed = false;
+  int soleZone = 0, soleCode = 0;
+  std::vector<NearbyTable> tables;
+};
+
 struct ClockNotes {
   std::vector<CertaintyRule> rules;                   // in the table's order
   std::map<std::string, std::vector<ClockEra>> eras;  // by canonical zone, by start
@@ -45,7 +55,7 @@ struct ClockNotes {
   int leftOut = 0;  // damaged rows of both tables, passed over
   // The time tables within a boundary rule's radius of a position, by
   // position and radius, found once per load (answers/answers_certainty.cpp).
-  std::unordered_map<std::uint64_t, std::vector<NearbyTable>> nearby;
+  std::unordered_map<std::uint64_t, TablesNearby> nearby;
   // Per row of the zone table beside them (SideTableData::zones), made on
   // its first reading (answers/clock_notes.cpp): the eras of its canonical
   // zone (null: none) and the rules whose zone matches it, in table order.

@@ -1,6 +1,6 @@
 // The clock side tables on a writer-made set: the certainty rules
 // ("xelcertainty.txt": a principal city's circle, a season, a period, a zone
-// prefix, a place on another clock nearby, a place given without its
+// prefix, a place on another clock nearby (of the set loaded now), a place given without its
 // latitude), local mean time across the date line ("xeleras.txt": the offset
 // a day away, the day that occurred twice, the changes' step back), and
 // damaged rows left out and counted.
@@ -38,7 +38,7 @@ class ClockNotesTest : public ::testing::Test {
   // lines appended to each table as they are (damaged rows).
   void Load(const std::vector<std::vector<std::string>>& rules, const std::vector<std::vector<std::string>>& eras,
             const std::string& extraRules = "", const std::string& extraEras = "") {
-    ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(xeltest::SmallUsAndWorld(), dir_));
+    ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set_, dir_));
     {
       xelw::SideTableWriter w(dir_.path(), xel::side_table_format::kZones, kRevision);
       w.Row(5400, 50, 0, "America/Chicago", "America/Chicago", 5);
@@ -82,6 +82,7 @@ class ClockNotesTest : public ::testing::Test {
     return t;
   }
 
+  xelw::DataSet set_ = xeltest::SmallUsAndWorld();  // the places Load writes
   TempDir dir_;
 };
 
@@ -138,6 +139,55 @@ TEST_F(ClockNotesTest, RulesJudgeThePlaceAndTheMoment) {
     ASSERT_EQ(xel_place_time_seconds(&p, c.year, c.month, c.day, 12, 0, 30, XEL_FOLD_LIBRARY, &s), 0);
     EXPECT_EQ(s.certainty, c.certainty);
     EXPECT_STREQ(s.certaintyReason, t.certaintyReason);
+  }
+}
+
+// The clocks near a place are those of the set loaded now: loads in turn
+// of sets where Marshall keeps eastern time in 1936 (beside Springfield on
+// central time) or Springfield's own table.
+TEST_F(ClockNotesTest, EachLoadJudgesByItsOwnNearbyClocks) {
+  xelw::City* marshall = nullptr;
+  for (xelw::City& c : set_.countries[0].cities) marshall = c.name == "Marshall" ? &c : marshall;
+  ASSERT_NE(marshall, nullptr);
+  const struct {
+    int zone;       // Marshall's
+    int certainty;  // of both places on 1936-03-15
+  } loads[] = {{12002, XEL_CERTAINTY_UNCERTAIN}, {5400, XEL_CERTAINTY_RECORDED}, {12002, XEL_CERTAINTY_UNCERTAIN}};
+  for (const auto& load : loads) {
+    marshall->zone = load.zone;
+    ASSERT_NO_FATAL_FAILURE(Load({kBoundary}, {}));
+    for (const char* text : {"Springfield, Clark, IL", "Marshall, IL"}) {
+      SCOPED_TRACE(std::string(text) + ", Marshall on " + std::to_string(load.zone));
+      const XelPlace p = Place(text);
+      XelLocalTime t{};
+      t.size = sizeof t;
+      ASSERT_EQ(xel_place_time(&p, 1936, 3, 15, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
+      EXPECT_EQ(t.certainty, load.certainty) << t.certaintyReason;
+    }
+  }
+}
+
+// A position judged before for a place whose neighbours all keep its
+// table, asked again for a place there on another table: the neighbours'
+// clock is then another one.
+TEST_F(ClockNotesTest, APositionMetAgainOnAnotherTableFindsTheOtherClock) {
+  ASSERT_NO_FATAL_FAILURE(Load({kBoundary}, {}));
+  XelPlace p = Place("Champaign, IL");
+  const struct {
+    int zone;
+    int certainty;
+    const char* reason;  // its beginning
+  } cases[] = {{5400, XEL_CERTAINTY_RECORDED, ""},
+               {4500, XEL_CERTAINTY_UNCERTAIN, "another clock nearby (America/Chicago, 0 km)"},
+               {5400, XEL_CERTAINTY_RECORDED, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    p.fields[4] = c.zone;
+    XelLocalTime t{};
+    t.size = sizeof t;
+    ASSERT_EQ(xel_place_time(&p, 1936, 3, 15, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
+    EXPECT_EQ(t.certainty, c.certainty);
+    EXPECT_EQ(std::string(t.certaintyReason).rfind(c.reason, 0), 0u) << t.certaintyReason;
   }
 }
 

@@ -770,6 +770,40 @@ TEST_F(CliTest, BatchConvertsCsvAndKeepsGoingPastBadRows) {
   EXPECT_EQ(Xel({"batch", scratch_.file("in.csv"), "--format", "xml"}).status, 2);
 }
 
+// The found position of a batch row is written as printf's "%.5f" of its
+// degrees: places of a set of their own at positions whose last digit
+// rounds up, rounds down or is exact, either side of zero and at the ends
+// of the ranges (seconds of arc, north and east positive).
+TEST_F(CliTest, BatchWritesFoundPositionsAsPrintfRoundsThem) {
+  const std::pair<int, int> positions[] = {
+      {0, 0},           {1, -1},          {2, -2},      {7, -7},        {18, -18},        {45, -45},
+      {-1799, 1801},    {3599, -3601},    {35999, 647999}, {323999, -647999}, {-324000, 648000}, {-323999, -648000},
+      {150060, -161280}, {-1, 1}};
+  std::vector<xelw::City> cities;
+  for (std::size_t i = 0; i < std::size(positions); ++i) {
+    // The writer takes longitudes west positive.
+    cities.push_back(xeltest::MakeCity("P" + std::to_string(i), 0, 0, positions[i].first, -positions[i].second, 51, 0));
+  }
+  xelw::DataSet set = xeltest::SmallUsAndWorld();
+  set.countries.push_back(xeltest::MakeCountry("Grid", "GRD", xelw::Source::International, {}, cities));
+  xeltest::TempDir data;
+  ASSERT_NO_FATAL_FAILURE(xeltest::WriteCurrent(set, data));
+  std::string input = "place,datetime\n";
+  for (std::size_t i = 0; i < std::size(positions); ++i) input += "\"P" + std::to_string(i) + ", GRD\",2000-01-01 12:00\n";
+  xeltest::WriteFileBytes(scratch_.file("grid.csv"), input);
+  ToolRun r = Xel({"--data", data.path(), "--personal", personal_.path(), "batch", scratch_.file("grid.csv")}, false);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);  // header
+  for (const auto& [latitude, longitude] : positions) {
+    ASSERT_TRUE(std::getline(lines, line));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, ",%.5f,%.5f,", latitude / 3600.0, longitude / 3600.0);
+    EXPECT_NE(line.find(expected), std::string::npos) << latitude << " " << longitude << ": " << line;
+  }
+}
+
 // A batch row at a local time that occurred twice or never carries both
 // readings, as time does; --later takes the later one.
 TEST_F(CliTest, BatchGivesBothReadingsOfARepeatedOrSkippedHour) {

@@ -1,7 +1,8 @@
 // The nearest places through the C interface on writer-made sets: which
 // places take part, their order (ties included), the radius and the limit,
 // the size rule of XelNearPlace, a new load, and the tree against a scan of
-// every place, and the grid's answers within a radius against the tree's.
+// every place, and the grid's answers within a radius against the tree's
+// (the k nearest, and whether a place of another time table is near).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -357,6 +358,79 @@ TEST(NearGrid, AnswersAsTheTreeWithinARadius) {
     }
   }
   EXPECT_GT(ties, 0) << "the set meets no place left out at the last distance";
+}
+
+// Whether a place of another time table lies within a radius, as the
+// certainty rule asks before ranking the nearest: against a scan of every
+// place, on clustered places whose tables differ by zone, by code or by
+// both, across 180 degrees, for every table of the set and one of none.
+TEST(NearGrid, FindsAPlaceOfAnotherTableWithinARadius) {
+  std::mt19937 random(47);
+  const std::pair<int, int> tables[] = {{4500, 51}, {5400, 51}, {4500, 50}};  // zone, code
+  const std::pair<double, double> centres[] = {{48.5, 9.0}, {-17.0, 179.98}, {-17.0, -179.98}, {60.0, 25.0}};
+  xelw::DataSet set;
+  set.timeTables = xeltest::SmallTimeTables();
+  std::vector<xelw::City> cities;
+  std::vector<std::pair<double, double>> positions;
+  for (int k = 0; k < 600; ++k) {
+    const auto [lat0, lon0] = centres[random() % std::size(centres)];
+    const double lat = std::round((lat0 + std::uniform_real_distribution<double>(-0.5, 0.5)(random)) * kDegree) / kDegree;
+    double lon = lon0 + std::uniform_real_distribution<double>(-0.5, 0.5)(random);
+    if (lon > 180) lon -= 360;
+    if (lon < -180) lon += 360;
+    lon = std::round(lon * kDegree) / kDegree;
+    positions.emplace_back(lat, lon);
+    // Most places of a cluster keep its first table, a few another.
+    const auto [zone, code] = tables[random() % 5 == 0 ? random() % std::size(tables) : 0];
+    cities.push_back(MakeCity("P" + std::to_string(k), 0, 0, static_cast<int>(std::lround(lat * kDegree)),
+                              static_cast<int>(std::lround(-lon * kDegree)), code, zone));
+  }
+  set.countries.push_back(MakeCountry("Land", "LND", xelw::Source::International, {}, cities));
+  xeltest::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
+  ASSERT_GE(xel_set_paths((dir.path() + "/").c_str(), ""), 0);
+  xel::NearIndex* index = xel::nearest::CurrentNearIndex();
+  ASSERT_NE(index, nullptr);
+  ASSERT_EQ(index->places.size(), positions.size());
+  const double radii[] = {0, 1, 8, 20, 45};
+  int found = 0, notFound = 0;
+  for (int q = 0; q < 300; ++q) {
+    double lat, lon;
+    if (q % 2 == 0) {
+      std::tie(lat, lon) = positions[random() % positions.size()];
+    } else {
+      const auto [lat0, lon0] = centres[random() % std::size(centres)];
+      lat = lat0 + std::uniform_real_distribution<double>(-0.7, 0.7)(random);
+      lon = lon0 + std::uniform_real_distribution<double>(-0.7, 0.7)(random);
+      if (lon > 180) lon -= 360;
+    }
+    for (const double km : radii) {
+      for (const auto& [zone, code] : {tables[0], tables[1], tables[2], std::pair<int, int>{4500, 53}}) {
+        double nearestOther = INFINITY;
+        for (const xel::NearPlace& p : index->places) {
+          if (p.zone == zone && p.code == code) continue;
+          nearestOther = std::min(nearestOther, xel::nearest::GreatCircleKm(lat, lon, p.latitude / 3600.0,
+                                                                           p.longitude / 3600.0));
+        }
+        const bool got = xel::nearest::OtherTableWithin(*index, lat, lon, km, zone, code);
+        // A place a hair beyond the radius may answer "maybe"; none within it is missed.
+        if (nearestOther <= km) {
+          ASSERT_TRUE(got) << "(" << lat << ", " << lon << ") " << km << " km, " << zone << "/" << code
+                           << ": another table at " << nearestOther << " km";
+          ++found;
+        } else if (nearestOther > km * (1 + 1e-6) + 1e-6) {
+          ASSERT_FALSE(got) << "(" << lat << ", " << lon << ") " << km << " km, " << zone << "/" << code
+                            << ": nearest other table at " << nearestOther << " km";
+          ++notFound;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 0);
+  EXPECT_GT(notFound, 0);
+  // A search too wide for the grid cannot say: it answers "maybe".
+  EXPECT_TRUE(xel::nearest::OtherTableWithin(*index, 48.5, 9.0, 2000, 4500, 51));
 }
 
 }  // namespace

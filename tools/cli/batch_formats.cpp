@@ -1,5 +1,7 @@
 #include "cli/batch_formats.h"
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/csv_field.h"
@@ -8,22 +10,33 @@
 namespace xelcli::batch {
 namespace {
 
-// True when a CSV field needs AppendCsvField's quotes, looked for in one
-// pass: most cells need none and are appended whole.
-bool NeedsQuotes(const std::string& f) {
-  for (const char c : f) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
-}
+// Per byte: kQuoted where a CSV field holding it needs AppendCsvField's
+// quotes, kBlanked where a TSV field writes it as a space; one look-up a
+// byte finds whether a cell can be appended whole, as most are.
+constexpr unsigned char kQuoted = 1, kBlanked = 2;
+constexpr std::array<unsigned char, 256> kSpecialBytes = [] {
+  std::array<unsigned char, 256> t{};
+  t[static_cast<unsigned char>(',')] = kQuoted;
+  t[static_cast<unsigned char>('"')] = kQuoted;
+  t[static_cast<unsigned char>('\r')] = kQuoted | kBlanked;
+  t[static_cast<unsigned char>('\n')] = kQuoted | kBlanked;
+  t[static_cast<unsigned char>('\t')] = kBlanked;
+  return t;
+}();
 
 void AppendField(std::string& out, const std::string& f, Format format) {
-  if (format == Format::kTsv) {
-    for (char c : f) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+  const unsigned char special = format == Format::kTsv ? kBlanked : kQuoted;
+  const char* const p = f.data();
+  const std::size_t n = f.size();
+  std::size_t i = 0;
+  while (i < n && (kSpecialBytes[static_cast<unsigned char>(p[i])] & special) == 0) ++i;
+  if (i == n) {
+    out.append(p, n);
     return;
   }
-  if (!NeedsQuotes(f)) {
-    out += f;
+  if (format == Format::kTsv) {
+    out.append(p, i);
+    for (; i < n; ++i) out.push_back((kSpecialBytes[static_cast<unsigned char>(p[i])] & kBlanked) != 0 ? ' ' : p[i]);
     return;
   }
   AppendCsvField(out, f);
@@ -84,6 +97,57 @@ bool CarriesOutsideText(std::size_t column) {
   return column == kCity || column == kCounty || column == kCountry || column == kError || column == kDateWarning;
 }
 
+// A row's cells written through a cursor into room made once for the row
+// (at most twice a cell's bytes and four more: its quotes doubled, the
+// quotes around it, the protecting mark, the separator), the buffer cut to
+// what was written at the end. A cell is copied byte by byte while none
+// needs quotes or blanks; one that does, or that needs the mark, is written
+// by AppendCell and copied over.
+class RowWriter {
+ public:
+  RowWriter(std::string& out, Format format, bool protect) : out_(out), format_(format), protect_(protect) {
+    special_ = format == Format::kTsv ? kBlanked : kQuoted;
+  }
+
+  void Begin(std::size_t cellBytes, std::size_t cells) {
+    start_ = out_.size();
+    out_.resize(start_ + 2 * cellBytes + 4 * cells);
+    at_ = out_.data() + start_;
+  }
+
+  void Cell(const std::string& cell, bool protect, char after) {
+    const char* const p = cell.data();
+    const std::size_t n = cell.size();
+    const bool marked = protect && protect_ && NeedsProtection(cell);
+    std::size_t i = 0;
+    if (!marked) {
+      while (i < n && (kSpecialBytes[static_cast<unsigned char>(p[i])] & special_) == 0) {
+        at_[i] = p[i];
+        ++i;
+      }
+    }
+    if (marked || i < n) {
+      scratch_.clear();
+      AppendCell(scratch_, cell, marked, format_);
+      std::memcpy(at_, scratch_.data(), scratch_.size());
+      i = scratch_.size();
+    }
+    at_[i] = after;
+    at_ += i + 1;
+  }
+
+  void End() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+ private:
+  std::string& out_;
+  Format format_;
+  bool protect_;
+  unsigned char special_ = 0;
+  std::size_t start_ = 0;
+  char* at_ = nullptr;
+  std::string scratch_;
+};
+
 std::string JsonText(const Json& v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); }
 
 }  // namespace
@@ -140,6 +204,7 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     o.push_back(i + 1 < kResultCount ? sep : '\n');
   }
   std::string results[kResultCount];
+  RowWriter row(o, format, out.protectCells);
   RowInput in;
   auto field = [&fields](int i) -> const std::string& {
     static const std::string kEmpty;
@@ -171,15 +236,15 @@ void RunDelimited(DelimitedReader& reader, Format format, Converter& conv, Outpu
     results[kError] = EscapeControls(results[kError]);
     results[kDateWarning] = EscapeControls(results[kDateWarning]);
     // The input's columns as they came (padded to the header's width).
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      const std::string& cell = i < fields.size() ? fields[i] : kNoCell;
-      AppendCell(o, cell, out.protectCells, format);
-      o.push_back(sep);
-    }
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) bytes += fields[i].size();
+    for (const std::string& r : results) bytes += r.size();
+    row.Begin(bytes, header.size() + kResultCount);
+    for (std::size_t i = 0; i < header.size(); ++i) row.Cell(i < fields.size() ? fields[i] : kNoCell, true, sep);
     for (std::size_t i = 0; i < kResultCount; ++i) {
-      AppendCell(o, results[i], out.protectCells && CarriesOutsideText(i), format);
-      o.push_back(i + 1 < kResultCount ? sep : '\n');
+      row.Cell(results[i], CarriesOutsideText(i), i + 1 < kResultCount ? sep : '\n');
     }
+    row.End();
     out.MaybeFlush();
     progress.Update(reader.Consumed(), sum.rows);
   }

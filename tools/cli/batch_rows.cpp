@@ -91,32 +91,41 @@ void Converter::Convert(const RowInput& in, std::string* out, Summary& sum) {
 
 namespace {
 
-// "%.5f" of degrees, as printf writes it (std::to_chars gives the same
-// digits, without the cost of a format string).
-std::string FixedFive(double degrees) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, degrees, std::chars_format::fixed, 5);
-  return std::string(buf, r.ptr);
+// "%.5f" of arcSeconds / 3600 degrees, as printf writes it, from the
+// integer: the degrees times 10^5 are arcSeconds * 250 / 9, whose fraction
+// is a whole number of ninths, never a half and at least 1/18 from one; the
+// double printf would round lies far nearer than that to the exact value,
+// so the nearest whole number of 10^-5 degrees is printf's.
+std::string FixedFive(int arcSeconds) {
+  const long long a = arcSeconds < 0 ? -static_cast<long long>(arcSeconds) : arcSeconds;
+  const long long units = (a * 250 + 4) / 9;  // rounded to the nearest
+  char buf[32];
+  char* at = buf;
+  if (arcSeconds < 0) *at++ = '-';
+  at = std::to_chars(at, buf + sizeof buf, units / 100000).ptr;
+  *at++ = '.';
+  long long fraction = units % 100000;
+  for (int i = 4; i >= 0; --i, fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
+  return std::string(buf, at + 5);
 }
 
 }  // namespace
 
 const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
-  const std::string place = Trim(in.place);
-  const bool byText = !place.empty();
+  const bool byText = !TrimmedView(in.place).empty();
   key_.assign(byText ? "p" : "c");
   if (byText) {
     key_ += in.place;
   } else {
-    key_ += Trim(in.latitude);
+    key_ += TrimmedView(in.latitude);
     key_ += ',';
-    key_ += Trim(in.longitude);
+    key_ += TrimmedView(in.longitude);
   }
   if (KnownPlace* known = cache_.Find(key_)) return *known;
   KnownPlace k;
   try {
     if (byText) {
-      k.place = FindPlace(place, PlaceDetail::kPlaceOnly);
+      k.place = FindPlace(Trim(in.place), PlaceDetail::kPlaceOnly);
     } else {
       if (Trim(in.latitude).empty() || Trim(in.longitude).empty()) throw UsageError("no place and no coordinates");
       double lat = ParseDecimal(Trim(in.latitude), "latitude", -90, 90);
@@ -134,8 +143,8 @@ const Converter::KnownPlace& Converter::Resolve(const RowInput& in) {
     k.fields[0] = p.city;
     k.fields[1] = p.county;
     k.fields[2] = p.country;
-    k.fields[3] = FixedFive(Degrees(p.latitude));
-    k.fields[4] = FixedFive(Degrees(p.longitude));
+    k.fields[3] = FixedFive(p.latitude);
+    k.fields[4] = FixedFive(p.longitude);
     // How sure the reading of the text is: "guess" when another reading is
     // close, "county" when the text named a county (the place stands for
     // it), empty otherwise.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,11 +45,14 @@ inline std::string Lower(std::string s) {
   return s;
 }
 
-inline std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+// s without its leading and trailing blanks (spaces, tabs, carriage returns).
+inline std::string_view TrimmedView(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return std::string_view(s).substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
+
+inline std::string Trim(const std::string& s) { return std::string(TrimmedView(s)); }
 
 // One row's input, whatever the format.
 struct RowInput {

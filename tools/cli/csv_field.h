@@ -8,15 +8,20 @@
 namespace xelcli {
 
 inline void AppendCsvField(std::string& out, std::string_view f) {
-  if (f.find_first_of(",\"\r\n") == std::string_view::npos) {
+  bool quoted = false;
+  for (const char c : f) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  if (!quoted) {
     out += f;
     return;
   }
   out.push_back('"');
-  for (char c : f) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  // The text up to each quote and the quote, which is doubled, in runs.
+  std::size_t from = 0;
+  for (std::size_t q; (q = f.find('"', from)) != std::string_view::npos; from = q + 1) {
+    out.append(f.data() + from, q + 1 - from);
+    out.push_back('"');
   }
+  out.append(f.data() + from, f.size() - from);
   out.push_back('"');
 }
 
