@@ -132,7 +132,9 @@ TEST_F(ClockNotesTest, RulesJudgeThePlaceAndTheMoment) {
     ASSERT_EQ(xel_place_time(&p, c.year, c.month, c.day, 12, 0, XEL_FOLD_LIBRARY, &t), 0);
     EXPECT_EQ(t.certainty, c.certainty);
     EXPECT_EQ(std::string(t.certaintyReason).rfind(c.reason, 0), 0u) << t.certaintyReason;
-    if (c.certainty == XEL_CERTAINTY_RECORDED) EXPECT_STREQ(t.certaintyReason, "");
+    if (c.certainty == XEL_CERTAINTY_RECORDED) {
+      EXPECT_STREQ(t.certaintyReason, "");
+    }
     // The same with seconds.
     XelLocalTime s{};
     s.size = sizeof s;

@@ -150,7 +150,7 @@ TEST(Collation, IsTransitiveAroundExpandingLetters) {
   }
 
   // Every triple of short texts over letters that meet an expansion.
-  const std::string alphabet = std::string("oOeEgp '-(,") + "\x9C\x8C\xE6\xC6aA";
+  const std::string alphabet = std::string("oOeEgp '-(,") + "\x9C\x8C\xE6\xC6" "aA";
   unsigned seed = 11;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   auto text = [&] {

@@ -98,7 +98,7 @@ TEST_F(SideTableLinesTest, CrlfLinesAreReadAsLfLines) {
 // A control character in a field damages its row: the row is passed over,
 // the others still count.
 TEST_F(SideTableLinesTest, AFieldWithAControlCharacterIsDamaged) {
-  for (const std::string control : {std::string("\x01"), std::string("\x1b[2J"), std::string("\x7f"),
+  for (const std::string& control : {std::string("\x01"), std::string("\x1b[2J"), std::string("\x7f"),
                                     std::string("\xc2\x85"), std::string("\r")}) {
     SCOPED_TRACE(testing::PrintToString(control));
     xel::ResetZezuvState();
