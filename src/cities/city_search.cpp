@@ -120,15 +120,15 @@ SearchHit BinarySearchCity(const PreparedKey& key, CityProbe* probe) {
   // equal one reads the record and compares the names. The midpoints are
   // those of the search below.
   if (const NamePrefixes* names = SelectedNamePrefixes(*probe)) {
-    const std::uint64_t* prefixes = names->prefixes.get();
-    const std::uint64_t wanted = key.Prefix();
+    const std::uint32_t* prefixes = names->prefixes.get();
+    const std::uint32_t wanted = key.Prefix();
     int lo = 0;
     int hi = names->cityCount - 1;
     int mid = 0;
     int c = 0;
     while (lo <= hi) {
       mid = lo + (hi - lo) / 2;
-      const std::uint64_t at = prefixes[mid];
+      const std::uint32_t at = prefixes[mid];
       if (wanted != at) {
         c = wanted < at ? -1 : 1;
       } else {

@@ -223,17 +223,17 @@ int PreparedKey::Compare(const char* stored) const {
 // ignored characters left out, an expanding letter read as its fold and an
 // E, a terminator read as the end, and the end as the fold of NUL for as
 // long as the other text goes on; its answer is the difference of the first
-// bytes that differ. So the first eight bytes of each, offset to unsigned and
+// bytes that differ. So the first four bytes of each, offset to unsigned and
 // put in order in one number, compare as the texts do wherever they differ.
-std::uint64_t CollationPrefix(CodePage codePage, const char* text) {
+std::uint32_t CollationPrefix(CodePage codePage, const char* text) {
   static constexpr unsigned char kEmpty[1] = {0};
   const unsigned char* fold = codePage == CodePage::Oem ? oemFoldTable : ansiFoldTable;
   const unsigned char* cls = codePage == CodePage::Oem ? oemClassTable : ansiClassTable;
   const unsigned char* p = text != nullptr ? reinterpret_cast<const unsigned char*>(text) : kEmpty;
-  constexpr int kUnits = 8;
+  constexpr int kUnits = 4;
   // A folded byte as a signed value plus 128 is the byte with its top bit
   // turned over.
-  std::uint64_t prefix = 0;
+  std::uint32_t prefix = 0;
   int units = 0;
   for (;;) {
     const unsigned char b = *p;
@@ -252,7 +252,7 @@ std::uint64_t CollationPrefix(CodePage codePage, const char* text) {
     ++p;
   }
   // The end, and what follows it, as the fold of NUL.
-  const std::uint64_t end = fold[0] ^ 0x80u;
+  const std::uint32_t end = fold[0] ^ 0x80u;
   for (; units < kUnits; ++units) prefix = prefix << 8 | end;
   return prefix;
 }

@@ -20,14 +20,14 @@ int CompareNamesIn(CodePage codePage, const char* key, const char* stored);
 // the ANSI tables when none is loaded.
 int CompareNames(const char* key, const char* stored);
 
-// The first eight characters the collation compares of text (an expanding
+// The first four characters the collation compares of text (an expanding
 // letter counts as two, ignored characters not at all, the end and what
 // follows it as the fold of NUL), each as its fold plus 128, the first in the
 // top byte. For any two texts a and b, CollationPrefix(a) < CollationPrefix(b)
 // implies CompareNamesIn(a, b) < 0 (and > alike); equal prefixes say nothing.
-// Eight rather than four: names of one entry share their first four
-// characters often ("Sain", "Sant", "New "), and each tie costs a record read.
-std::uint64_t CollationPrefix(CodePage codePage, const char* text);
+// Four, so that an entry's table of them takes 4 bytes a city; names that
+// tie on them ("Sain", "Sant", "New ") cost a record read each.
+std::uint32_t CollationPrefix(CodePage codePage, const char* text);
 
 // A key compared with many stored names (a binary search): what the
 // comparison needs of the key is worked out once. Compare gives exactly
@@ -40,7 +40,7 @@ class PreparedKey {
   explicit PreparedKey(const char* key);
   int Compare(const char* stored) const;
   // CollationPrefix of the key (as cut).
-  std::uint64_t Prefix() const { return prefix_; }
+  std::uint32_t Prefix() const { return prefix_; }
 
  private:
   const unsigned char* fold_;
@@ -49,7 +49,7 @@ class PreparedKey {
   unsigned char resume_[64];   // where the comparison goes on from i: ignored bytes and a terminated rest passed over
   signed char folded_[64];     // the folded byte at i
   bool expands_[64];           // the byte at i compares as two letters
-  std::uint64_t prefix_;
+  std::uint32_t prefix_;
 };
 
 }  // namespace xel

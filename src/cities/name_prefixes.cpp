@@ -19,7 +19,7 @@ CodePage LoadedCodePage() { return State().foldTable == oemFoldTable ? CodePage:
 void MakePrefixes(const CountryEntry& entry, int readable, NamePrefixes* made) {
   made->usable = false;
   if (readable != entry.cityCount || entry.cityCount <= 0) return;
-  made->prefixes.reset(new (std::nothrow) std::uint64_t[static_cast<std::size_t>(entry.cityCount)]);
+  made->prefixes.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(entry.cityCount)]);
   if (made->prefixes == nullptr) return;
   const CodePage page = LoadedCodePage();
   CityProbe fromFile;
@@ -67,7 +67,7 @@ long NamePrefixBytes() {
     const NamePrefixes* p = s.namePrefixes[i].get();
     if (p == nullptr) continue;
     bytes += static_cast<long>(sizeof(NamePrefixes));
-    if (p->usable) bytes += static_cast<long>(sizeof(std::uint64_t)) * p->cityCount;
+    if (p->usable) bytes += static_cast<long>(sizeof(std::uint32_t)) * p->cityCount;
   }
   return bytes;
 }

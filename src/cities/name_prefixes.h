@@ -22,7 +22,7 @@ struct NamePrefixes {
   // False when a record of the entry could not be read: its searches read
   // every record they probe, and stop where one cannot be read.
   bool usable = false;
-  std::unique_ptr<std::uint64_t[]> prefixes;  // cityCount of them when usable
+  std::unique_ptr<std::uint32_t[]> prefixes;  // cityCount of them when usable
 };
 
 // The prefixes of the selected entry for a search through probe, made on

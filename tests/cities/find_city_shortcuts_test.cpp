@@ -408,7 +408,7 @@ TEST(NamePrefixes, OrderAsTheNamesDo) {
   const char alphabet[] = "AaEeOoSsZ .-,(>19\xC6\xE6\x8C\x9C\xDF\xD7\xFE\x80\x85";
   for (int i = 0; i < 600; ++i) {
     std::string t;
-    // Up to eleven bytes: past the eight characters a prefix holds.
+    // Up to eleven bytes: well past the four characters a prefix holds.
     const int n = static_cast<int>(next() % 12);
     for (int j = 0; j < n; ++j) t += alphabet[next() % (sizeof alphabet - 1)];
     texts.push_back(t);
@@ -416,9 +416,9 @@ TEST(NamePrefixes, OrderAsTheNamesDo) {
   long disagreements = 0;
   for (xel::CodePage page : {xel::CodePage::Ansi, xel::CodePage::Oem}) {
     for (const std::string& a : texts) {
-      const std::uint64_t pa = xel::CollationPrefix(page, a.c_str());
+      const std::uint32_t pa = xel::CollationPrefix(page, a.c_str());
       for (const std::string& b : texts) {
-        const std::uint64_t pb = xel::CollationPrefix(page, b.c_str());
+        const std::uint32_t pb = xel::CollationPrefix(page, b.c_str());
         const int c = xel::CompareNamesIn(page, a.c_str(), b.c_str());
         const bool agrees = pa == pb ? true : (pa < pb ? c < 0 : c > 0);
         if ((!agrees || (c == 0 && pa != pb)) && ++disagreements <= 10) {
