@@ -137,7 +137,19 @@ struct FoldedCatalogue {
   std::uint64_t generation = 0;
   int countries = -1, alternates = -1;
   std::unordered_map<std::string, std::array<std::vector<int>, 4>> byKey;
+  // Each text of a key of byKey that ends before one of its blanks
+  // ("korea" of "korea south"): a key joined of two sides is in byKey only
+  // if its first side is one of these.
+  std::unordered_set<std::string> beforeBlank;
 };
+
+// Adds to `out` each text of `key` that ends before one of its blanks.
+template <typename Set>
+void AddBeforeBlanks(std::string_view key, Set* out) {
+  for (std::size_t at = key.find(' '); at != std::string_view::npos; at = key.find(' ', at + 1)) {
+    out->emplace(key.substr(0, at));
+  }
+}
 
 // A key without its blanks.
 std::string Squeezed(std::string_view key) {
@@ -164,6 +176,8 @@ const FoldedCatalogue& Folded() {
   for (int i = 0; i < s.alternateCount; ++i) {
     f.byKey[FoldKey1252(s.alternates[i].abbrev)][3].push_back(s.alternates[i].countryIndex);
   }
+  f.beforeBlank.clear();
+  for (const auto& [key, passes] : f.byKey) AddBeforeBlanks(key, &f.beforeBlank);
   return f;
 }
 
@@ -320,6 +334,28 @@ const std::unordered_map<std::string_view, std::vector<std::string>>& OtherForms
   return forms;
 }
 
+// The texts of the keys of OtherForms that end before one of their blanks,
+// as FoldedCatalogue::beforeBlank has them for the catalogue; made once.
+const std::unordered_set<std::string>& FormsBeforeBlank() {
+  static const auto texts = [] {
+    std::unordered_set<std::string> t;
+    for (const auto& [form, keys] : OtherForms()) AddBeforeBlanks(form, &t);
+    return t;
+  }();
+  return texts;
+}
+
+// Whether the key of two sides joined by a blank ("goias bra" of "goias"
+// and "bra"), either way round, can be a key of the catalogue or of
+// OtherForms: a joined key is one only if its first side ends before one
+// of that key's blanks. Both sides are non-empty.
+bool JoinedKeyCanMatch(const std::string& before, const std::string& after) {
+  const auto& catalogue = Folded().beforeBlank;
+  const auto& forms = FormsBeforeBlank();
+  return catalogue.count(before) != 0 || catalogue.count(after) != 0 || forms.count(before) != 0 ||
+         forms.count(after) != 0;
+}
+
 }  // namespace
 
 std::string FoldedOnce(const std::string& text) {
@@ -353,6 +389,10 @@ std::vector<int> MatchEntries(const std::string& typed, bool unitedStatesOnly) {
     // ("South Korea"), made of the keys of the two sides.
     const std::string before = FoldedOnce(typed.substr(0, comma));
     const std::string after = FoldedOnce(Trim(std::string_view(typed).substr(comma + 1)));
+    // Most such texts are a county and a country ("Goias, BRA"): no key
+    // of either table is made of them, and the pre-check says so without
+    // joining the keys or looking them up.
+    if (!before.empty() && !after.empty() && !JoinedKeyCanMatch(before, after)) return {};
     keys[count++] = JoinKeys(before, after);
     keys[count++] = JoinKeys(after, before);
   }
