@@ -358,6 +358,7 @@ std::vector<int> Alternatives(int entry, int city, const NameRun* known) {
     EqualRun(name, &run.first, &run.last);
   }
   std::vector<int> same;
+  if (run.last > run.first) same.reserve(static_cast<std::size_t>(run.last - run.first));  // the run but the place
   for (int i = run.first; i <= run.last; ++i) {
     // The place's own districts ("Zürich (Kreis 11)") are parts of it, not
     // other places of its name (answers_districts.h).

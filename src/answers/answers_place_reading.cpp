@@ -279,6 +279,9 @@ Attempt TryEntry(int entry, std::span<const std::string> rest, const Candidate& 
       a.result = 0;
       a.city = city;
       a.countyGiven = used != nullptr;
+      // The notes below: the place's, at most one per county part, one per
+      // part left out, and two of an overruled county.
+      a.notes.reserve(a.notes.size() + 1 + filters.size() + unread.size() + 2);
       if (formNote.empty()) {
         a.notes.push_back(Quoted(town, " as the place"));
       } else {
@@ -294,8 +297,13 @@ Attempt TryEntry(int entry, std::span<const std::string> rest, const Candidate& 
           counties += ", " + CountyLabel(entry, filters[j].county);
           ++more;
         }
-        a.notes.push_back(Quoted(filter.text) + (more > 0 ? " as the counties " : " as the county ") + counties +
-                          (filter.how.empty() ? std::string() : " (" + filter.how + ")"));
+        std::string note = Quoted(filter.text, more > 0 ? " as the counties " : " as the county ", counties);
+        if (!filter.how.empty()) {
+          note += " (";
+          note += filter.how;
+          note += ')';
+        }
+        a.notes.push_back(std::move(note));
       }
       for (const std::string& u : unread) {
         a.notes.push_back(Quoted(u) + " left out (no county, parish or province of " + EntryLabel(entry) + ")");
@@ -825,7 +833,7 @@ Request MakeRequest(std::string_view text, std::string_view form) {
       r.notes.push_back("the form's " + levels[k] + " part " + Quoted(raw[k]) +
                         " read as the county: its town part is empty");
     }
-    r.parts.push_back(raw[k]);
+    r.parts.push_back(std::move(raw[k]));  // raw[k] is not read again
   }
   if (empty > 0 && r.parts.size() + empty > 1) {
     r.notes.push_back(empty == 1 ? "an empty part left out" : std::to_string(empty) + " empty parts left out");
