@@ -222,16 +222,13 @@ const EntryCounties& CountiesOfEntry(int entry) {
   EntryCounties& e = f.byEntry[static_cast<std::size_t>(entry)];
   if (f.built[static_cast<std::size_t>(entry)] == 0) {
     if (SetCountryByIndex(entry) != 1) return e;
-    const int count = GetCountyCount();
-    char name[kCityNameSize];
-    for (int i = 0; i < count; ++i) {
-      const int number = GetCountyAtIndexA(name, i);
-      if (number < 0) continue;
+    VisitCountiesAtIndex([&e](short number, const char* name) {
+      if (number < 0) return;
       std::string key = FoldKey1252(name);
       std::string squeezed = Squeezed(key);
       const std::string utf8 = Utf8From1252(name);
       e.list.push_back(FoldedCounty{number, std::move(key), DivisionKey(utf8), std::move(squeezed), utf8});
-    }
+    });
     for (std::size_t k = 0; k < e.list.size(); ++k) {
       const FoldedCounty& c = e.list[k];
       e.byKey.emplace(c.key, c.number);

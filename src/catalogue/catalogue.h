@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "state/zezuv_state.h"
 
@@ -37,5 +38,12 @@ int GetCountyNameForCountry(int country, int number, char* name);
 // *numberNameKnown is true; otherwise *numberNameKnown is false and
 // numberName is untouched. Either output may be null.
 int CountyNumberFromName(const char* name, char* numberName, bool* numberNameKnown);
+
+// Calls visit with what GetCountyAtIndexA answers for each index 0 to
+// GetCountyCount() - 1 of the selected entry, in order: the answer (the
+// county's number, or below 0) and the name written. A current set's
+// section is walked once for all of them instead of from its start for
+// each index.
+void VisitCountiesAtIndex(const std::function<void(short answer, const char* name)>& visit);
 
 }  // namespace xel

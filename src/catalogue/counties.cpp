@@ -468,3 +468,40 @@ int XELATLAS_CALL GetCountyNameFromNumberA(char* name, int number) {
 int XELATLAS_CALL GetCountyNumberFromNameA(const char* name) {
   return xel::CountyNumberFromName(name, nullptr, nullptr);
 }
+
+namespace xel {
+
+void VisitCountiesAtIndex(const std::function<void(short answer, const char* name)>& visit) {
+  const CountryEntry* entry = SelectedCountry();
+  const int count = GetCountyCount();
+  char name[kCityNameSize];
+  // The walk serves a current set's file entry whose file is open, where
+  // GetCountyAtIndexA walks a cursor from the section's start; otherwise
+  // (no selection, the personal atlas, a file not open, a legacy set's
+  // fixed-size records) each index is asked on its own.
+  const bool walk = entry != nullptr && IsCurrentFormat() && entry->fileKind != kPersonalAtlas &&
+                    entry->fileKind <= kUsHospitals && State().files[entry->fileKind] != nullptr;
+  if (!walk) {
+    for (int i = 0; i < count; ++i) {
+      const short answer = GetCountyAtIndexA(name, i);
+      visit(answer, name);
+    }
+    return;
+  }
+  // Index i is the (i + 1)th county of the walk; once a county cannot be
+  // read, GetCountyAtIndexA answers -2 for it and for every later index.
+  CountyCursor cursor(*entry, UsesStateNames(State().currentCountry));
+  County county;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    ok = ok && cursor.Next(&county);
+    if (!ok) {
+      visit(-2, "");
+      continue;
+    }
+    CopyText(name, kCityNameSize, county.name);
+    visit(static_cast<short>(county.number), name);
+  }
+}
+
+}  // namespace xel
