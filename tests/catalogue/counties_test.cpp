@@ -30,6 +30,22 @@ void ExpectAtIndex(const AtIndex& c) {
   EXPECT_STREQ(name, c.name) << c.index;
 }
 
+// What VisitCountiesAtIndex gives for the selected entry against what
+// GetCountyAtIndexA answers index by index: the same answers and names, in
+// order, one per index of GetCountyCount().
+void ExpectVisitAsAtIndex(const char* label) {
+  std::vector<std::pair<int, std::string>> visited;
+  xel::VisitCountiesAtIndex([&](short answer, const char* name) { visited.emplace_back(answer, name); });
+  const int count = GetCountyCount();
+  ASSERT_EQ(visited.size(), static_cast<std::size_t>(count < 0 ? 0 : count)) << label;
+  for (int i = 0; i < count; ++i) {
+    char name[64] = "junk";
+    const int answer = GetCountyAtIndexA(name, i);
+    EXPECT_EQ(visited[static_cast<std::size_t>(i)].first, answer) << label << " index " << i;
+    EXPECT_EQ(visited[static_cast<std::size_t>(i)].second, name) << label << " index " << i;
+  }
+}
+
 struct FromNumber {
   int number;
   int result;
@@ -146,6 +162,35 @@ TEST_F(CurrentCounties, NameForAnotherCountryKeepsTheSelection) {
   ExpectFromNumber({3, 1, "Clark"});
 }
 
+TEST_F(CurrentCounties, OneWalkAnswersAsEachIndex) {
+  // Every entry, the personal atlas among them.
+  const int fields[5] = {0, 100, 200, 50, 5400};
+  ASSERT_GE(AddToPersonalA("Home", fields), 0);
+  for (int entry = 0; entry < State().countryCount; ++entry) {
+    ASSERT_EQ(SetCountryByIndex(entry), 1) << entry;
+    ExpectVisitAsAtIndex(State().countries[entry].name);
+  }
+  ASSERT_EQ(SetCountryByNameA("IL"), 0);
+  std::vector<std::pair<int, std::string>> visited;
+  xel::VisitCountiesAtIndex([&](short answer, const char* name) { visited.emplace_back(answer, name); });
+  ASSERT_EQ(visited.size(), 4u);
+  EXPECT_EQ(visited[0], (std::pair<int, std::string>{1, "Cook"}));
+  EXPECT_EQ(visited[3], (std::pair<int, std::string>{4, "Champaign"}));
+
+  // A range claimed past the section's end reads on into what follows it,
+  // as the index reads do; the walk stops where they fail.
+  State().countries[0].lastCounty += 40;
+  ExpectVisitAsAtIndex("IL, range past the section");
+  State().countries[0].lastCounty -= 40;
+
+  // No selection, and a closed city file.
+  ASSERT_EQ(SetCountryByNameA("CDN"), 3);
+  State().files[xel::kInternationalFile].reset();
+  ExpectVisitAsAtIndex("CDN, file closed");
+  State().currentCountry = -1;
+  ExpectVisitAsAtIndex("no selection");
+}
+
 TEST_F(CurrentCounties, ClosedCityFileCannotServeCounties) {
   ASSERT_EQ(SetCountryByNameA("CDN"), 3);
   State().files[xel::kInternationalFile].reset();
@@ -238,6 +283,14 @@ TEST_F(LegacyCounties, OtherCountriesUseTheTableNames) {
   EXPECT_EQ(xel::GetCountyNameForCountry(0, 19, name), 1);
   EXPECT_STREQ(name, "Nuevo Le\xF3n");
   EXPECT_EQ(State().currentCountry, 1);
+}
+
+TEST_F(LegacyCounties, OneWalkAnswersAsEachIndex) {
+  // The Mexico state names, a range past the table and one before it.
+  for (int entry = 0; entry < State().countryCount; ++entry) {
+    ASSERT_EQ(SetCountryByIndex(entry), 1) << entry;
+    ExpectVisitAsAtIndex(State().countries[entry].name);
+  }
 }
 
 TEST_F(LegacyCounties, RangesOutsideTheTableAreBounded) {
