@@ -1,12 +1,15 @@
 // The dates section of the C interface: xel_parse_date, the calendar day
 // numbers and the calendar table (xelatlas_c.h).
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "c_api/struct_size.h"
 #include "common/text.h"
 #include "dates/calendars.h"
 #include "dates/date_reading.h"
 #include "dates/reform_table.h"
+#include "state/zezuv_state.h"
 #include "text/utf8_text.h"
 #include "xelatlas_c.h"
 
@@ -102,6 +105,39 @@ void EntryCodes(int index, char (&country)[XEL_LIMIT_PLACE_CODE + 1], char (&reg
   }
 }
 
+// The codes of an entry, made once per entry and load: a batch asks the
+// same few entries row after row. The load generation and the count of
+// entries (the personal atlas adds its entry after the load) say which
+// catalogue they were made from; a slot of another load is remade.
+struct EntryCodeSlot {
+  bool made = false;
+  char country[XEL_LIMIT_PLACE_CODE + 1] = {};
+  char region[XEL_LIMIT_PLACE_CODE + 1] = {};
+};
+struct EntryCodeTable {
+  std::uint64_t generation = 0;
+  int countries = -1;
+  std::vector<EntryCodeSlot> slots;
+};
+
+const EntryCodeSlot* CachedEntryCodes(int index) {
+  static EntryCodeTable table;
+  const xel::ZezuvState& s = xel::State();
+  if (index < 0 || index >= s.countryCount) return nullptr;
+  if (table.generation != s.loadGeneration || table.countries != s.countryCount) {
+    table = EntryCodeTable{};
+    table.generation = s.loadGeneration;
+    table.countries = s.countryCount;
+    table.slots.resize(static_cast<std::size_t>(s.countryCount));
+  }
+  EntryCodeSlot& slot = table.slots[static_cast<std::size_t>(index)];
+  if (!slot.made) {
+    EntryCodes(index, slot.country, slot.region);
+    slot.made = true;
+  }
+  return &slot;
+}
+
 }  // namespace
 
 extern "C" {
@@ -143,9 +179,10 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
 
 XELATLAS_API int XELATLAS_CALL xel_parse_date_at(const char* text, int calendarMode, int countryIndex,
                                                  XelDate* out) {
-  char country[XEL_LIMIT_PLACE_CODE + 1], region[XEL_LIMIT_PLACE_CODE + 1];
-  EntryCodes(countryIndex, country, region);
-  return xel_parse_date(text, calendarMode, country, region, out);
+  // An index outside the catalogue reads the date at no place.
+  const EntryCodeSlot* codes = CachedEntryCodes(countryIndex);
+  return xel_parse_date(text, calendarMode, codes != nullptr ? codes->country : "",
+                        codes != nullptr ? codes->region : "", out);
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,
