@@ -173,7 +173,8 @@ void JudgeCertainty(const CertaintyPlace& place, int year, int month, int day, i
   *certainty = XEL_CERTAINTY_RECORDED;
   if (hour < 0) hour = 12, minute = 0;
   if (size > 0) reason[0] = '\0';
-  const ZoneName* iana = FindZoneName(place.zone, place.code, place.country);
+  const ZoneName* iana =
+      place.zoneNameKnown ? place.zoneName : FindZoneName(place.zone, place.code, place.country);
   if (iana == nullptr) return;  // without the zone table no rule can name the place's zone
   std::string why;
   // Each source of doubt in turn; the first that speaks is the answer's.

@@ -7,6 +7,10 @@
 
 #include "xelatlas_c.h"
 
+namespace xel {
+struct ZoneName;
+}
+
 namespace xel::answers {
 
 // The place an answer is for: its time table, catalogue entry, longitude
@@ -16,6 +20,11 @@ struct CertaintyPlace {
   int longitude = 0;  // seconds of arc, east positive
   bool hasLatitude = false;
   int latitude = 0;   // seconds of arc, north positive
+  // The zone-table row of (zone, code, country) when the caller found it
+  // already in the same call (zoneNameKnown): the judgement asks for it
+  // otherwise. Never kept past the call.
+  bool zoneNameKnown = false;
+  const ZoneName* zoneName = nullptr;
 };
 
 // The place of a time table; with the latitude of place when it is given

@@ -12,6 +12,10 @@
 #include "state/clock_notes_data.h"
 #include "xelatlas_c.h"
 
+namespace xel {
+struct ZoneName;
+}
+
 namespace xel::answers {
 
 // Years a local date may name (XEL_FIRST_YEAR, XEL_LAST_YEAR).
@@ -106,8 +110,10 @@ void ClocksAround(long long t, int zone, int code, int longitude, const std::vec
                   const ClockAt& here, ClockSegments* out);
 
 // The reading of a local time (xel_local_time without the size rule): out
-// is filled whole, its nested readings' sizes included.
+// is filled whole, its nested readings' sizes included. With zoneName
+// given, *zoneName receives the zone-table row the answer was read with
+// (FindZoneName's answer, null for none) whenever the answer is 0.
 int LocalTime(int zone, int code, int longitude, int country, int year, int month, int day, int hour, int minute,
-              int fold, XelLocalTime* out);
+              int fold, XelLocalTime* out, const ZoneName** zoneName = nullptr);
 
 }  // namespace xel::answers

@@ -220,7 +220,7 @@ void ClocksAround(long long t, int zone, int code, int longitude, const std::vec
 }
 
 int LocalTime(int zone, int code, int longitude, int country, int year, int month, int day, int hour, int minute,
-              int fold, XelLocalTime* out) {
+              int fold, XelLocalTime* out, const ZoneName** zoneName) {
   std::memset(out, 0, sizeof *out);
   out->size = sizeof *out;
   if (hour < 0) hour = 12, minute = 0;  // time of day unknown: noon, as the lookup does
@@ -232,6 +232,7 @@ int LocalTime(int zone, int code, int longitude, int country, int year, int mont
   if (!TimeTablesReadable()) return XEL_NO_DATA_SET;
   const long long t = DaysFromCivil(year, month, day) * kMinutesPerDay + hour * 60 + minute;
   const ZoneName* iana = FindZoneName(zone, code, country);
+  if (zoneName != nullptr) *zoneName = iana;
   const ClockNotes::ZoneNotes* notes = iana != nullptr ? NotesOfZone(*iana) : nullptr;
   const std::vector<ClockEra>* eras =
       notes != nullptr ? notes->eras : (iana != nullptr ? ErasOf(iana->canonical) : nullptr);
@@ -318,10 +319,14 @@ int XELATLAS_CALL xel_local_time(int zone, int timeTableCode, int longitude, int
   XelLocalTime answer;
   int result;
   try {
-    result = LocalTime(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, fold, &answer);
+    const ZoneName* zoneName = nullptr;
+    result = LocalTime(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, fold, &answer,
+                       &zoneName);
     if (result == 0) {
-      SetCertainty(CertaintyOf(zone, timeTableCode, longitude, countryIndex, nullptr), year, month, day, hour, minute,
-                   &answer);
+      CertaintyPlace located = CertaintyOf(zone, timeTableCode, longitude, countryIndex, nullptr);
+      located.zoneNameKnown = true;
+      located.zoneName = zoneName;
+      SetCertainty(located, year, month, day, hour, minute, &answer);
     }
   } catch (const std::bad_alloc&) {
     std::memset(&answer, 0, sizeof answer);
@@ -338,11 +343,15 @@ int XELATLAS_CALL xel_place_time(const XelPlace* place, int year, int month, int
   XelLocalTime answer;
   int result;
   try {
+    const ZoneName* zoneName = nullptr;
     result = LocalTime(place->fields[4], place->fields[3], place->longitude, place->countryIndex, year, month, day,
-                       hour, minute, fold, &answer);
+                       hour, minute, fold, &answer, &zoneName);
     if (result == 0) {
-      SetCertainty(CertaintyOf(place->fields[4], place->fields[3], place->longitude, place->countryIndex, place),
-                   year, month, day, hour, minute, &answer);
+      CertaintyPlace located =
+          CertaintyOf(place->fields[4], place->fields[3], place->longitude, place->countryIndex, place);
+      located.zoneNameKnown = true;
+      located.zoneName = zoneName;
+      SetCertainty(located, year, month, day, hour, minute, &answer);
     }
   } catch (const std::bad_alloc&) {
     std::memset(&answer, 0, sizeof answer);

@@ -46,15 +46,16 @@ void NamesOf(const XelLocalTime& minute, XelLocalTime* answer) {
 // same offsets. Clocks set back by less than a minute repeat the last
 // seconds of the minute. Each reading that has an offset then gets the UTC
 // moment of the second itself.
+// zoneName: as LocalTime's.
 int LocalTimeWithSeconds(int zone, int code, int longitude, int country, int year, int month, int day, int hour,
-                         int minute, int second, int fold, XelLocalTime* out) {
+                         int minute, int second, int fold, XelLocalTime* out, const xel::ZoneName** zoneName = nullptr) {
   using xel::answers::LocalTime;
   if (hour >= 0 && (second < 0 || second > 59)) {
     std::memset(out, 0, sizeof *out);
     out->size = sizeof *out;
     return XEL_OUT_OF_RANGE;
   }
-  const int result = LocalTime(zone, code, longitude, country, year, month, day, hour, minute, fold, out);
+  const int result = LocalTime(zone, code, longitude, country, year, month, day, hour, minute, fold, out, zoneName);
   if (hour < 0 || second == 0 || result != 0) return result;
   const long long days = xel::DaysFromCivil(year, month, day);
   const long long localSecond = days * 86400 + hour * 3600 + minute * 60 + second;
@@ -108,11 +109,16 @@ int Answer(int zone, int timeTableCode, int longitude, int countryIndex, const X
   XelLocalTime answer;
   int result;
   try {
+    // The zone-table row the reading found serves the certainty too.
+    const xel::ZoneName* zoneName = nullptr;
     result = LocalTimeWithSeconds(zone, timeTableCode, longitude, countryIndex, year, month, day, hour, minute, second,
-                                  fold, &answer);
+                                  fold, &answer, &zoneName);
     if (result == 0) {
-      xel::answers::SetCertainty(xel::answers::CertaintyOf(zone, timeTableCode, longitude, countryIndex, place), year,
-                                 month, day, hour, minute, &answer);
+      xel::answers::CertaintyPlace located =
+          xel::answers::CertaintyOf(zone, timeTableCode, longitude, countryIndex, place);
+      located.zoneNameKnown = true;
+      located.zoneName = zoneName;
+      xel::answers::SetCertainty(located, year, month, day, hour, minute, &answer);
     }
   } catch (const std::bad_alloc&) {
     std::memset(&answer, 0, sizeof answer);

@@ -1,12 +1,15 @@
 // The dates section of the C interface: xel_parse_date, the calendar day
 // numbers and the calendar table (xelatlas_c.h).
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "c_api/struct_size.h"
 #include "common/text.h"
 #include "dates/calendars.h"
 #include "dates/date_reading.h"
 #include "dates/reform_table.h"
+#include "state/zezuv_state.h"
 #include "text/utf8_text.h"
 #include "xelatlas_c.h"
 
@@ -102,17 +105,69 @@ void EntryCodes(int index, char (&country)[XEL_LIMIT_PLACE_CODE + 1], char (&reg
   }
 }
 
-}  // namespace
+// The codes of an entry, made once per entry and load: a batch asks the
+// same few entries row after row. The load generation and the count of
+// entries (the personal atlas adds its entry after the load) say which
+// catalogue they were made from; a slot of another load is remade.
+struct EntryCodeSlot {
+  bool made = false;
+  char country[XEL_LIMIT_PLACE_CODE + 1] = {};
+  char region[XEL_LIMIT_PLACE_CODE + 1] = {};
+  // The calendar table's row for the codes (the table is built in: only
+  // the codes depend on the load), nullptr for none.
+  const ReformRow* reform = nullptr;
+};
+struct EntryCodeTable {
+  std::uint64_t generation = 0;
+  int countries = -1;
+  std::vector<EntryCodeSlot> slots;
+};
 
-extern "C" {
+const EntryCodeSlot* CachedEntryCodes(int index) {
+  static EntryCodeTable table;
+  const xel::ZezuvState& s = xel::State();
+  if (index < 0 || index >= s.countryCount) return nullptr;
+  if (table.generation != s.loadGeneration || table.countries != s.countryCount) {
+    table = EntryCodeTable{};
+    table.generation = s.loadGeneration;
+    table.countries = s.countryCount;
+    table.slots.resize(static_cast<std::size_t>(s.countryCount));
+  }
+  EntryCodeSlot& slot = table.slots[static_cast<std::size_t>(index)];
+  if (!slot.made) {
+    EntryCodes(index, slot.country, slot.region);
+    slot.reform = HasText(slot.country) ? FindReform(slot.country, slot.region) : nullptr;
+    slot.made = true;
+  }
+  return &slot;
+}
 
-XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
-                                              const char* regionCode, XelDate* out) {
+// True when [p, p + length) and the struct at out overlap.
+bool Overlaps(const void* p, std::size_t length, const XelDate* out) {
+  const auto a = reinterpret_cast<std::uintptr_t>(p);
+  const auto b = reinterpret_cast<std::uintptr_t>(out);
+  return a < b + sizeof(XelDate) && b < a + length;
+}
+
+// xel_parse_date with the calendar table's row for the codes found already
+// (knownReform not null: *knownReform is FindReform's answer for them).
+int ParseDate(const char* text, int calendarMode, const char* countryCode, const char* regionCode,
+              const ReformRow* const* knownReform, XelDate* out) {
   if (!xel::c_api::SizeAccepted(out)) return XEL_OUT_OF_RANGE;
   const unsigned int size = xel::c_api::CallerSize(out);
-  XelDate date{};
-  int status = 0;
   if (text == nullptr) text = "";
+  // A caller's struct of this version is filled where it is, rather than a
+  // copy of it copied over (1.1 kB a date); a smaller one, or one that holds
+  // a text being read, gets the copy.
+  // The texts are taken at their longest accepted (and its NUL) for that:
+  // one near the struct gets the copy too.
+  const bool inPlace = size >= sizeof(XelDate) && !Overlaps(text, kDateTextLimit + 2, out) &&
+                       (countryCode == nullptr || !Overlaps(countryCode, kCodeLimit + 2, out)) &&
+                       (regionCode == nullptr || !Overlaps(regionCode, kCodeLimit + 2, out));
+  XelDate copy;
+  XelDate& date = inPlace ? *out : copy;
+  std::memset(&date, 0, sizeof date);
+  int status = 0;
   if (calendarMode < XEL_CALENDAR_DEFAULT || calendarMode > XEL_CALENDAR_GREGORIAN) {
     status = XEL_OUT_OF_RANGE;
     xel::CopyText(date.message, sizeof date.message,
@@ -129,7 +184,9 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
                     status == XEL_BAD_TEXT ? "A text is not valid UTF-8." : "A country or region code is too long.");
     } else {
       const bool placeGiven = HasText(countryCode);
-      const ReformRow* row = placeGiven ? FindReform(countryCode, regionCode) : nullptr;
+      const ReformRow* row = !placeGiven ? nullptr
+                             : knownReform != nullptr ? *knownReform
+                                                      : FindReform(countryCode, regionCode);
       const bool regionGiven = HasText(regionCode);
       status = ReadPlainIsoDay(text, calendarMode, row, placeGiven, regionGiven, &date)
                    ? XEL_DATE_OK
@@ -137,15 +194,29 @@ XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode
     }
   }
   StampNestedSizes(&date);
-  xel::c_api::Deliver(date, out, size);
+  if (inPlace) {
+    date.size = size;
+  } else {
+    xel::c_api::Deliver(date, out, size);
+  }
   return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+XELATLAS_API int XELATLAS_CALL xel_parse_date(const char* text, int calendarMode, const char* countryCode,
+                                              const char* regionCode, XelDate* out) {
+  return ParseDate(text, calendarMode, countryCode, regionCode, nullptr, out);
 }
 
 XELATLAS_API int XELATLAS_CALL xel_parse_date_at(const char* text, int calendarMode, int countryIndex,
                                                  XelDate* out) {
-  char country[XEL_LIMIT_PLACE_CODE + 1], region[XEL_LIMIT_PLACE_CODE + 1];
-  EntryCodes(countryIndex, country, region);
-  return xel_parse_date(text, calendarMode, country, region, out);
+  // An index outside the catalogue reads the date at no place.
+  const EntryCodeSlot* codes = CachedEntryCodes(countryIndex);
+  if (codes == nullptr) return ParseDate(text, calendarMode, "", "", nullptr, out);
+  return ParseDate(text, calendarMode, codes->country, codes->region, &codes->reform, out);
 }
 
 XELATLAS_API int XELATLAS_CALL xel_calendar_day_number(int calendar, int year, int month, int day,

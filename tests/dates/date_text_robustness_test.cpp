@@ -4,6 +4,7 @@
 // bytes (run under AddressSanitizer by the sanitizer build).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <set>
@@ -61,6 +62,57 @@ TEST(DateTextRobustness, RandomBytes) {
     std::string text(static_cast<std::size_t>(random() % 300), ' ');
     for (char& c : text) c = static_cast<char>(1 + random() % 255);
     Check(text, XEL_CALENDAR_DEFAULT, "GB", nullptr);
+  }
+}
+
+// A text and codes held in the struct being filled (a caller reusing its
+// struct's fields) are read as they were before the struct is written: the
+// answer equals the one for copies of them held elsewhere. A caller's
+// struct of a later version gets no byte past this version's.
+TEST(DateTextRobustness, TextsInsideTheStructBeingFilled) {
+  struct Case {
+    const char* text;
+    const char* country;
+    const char* region;
+  };
+  constexpr Case kCases[] = {
+      {"1 JUN 1700", "GB", ""}, {"1700-06-01", "GBR", ""}, {"11 FEB 1731/32", "US", "IL"}, {"ABT 1890", "FR", ""}};
+  for (const Case& c : kCases) {
+    XelDate apart{};
+    apart.size = sizeof apart;
+    const int expected = xel_parse_date(c.text, XEL_CALENDAR_DEFAULT, c.country, c.region, &apart);
+    // The text in the phrase, the codes in the area, of the struct filled:
+    // each alone, and both.
+    for (const bool textInside : {true, false}) {
+      for (const bool codesInside : {true, false}) {
+        XelDate inside{};
+        inside.size = sizeof inside;
+        std::strcpy(inside.phrase, c.text);
+        std::strcpy(inside.area, c.country);
+        std::strcpy(inside.area + 8, c.region);
+        const int got = xel_parse_date(textInside ? inside.phrase : c.text, XEL_CALENDAR_DEFAULT,
+                                       codesInside ? inside.area : c.country,
+                                       codesInside ? inside.area + 8 : c.region, &inside);
+        EXPECT_EQ(got, expected) << c.text << " " << textInside << codesInside;
+        EXPECT_EQ(std::memcmp(&inside, &apart, sizeof apart), 0) << c.text << " " << textInside << codesInside;
+      }
+    }
+    // A caller built with a later, longer version: no byte past this
+    // version's struct is written, and its own size field is kept.
+    unsigned char bytes[sizeof(XelDate) + 16];
+    std::memset(bytes, 0xA5, sizeof bytes);
+    const unsigned int longer = sizeof bytes;
+    std::memcpy(bytes, &longer, sizeof longer);
+    EXPECT_EQ(xel_parse_date(c.text, XEL_CALENDAR_DEFAULT, c.country, c.region, reinterpret_cast<XelDate*>(bytes)),
+              expected);
+    unsigned int sizeField = 0;
+    std::memcpy(&sizeField, bytes, sizeof sizeField);
+    EXPECT_EQ(sizeField, longer) << c.text;
+    for (std::size_t i = sizeof(XelDate); i < sizeof bytes; ++i) ASSERT_EQ(bytes[i], 0xA5) << c.text << " byte " << i;
+    EXPECT_EQ(std::memcmp(bytes + sizeof longer, reinterpret_cast<const unsigned char*>(&apart) + sizeof longer,
+                          sizeof(XelDate) - sizeof longer),
+              0)
+        << c.text;
   }
 }
 

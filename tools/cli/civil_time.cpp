@@ -125,7 +125,9 @@ std::string DayText(const XelCalendarDay& day) {
 DateReading ReadDateAt(std::string_view raw, int calendarMode, int entry, bool dateOnly) {
   const std::string_view text = Trim(raw);
   DateReading reading;
-  XelDate date{};
+  // Not zeroed here: the library fills the whole struct (1.1 kB) on every
+  // call, and it is read only after one.
+  XelDate date;
   date.size = sizeof date;
   int result = 0;
   try {
