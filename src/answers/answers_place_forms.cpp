@@ -17,6 +17,7 @@
 #include "catalogue/catalogue.h"
 #include "cities/city_records.h"
 #include "loaders/side_tables.h"
+#include "state/load_stamp.h"
 #include "state/zezuv_state.h"
 #include "xelatlas_c.h"
 
@@ -96,19 +97,15 @@ std::string EntryLabel(int entry) {
   // entries (the personal atlas adds its entry after the load) say which
   // catalogue the labels were made from.
   struct Labels {
-    std::uint64_t generation = 0;
-    int countries = -1;
+    CatalogueStamp stamp;
     std::vector<std::string> text;
     std::vector<char> made;
   };
   static Labels labels;
   const ZezuvState& s = State();
-  if (labels.generation != s.loadGeneration || labels.countries != s.countryCount) {
-    labels = Labels{};
-    labels.generation = s.loadGeneration;
-    labels.countries = s.countryCount;
-    labels.text.resize(static_cast<std::size_t>(std::max(s.countryCount, 0)));
-    labels.made.resize(labels.text.size(), 0);
+  if (labels.stamp.Renew(s)) {
+    labels.text.assign(static_cast<std::size_t>(std::max(s.countryCount, 0)), std::string());
+    labels.made.assign(labels.text.size(), 0);
   }
   const CountryEntry& c = s.countries[entry];
   auto make = [&c] {
@@ -277,16 +274,13 @@ const AllCounties& AllCountiesNow() {
 bool IsOwnName(int entry, const std::string& key) {
   // The folded names and abbreviations of the entries, made once per load.
   struct Own {
-    std::uint64_t generation = 0;
-    int countries = -1;
+    CatalogueStamp stamp;
     std::vector<std::pair<std::string, std::string>> keys;
   };
   static Own own;
   const ZezuvState& s = State();
-  if (own.generation != s.loadGeneration || own.countries != s.countryCount) {
-    own = Own{};
-    own.generation = s.loadGeneration;
-    own.countries = s.countryCount;
+  if (own.stamp.Renew(s)) {
+    own.keys.clear();
     for (int i = 0; i < s.countryCount; ++i) {
       own.keys.emplace_back(FoldKey1252(s.countries[i].name), FoldKey1252(s.countries[i].abbrev));
     }

@@ -9,6 +9,7 @@
 #include "dates/calendars.h"
 #include "dates/date_reading.h"
 #include "dates/reform_table.h"
+#include "state/load_stamp.h"
 #include "state/zezuv_state.h"
 #include "text/utf8_text.h"
 #include "xelatlas_c.h"
@@ -118,8 +119,7 @@ struct EntryCodeSlot {
   const ReformRow* reform = nullptr;
 };
 struct EntryCodeTable {
-  std::uint64_t generation = 0;
-  int countries = -1;
+  xel::CatalogueStamp stamp;
   std::vector<EntryCodeSlot> slots;
 };
 
@@ -127,12 +127,7 @@ const EntryCodeSlot* CachedEntryCodes(int index) {
   static EntryCodeTable table;
   const xel::ZezuvState& s = xel::State();
   if (index < 0 || index >= s.countryCount) return nullptr;
-  if (table.generation != s.loadGeneration || table.countries != s.countryCount) {
-    table = EntryCodeTable{};
-    table.generation = s.loadGeneration;
-    table.countries = s.countryCount;
-    table.slots.resize(static_cast<std::size_t>(s.countryCount));
-  }
+  if (table.stamp.Renew(s)) table.slots.assign(static_cast<std::size_t>(s.countryCount), EntryCodeSlot{});
   EntryCodeSlot& slot = table.slots[static_cast<std::size_t>(index)];
   if (!slot.made) {
     EntryCodes(index, slot.country, slot.region);

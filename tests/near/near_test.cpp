@@ -32,6 +32,24 @@ xelw::City CityAt(const std::string& name, double latitude, double longitudeEast
                   static_cast<int>(std::lround(-longitudeEast * kDegree)), 51, 4500);
 }
 
+// Catalogue entry c of a drawn set: "LandA", "LandB", ... (code "LA", ...),
+// its places "P<c>x<k>" at the positions given, in that order.
+xelw::Country Land(int c, const std::vector<std::pair<double, double>>& at) {
+  std::vector<xelw::City> cities;
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    cities.push_back(CityAt("P" + std::to_string(c) + "x" + std::to_string(k), at[k].first, at[k].second));
+  }
+  const std::string letter(1, static_cast<char>('A' + c));
+  return MakeCountry("Land" + letter, "L" + letter, xelw::Source::International, {}, cities);
+}
+
+// Writes the set into dir and loads it.
+void WriteAndLoad(const xelw::DataSet& set, const xeltest::TempDir& dir) {
+  std::string error;
+  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
+  ASSERT_GE(xel_set_paths((dir.path() + "/").c_str(), ""), 0);
+}
+
 // Catalogue: 0 Alpha (A0 at 0,0; A1 at 0,1; Alias, another name of A1 at
 // its position; A3 at 0,3), 1 Beta (B0 at 0,1, the same position as A1;
 // B1 at 10,10), then the personal atlas with a place at 0,0.
@@ -211,7 +229,7 @@ TEST(NearTree, AgreesWithAScanOfEveryPlace) {
   std::vector<Known> known;
   std::vector<std::pair<double, double>> shared;  // positions used more than once
   for (int c = 0; c < 4; ++c) {
-    std::vector<xelw::City> cities;
+    std::vector<std::pair<double, double>> at;
     for (int k = 0; k < 800; ++k) {
       double lat, lon;
       if (!shared.empty() && k % 3 == 0) {
@@ -221,17 +239,13 @@ TEST(NearTree, AgreesWithAScanOfEveryPlace) {
         lon = std::round(longitude(random) * kDegree) / kDegree;
         if (k % 5 == 0) shared.emplace_back(lat, lon);
       }
-      cities.push_back(CityAt("P" + std::to_string(c) + "x" + std::to_string(k), lat, lon));
+      at.emplace_back(lat, lon);
       known.push_back({c, k, lat, lon});
     }
-    set.countries.push_back(MakeCountry("Land" + std::string(1, static_cast<char>('A' + c)),
-                                        "L" + std::string(1, static_cast<char>('A' + c)),
-                                        xelw::Source::International, {}, cities));
+    set.countries.push_back(Land(c, at));
   }
   xeltest::TempDir dir;
-  std::string error;
-  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
-  ASSERT_GE(xel_set_paths((dir.path() + "/").c_str(), ""), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteAndLoad(set, dir));
   ASSERT_EQ(xel_near_place_count(), static_cast<int>(known.size()));
 
   std::vector<XelNearPlace> out(40);
@@ -285,7 +299,7 @@ TEST(NearGrid, AnswersAsTheTreeWithinARadius) {
                                               {-88.9, -120.0}, {10.0, 10.0}};
   std::vector<std::pair<double, double>> positions;
   for (int c = 0; c < 3; ++c) {
-    std::vector<xelw::City> cities;
+    std::vector<std::pair<double, double>> at;
     for (int k = 0; k < 700; ++k) {
       const auto [lat0, lon0] = centres[random() % std::size(centres)];
       double lat, lon;
@@ -300,16 +314,12 @@ TEST(NearGrid, AnswersAsTheTreeWithinARadius) {
         lon = std::round(lon * kDegree) / kDegree;
         positions.emplace_back(lat, lon);
       }
-      cities.push_back(CityAt("P" + std::to_string(c) + "x" + std::to_string(k), lat, lon));
+      at.emplace_back(lat, lon);
     }
-    set.countries.push_back(MakeCountry("Land" + std::string(1, static_cast<char>('A' + c)),
-                                        "L" + std::string(1, static_cast<char>('A' + c)),
-                                        xelw::Source::International, {}, cities));
+    set.countries.push_back(Land(c, at));
   }
   xeltest::TempDir dir;
-  std::string error;
-  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
-  ASSERT_GE(xel_set_paths((dir.path() + "/").c_str(), ""), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteAndLoad(set, dir));
   xel::NearIndex* index = xel::nearest::CurrentNearIndex();
   ASSERT_NE(index, nullptr);
   const double radii[] = {0, 1, 5, 20, 60, 300, 700};
