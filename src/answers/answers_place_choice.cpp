@@ -90,13 +90,7 @@ NameRun RunAround(int city, const char* name) {
     EqualRun(name, &run.first, &run.last);
     return run;
   }
-  char other[kCityNameSize];
-  int lo = city, hi = city;
-  while (lo > 0 && ReadCityName(lo - 1, other) >= 0 && CompareNames(name, other) == 0) --lo;
-  const int count = GetCityCount();
-  while (hi + 1 < count && ReadCityName(hi + 1, other) >= 0 && CompareNames(name, other) == 0) ++hi;
-  run.first = lo;
-  run.last = hi;
+  NameRunAround(city, name, &run.first, &run.last);
   return run;
 }
 

@@ -215,6 +215,27 @@ bool PersonalAtlasLoaded() {
 
 }  // namespace
 
+namespace {
+
+// The run around index of the names that compare equal to key (prepared),
+// read through probe: a neighbour whose collation prefix differs from the
+// key's is not read.
+void WidenRun(const PreparedKey& prepared, int index, CityProbe* probe, int* first, int* last) {
+  const NamePrefixes* names = SelectedNamePrefixes(*probe);
+  auto sameName = [&](int i) {
+    if (names != nullptr && i >= 0 && i < names->cityCount && names->prefixes[i] != prepared.Prefix()) return false;
+    return probe->Read(i) >= 0 && prepared.Compare(probe->name()) == 0;
+  };
+  int lo = index, hi = index;
+  while (lo > 0 && sameName(lo - 1)) --lo;
+  const int count = SelectedCityCount();
+  while (hi + 1 < count && sameName(hi + 1)) ++hi;
+  *first = lo;
+  *last = hi;
+}
+
+}  // namespace
+
 void FindNameRun(const char* key, int* first, int* last) {
   *first = 0;
   *last = -1;
@@ -230,17 +251,15 @@ void FindNameRun(const char* key, int* first, int* last) {
   const bool same = std::strcmp(searchKey, key) == 0;
   const SearchHit hit = same ? BinarySearchCity(prepared, &probe) : BinarySearchCity(PreparedKey(searchKey), &probe);
   if (hit.index < 0) return;
-  const NamePrefixes* names = SelectedNamePrefixes(probe);
-  auto sameName = [&](int i) {
-    if (names != nullptr && i >= 0 && i < names->cityCount && names->prefixes[i] != prepared.Prefix()) return false;
-    return probe.Read(i) >= 0 && prepared.Compare(probe.name()) == 0;
-  };
-  int lo = hit.index, hi = hit.index;
-  while (lo > 0 && sameName(lo - 1)) --lo;
-  const int count = SelectedCityCount();
-  while (hi + 1 < count && sameName(hi + 1)) ++hi;
-  *first = lo;
-  *last = hi;
+  WidenRun(prepared, hit.index, &probe, first, last);
+}
+
+void NameRunAround(int city, const char* name, int* first, int* last) {
+  *first = 0;
+  *last = -1;
+  if (State().currentCountry < 0 || name == nullptr || city < 0 || city >= SelectedCityCount()) return;
+  CityProbe probe;
+  WidenRun(PreparedKey(name), city, &probe, first, last);
 }
 
 }  // namespace xel

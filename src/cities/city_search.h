@@ -13,4 +13,11 @@ namespace xel {
 // differs from the key's is not read.
 void FindNameRun(const char* key, int* first, int* last);
 
+// The run around city of the names that compare equal to name (the
+// record's own name: the records are sorted by that comparison, so its
+// equals lie next to it), found without a search, as FindNameRun widens
+// its hit. Nothing (*first 0, *last -1) for no selection or a city out of
+// range.
+void NameRunAround(int city, const char* name, int* first, int* last);
+
 }  // namespace xel
