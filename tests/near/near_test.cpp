@@ -397,9 +397,7 @@ TEST(NearGrid, FindsAPlaceOfAnotherTableWithinARadius) {
   }
   set.countries.push_back(MakeCountry("Land", "LND", xelw::Source::International, {}, cities));
   xeltest::TempDir dir;
-  std::string error;
-  ASSERT_TRUE(xelw::WriteCurrentDataSet(set, dir.path(), &error)) << error;
-  ASSERT_GE(xel_set_paths((dir.path() + "/").c_str(), ""), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteAndLoad(set, dir));
   xel::NearIndex* index = xel::nearest::CurrentNearIndex();
   ASSERT_NE(index, nullptr);
   ASSERT_EQ(index->places.size(), positions.size());
